@@ -1,0 +1,7 @@
+#include "data/items.h"
+
+namespace velkor {
+
+void LoadItems() {}
+
+} // namespace velkor

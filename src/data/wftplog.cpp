@@ -1,0 +1,8 @@
+#include "data/wftplog.h"
+
+namespace velkor {
+
+void ShowFtpLogWindow() {}
+void UnloadFtpLogWindow() {}
+
+} // namespace velkor

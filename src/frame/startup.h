@@ -1,0 +1,13 @@
+#pragma once
+// The start procedure.
+
+namespace velkor {
+
+// Loads the Tahoma face the windows are laid out for, when the system has it.
+void LoadProgramFonts();
+
+// The second-copy question, the splash and the main window. Returns false
+// when the program should end at once.
+bool Main();
+
+} // namespace velkor

@@ -1,0 +1,134 @@
+#include "platform/profile_ini.h"
+
+#include "platform/safe_replace.h"
+#include "platform/text_lines.h"
+
+#include <QFileInfo>
+
+namespace velkor {
+namespace {
+
+constexpr qsizetype kMaxValueLength = 59999;
+
+QStringView TrimBlanks(QStringView text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t')) ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
+    return text.mid(start, end - start);
+}
+
+// The section name of a "[name]" line, or a null view when the line is no header.
+QStringView SectionName(QStringView line) {
+    const QStringView trimmed = TrimBlanks(line);
+    if (!trimmed.startsWith(u'[')) return {};
+    const qsizetype close = trimmed.indexOf(u']');
+    const QStringView name = close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1);
+    return TrimBlanks(name).isNull() ? QStringView(u"") : TrimBlanks(name);
+}
+
+bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The key of a "key=value" line, or a null view.
+QStringView KeyOf(QStringView line, qsizetype* equals) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return {};
+    *equals = eq;
+    return TrimBlanks(line.left(eq));
+}
+
+bool IsHeader(const QString& line) { return !SectionName(line).isNull(); }
+
+bool FitsOnOneLine(const QString& text) {
+    return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(0));
+}
+
+} // namespace
+
+QString GetProfileString(const QString& section, const QString& key, const QString& def,
+                         const QString& file) {
+    QByteArray bytes;
+    if (!ReadWholeFile(file, &bytes)) return def;
+    bool inSection = false;
+    QString result;
+    bool found = false;
+    ForEachLine(bytes, [&](QByteArrayView raw, bool) {
+        if (found) return;
+        const QString line = FromFileBytes(raw);
+        const QStringView name = SectionName(line);
+        if (!name.isNull()) {
+            inSection = SameName(name, section);
+            return;
+        }
+        if (!inSection) return;
+        qsizetype eq = 0;
+        const QStringView lineKey = KeyOf(line, &eq);
+        if (lineKey.isNull() || !SameName(lineKey, key)) return;
+        QStringView value = TrimBlanks(QStringView(line).mid(eq + 1));
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+            value = value.mid(1, value.size() - 2);
+        result = value.left(kMaxValueLength).toString();
+        found = true;
+    });
+    return found ? result : def;
+}
+
+bool WriteProfileString(const QString& section, const QString& key, const QString& value,
+                        const QString& file, QString* error) {
+    if (!FitsOnOneLine(section) || !FitsOnOneLine(key) || !FitsOnOneLine(value) || key.contains(u'=') ||
+        TrimBlanks(key).isEmpty() || section.contains(u']')) {
+        if (error) *error = QStringLiteral("the setting cannot be stored on one line of %1").arg(file);
+        return false;
+    }
+
+    QStringList lines;
+    if (QFileInfo::exists(file)) {
+        QByteArray bytes;
+        QString readError;
+        if (!ReadWholeFile(file, &bytes, &readError)) {
+            if (error) *error = readError;
+            return false;
+        }
+        lines = SplitLines(bytes);
+    }
+
+    const QString newLine = key + u'=' + value;
+    qsizetype sectionStart = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView name = SectionName(lines[i]);
+        if (!name.isNull() && SameName(name, section)) {
+            sectionStart = i;
+            break;
+        }
+    }
+
+    if (sectionStart < 0) {
+        if (!lines.isEmpty() && !TrimBlanks(lines.back()).isEmpty()) lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(newLine);
+    } else {
+        qsizetype lastContent = sectionStart;
+        bool replaced = false;
+        for (qsizetype i = sectionStart + 1; i < lines.size() && !IsHeader(lines[i]); ++i) {
+            qsizetype eq = 0;
+            const QStringView lineKey = KeyOf(lines[i], &eq);
+            if (!lineKey.isNull() && SameName(lineKey, key)) {
+                // Keep the key as the file spells it.
+                lines[i] = lines[i].left(eq) + u'=' + value;
+                replaced = true;
+                break;
+            }
+            if (!TrimBlanks(lines[i]).isEmpty()) lastContent = i;
+        }
+        if (!replaced) lines.insert(lastContent + 1, newLine);
+    }
+
+    QByteArray out;
+    for (const QString& line : lines) {
+        out += ToFileBytes(line);
+        out += "\r\n";
+    }
+    return SafeReplaceFile(file, out, QStringLiteral(".tmp"), error, 0600);
+}
+
+} // namespace velkor

@@ -1,0 +1,158 @@
+#include "platform/safe_replace.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velkor {
+namespace {
+
+constexpr qsizetype kBufferLimit = 1 << 20;
+
+QString ErrnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// A symbolic link is replaced at the file it points to, not turned into a file.
+QString ResolveTarget(const QString& path) {
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty()) return canonical;
+    }
+    return path;
+}
+
+void SyncDirectoryOf(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+SafeFileWriter::~SafeFileWriter() { Abort(); }
+
+bool SafeFileWriter::Fail(const QString& what) {
+    error_ = what;
+    Abort();
+    return false;
+}
+
+bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t newFileMode) {
+    Abort();
+    error_.clear();
+    target_ = ResolveTarget(path);
+    temp_ = target_ + suffix;
+    prepared_ = false;
+
+    mode_t mode = newFileMode;
+    struct stat st {};
+    const QByteArray targetName = QFile::encodeName(target_);
+    if (::stat(targetName.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(QStringLiteral("%1 is a directory").arg(target_));
+        mode = st.st_mode & 07777;
+    }
+
+    const QByteArray tempName = QFile::encodeName(temp_);
+    fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        const int code = errno;
+        temp_.clear();
+        return Fail(QStringLiteral("cannot create %1: %2").arg(path + suffix, ErrnoText(code)));
+    }
+    if (::fchmod(fd_, mode) != 0)
+        return Fail(QStringLiteral("cannot set permissions of %1: %2").arg(temp_, ErrnoText(errno)));
+    return true;
+}
+
+bool SafeFileWriter::Flush() {
+    const char* p = buffer_.constData();
+    qsizetype left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Fail(QStringLiteral("cannot write %1: %2").arg(temp_, ErrnoText(errno)));
+        }
+        p += n;
+        left -= n;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool SafeFileWriter::Write(const char* data, qsizetype size) {
+    if (fd_ < 0) {
+        if (error_.isEmpty()) error_ = QStringLiteral("no file is open for writing");
+        return false;
+    }
+    buffer_.append(data, size);
+    if (buffer_.size() >= kBufferLimit) return Flush();
+    return true;
+}
+
+bool SafeFileWriter::Prepare() {
+    if (prepared_) return true;
+    if (fd_ < 0) {
+        if (error_.isEmpty()) error_ = QStringLiteral("no file is open for writing");
+        return false;
+    }
+    if (!Flush()) return false;
+    if (::fsync(fd_) != 0)
+        return Fail(QStringLiteral("cannot flush %1 to disk: %2").arg(temp_, ErrnoText(errno)));
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        return Fail(QStringLiteral("cannot close %1: %2").arg(temp_, ErrnoText(errno)));
+    }
+    fd_ = -1;
+    prepared_ = true;
+    return true;
+}
+
+bool SafeFileWriter::Finish() {
+    if (!prepared_) {
+        if (error_.isEmpty()) error_ = QStringLiteral("the file was not prepared");
+        return false;
+    }
+    const QByteArray tempName = QFile::encodeName(temp_);
+    const QByteArray targetName = QFile::encodeName(target_);
+    if (::rename(tempName.constData(), targetName.constData()) != 0)
+        return Fail(QStringLiteral("cannot replace %1: %2").arg(target_, ErrnoText(errno)));
+    prepared_ = false;
+    temp_.clear();
+    SyncDirectoryOf(target_);
+    return true;
+}
+
+bool SafeFileWriter::Commit() { return Prepare() && Finish(); }
+
+void SafeFileWriter::Abort() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.isEmpty()) {
+        ::unlink(QFile::encodeName(temp_).constData());
+        temp_.clear();
+    }
+    buffer_.clear();
+    prepared_ = false;
+}
+
+bool SafeReplaceFile(const QString& path, const QByteArray& content, const QString& suffix,
+                     QString* error, mode_t newFileMode) {
+    SafeFileWriter writer;
+    const bool ok = writer.Open(path, suffix, newFileMode) && writer.Write(content) && writer.Commit();
+    if (!ok && error) *error = writer.Error();
+    return ok;
+}
+
+} // namespace velkor

@@ -1,0 +1,58 @@
+#pragma once
+// Replacing a file without ever losing the old one: the new content goes to
+// a temporary file beside it, is flushed to disk, takes the old file's
+// permissions and is renamed over it. Any failure leaves the old file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace velkor {
+
+// Writes a replacement for one file. Open, write as often as needed, then
+// Commit. Destroying an uncommitted writer removes its temporary file.
+class SafeFileWriter {
+public:
+    SafeFileWriter() = default;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    ~SafeFileWriter();
+
+    // newFileMode is used when the target does not exist yet; an existing
+    // target passes its own mode on.
+    bool Open(const QString& path, const QString& suffix = QStringLiteral(".tmp"),
+              mode_t newFileMode = 0644);
+    bool Write(const char* data, qsizetype size);
+    bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
+    // Flushes, syncs and renames over the target. False (with Error()) on failure.
+    bool Commit();
+    // Flushes and syncs the temporary file without renaming it, so that a
+    // caller replacing several files can prepare them all before any rename.
+    bool Prepare();
+    // Renames a prepared file over its target.
+    bool Finish();
+    void Abort();
+
+    const QString& Error() const { return error_; }
+    const QString& TargetPath() const { return target_; }
+    const QString& TemporaryPath() const { return temp_; }
+
+private:
+    bool Fail(const QString& what);
+    bool Flush();
+
+    int fd_ = -1;
+    QString target_;
+    QString temp_;
+    QString error_;
+    QByteArray buffer_;
+    bool prepared_ = false;
+};
+
+// Replaces the whole file with content in one call.
+bool SafeReplaceFile(const QString& path, const QByteArray& content,
+                     const QString& suffix = QStringLiteral(".tmp"), QString* error = nullptr,
+                     mode_t newFileMode = 0644);
+
+} // namespace velkor

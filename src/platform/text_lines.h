@@ -1,0 +1,44 @@
+#pragma once
+// Byte-exact text: every file byte maps to one QChar through Latin-1, and all
+// readers split lines the same way.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+
+namespace velkor {
+
+inline QString FromFileBytes(QByteArrayView bytes) { return QString::fromLatin1(bytes.data(), bytes.size()); }
+inline QByteArray ToFileBytes(const QString& text) { return text.toLatin1(); }
+
+// Calls visit(line, terminated) for each line: split at LF, one CR before the
+// LF dropped; a last line without LF counts (terminated false); "" has no lines.
+template <typename Visit>
+void ForEachLine(QByteArrayView bytes, Visit&& visit) {
+    const char* data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const void* hit = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+        if (!hit) {
+            visit(QByteArrayView(data + start, size - start), false);
+            return;
+        }
+        const qsizetype end = static_cast<const char*>(hit) - data;
+        qsizetype lineEnd = end;
+        if (lineEnd > start && data[lineEnd - 1] == '\r') --lineEnd;
+        visit(QByteArrayView(data + start, lineEnd - start), true);
+        start = end + 1;
+    }
+}
+
+// The lines of a text, split as above.
+QStringList SplitLines(QByteArrayView bytes);
+
+// Reads a whole file. False when it is missing, a directory or unreadable.
+bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
+
+} // namespace velkor

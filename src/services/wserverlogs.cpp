@@ -1,0 +1,7 @@
+#include "services/wserverlogs.h"
+
+namespace velkor {
+
+void UnloadServerLogsWindow() {}
+
+} // namespace velkor

@@ -1,0 +1,95 @@
+#include "platform/profile_ini.h"
+
+#include "support/test_env.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace velkor {
+namespace {
+
+class ProfileIniTest : public ::testing::Test {
+protected:
+    QString file = test::NewDirectory(QStringLiteral("ini")) + QStringLiteral("/Velkor.ini");
+};
+
+TEST_F(ProfileIniTest, MissingFileSectionOrKeyGivesTheDefault) {
+    EXPECT_EQ(GetProfileString("Settings", "Mask Passwords", "1", file), "1");
+    test::WriteFile(file, "[Settings]\r\nA=1\r\n");
+    EXPECT_EQ(GetProfileString("Paths", "A", "def", file), "def");
+    EXPECT_EQ(GetProfileString("Settings", "B", "def", file), "def");
+    EXPECT_EQ(GetProfileString("Settings", "A", "def", file), "1");
+}
+
+TEST_F(ProfileIniTest, SectionsAndKeysIgnoreLetterCase) {
+    test::WriteFile(file, "[SETTINGS]\r\nmask passwords=0\r\n");
+    EXPECT_EQ(GetProfileString("Settings", "Mask Passwords", "1", file), "0");
+    ASSERT_TRUE(WriteProfileString("settings", "MASK PASSWORDS", "1", file));
+    EXPECT_EQ(test::ReadFile(file), QByteArray("[SETTINGS]\r\nmask passwords=1\r\n"));
+}
+
+TEST_F(ProfileIniTest, ValuesAreKeptVerbatim) {
+    struct Case { QString key; QString value; };
+    const Case cases[] = {
+        {"Durnap Directory", "C:\\Durnap\\server\\"},
+        {"High Bytes", QString::fromLatin1("\xb2\xe1\xac\xff")},
+        {"Equals", "a=b=c"},
+        {"Inner Blanks", "one  two"},
+        {"Empty", ""},
+    };
+    for (const Case& c : cases) ASSERT_TRUE(WriteProfileString("Paths", c.key, c.value, file)) << c.key.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(GetProfileString("Paths", c.key, "x", file), c.value) << c.key.toStdString();
+    EXPECT_TRUE(test::ReadFile(file).contains(QByteArray("High Bytes=\xb2\xe1\xac\xff\r\n")));
+}
+
+TEST_F(ProfileIniTest, BlanksAroundValuesAndOnePairOfQuotesAreNotPartOfTheValue) {
+    test::WriteFile(file, "[S]\n  Key One  =  spaced value \t\nQuoted=\"in quotes\"\nHalf=\"open\n");
+    EXPECT_EQ(GetProfileString("S", "Key One", "", file), "spaced value");
+    EXPECT_EQ(GetProfileString("S", "Quoted", "", file), "in quotes");
+    EXPECT_EQ(GetProfileString("S", "Half", "", file), "\"open");
+}
+
+TEST_F(ProfileIniTest, WritingCreatesSectionsAndKeysAndKeepsOtherLines) {
+    test::WriteFile(file, "; our note\r\n[Paths]\r\nDurnap Directory=/srv\r\n\r\n[Settings]\r\nA=1\r\n");
+    ASSERT_TRUE(WriteProfileString("Paths", "Ragnarok Directory", "/game", file));
+    ASSERT_TRUE(WriteProfileString("Statistics", "Velkor Launch Total", "1", file));
+    ASSERT_TRUE(WriteProfileString("Settings", "A", "2", file));
+    EXPECT_EQ(test::ReadFile(file),
+              QByteArray("; our note\r\n[Paths]\r\nDurnap Directory=/srv\r\nRagnarok Directory=/game\r\n\r\n"
+                         "[Settings]\r\nA=2\r\n\r\n[Statistics]\r\nVelkor Launch Total=1\r\n"));
+}
+
+TEST_F(ProfileIniTest, NewFileIsPrivateToTheUser) {
+    ASSERT_TRUE(WriteProfileString("Settings", "FTP - Password", "secret", file));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProfileIniTest, TextThatCannotStayOnOneLineIsRefused) {
+    ASSERT_TRUE(WriteProfileString("S", "K", "old", file));
+    QString error;
+    EXPECT_FALSE(WriteProfileString("S", "K", "two\r\nlines", file, &error));
+    EXPECT_FALSE(WriteProfileString("S", "K=", "v", file));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(GetProfileString("S", "K", "", file), "old");
+}
+
+TEST_F(ProfileIniTest, FailedWriteLeavesTheFileAndReportsIt) {
+    const QString dir = test::NewDirectory();
+    EXPECT_FALSE(WriteProfileString("S", "K", "v", dir + "/missing/Velkor.ini"));
+    // A directory where the file should be cannot be replaced.
+    EXPECT_FALSE(WriteProfileString("S", "K", "v", dir));
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+}
+
+TEST_F(ProfileIniTest, LongValuesAreCutAt59999Characters) {
+    test::WriteFile(file, "[S]\r\nK=" + QByteArray(70000, 'x') + "\r\n");
+    EXPECT_EQ(GetProfileString("S", "K", "", file).size(), 59999);
+}
+
+} // namespace
+} // namespace velkor

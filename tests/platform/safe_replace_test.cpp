@@ -1,0 +1,109 @@
+#include "platform/safe_replace.h"
+
+#include "platform/text_lines.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace velkor {
+namespace {
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(SafeReplace, ReplacesContentAndKeepsPermissions) {
+    const QString file = test::NewDirectory() + "/accounts.txt";
+    test::WriteFile(file, "old\r\n");
+    ::chmod(QFile::encodeName(file).constData(), 0640);
+    ASSERT_TRUE(SafeReplaceFile(file, "new\n"));
+    EXPECT_EQ(test::ReadFile(file), QByteArray("new\n"));
+    EXPECT_EQ(ModeOf(file), 0640u);
+    EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
+}
+
+TEST(SafeReplace, NewFileTakesTheRequestedMode) {
+    const QString file = test::NewDirectory() + "/export.txt";
+    ASSERT_TRUE(SafeReplaceFile(file, "x", ".tmp", nullptr, 0600));
+    EXPECT_EQ(ModeOf(file), 0600u);
+}
+
+TEST(SafeReplace, FailureLeavesTheOldFileAndNoTemporary) {
+    const QString dir = test::NewDirectory();
+    QString error;
+    // The parent directory is missing.
+    EXPECT_FALSE(SafeReplaceFile(dir + "/missing/accounts.txt", "x", ".tmp", &error));
+    EXPECT_FALSE(error.isEmpty());
+    // The target is a non-empty directory: the rename cannot happen.
+    const QString target = dir + "/players.txt";
+    QDir().mkpath(target + "/inside");
+    EXPECT_FALSE(SafeReplaceFile(target, "x", ".tmp", &error));
+    EXPECT_TRUE(QFileInfo(target + "/inside").isDir());
+    EXPECT_FALSE(QFileInfo::exists(target + ".tmp"));
+}
+
+TEST(SafeReplace, RenameFailureKeepsOldBytes) {
+    const QString dir = test::NewDirectory();
+    const QString file = dir + "/accounts.txt";
+    test::WriteFile(file, "keep me\r\n");
+    // A directory standing where the temporary file must go makes the write fail.
+    QDir().mkpath(file + ".tmp/blocker");
+    EXPECT_FALSE(SafeReplaceFile(file, "lost?"));
+    EXPECT_EQ(test::ReadFile(file), QByteArray("keep me\r\n"));
+}
+
+TEST(SafeReplace, PreparedFilesAreRenamedOnlyOnFinish) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/a.txt", "a-old");
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir + "/a.txt"));
+    ASSERT_TRUE(writer.Write("a-new"));
+    ASSERT_TRUE(writer.Prepare());
+    EXPECT_EQ(test::ReadFile(dir + "/a.txt"), QByteArray("a-old"));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(test::ReadFile(dir + "/a.txt"), QByteArray("a-new"));
+}
+
+TEST(SafeReplace, AbandonedWriterRemovesItsTemporary) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/a.txt", "a-old");
+    {
+        SafeFileWriter writer;
+        ASSERT_TRUE(writer.Open(dir + "/a.txt", ".new"));
+        ASSERT_TRUE(writer.Write("half"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a.txt.new"));
+    EXPECT_EQ(test::ReadFile(dir + "/a.txt"), QByteArray("a-old"));
+}
+
+TEST(SafeReplace, SymbolicLinkIsReplacedAtItsTarget) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/real.txt", "old");
+    ASSERT_TRUE(QFile::link(dir + "/real.txt", dir + "/link.txt"));
+    ASSERT_TRUE(SafeReplaceFile(dir + "/link.txt", "new"));
+    EXPECT_TRUE(QFileInfo(dir + "/link.txt").isSymLink());
+    EXPECT_EQ(test::ReadFile(dir + "/real.txt"), QByteArray("new"));
+}
+
+TEST(TextLines, SplitsAtLfAndDropsOneCr) {
+    struct Case { QByteArray bytes; QStringList lines; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\r\r\nb\n", {"a\r", "b"}},
+        {"\xac\xff\n", {QString::fromLatin1("\xac\xff")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines) << c.bytes.toStdString();
+}
+
+} // namespace
+} // namespace velkor

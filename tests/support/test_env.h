@@ -1,0 +1,41 @@
+#pragma once
+// Per-test surroundings: a fresh program directory and private directory for
+// each test, the settings globals back at their start values, and no hooks
+// left over from the test before.
+
+#include "support/qt_print.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace velkor::test {
+
+void SetRunRoot(const QString& root);
+
+// A fresh directory under this run's root.
+QString NewDirectory(const QString& stem = QStringLiteral("dir"));
+
+// Writes bytes to a file, creating its directory.
+void WriteFile(const QString& path, const QByteArray& bytes);
+QByteArray ReadFile(const QString& path);
+
+// Puts every settings and path global back to its start value and points
+// the program and private directories at fresh ones. Called by ProgramTest.
+void ResetProgramState();
+
+// Copies a directory tree.
+void CopyTree(const QString& from, const QString& to);
+
+// Base fixture of tests that use the program's globals: each test starts
+// from a clean program directory (AppDirectory, IniFile...) of its own.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString programDir;  // with trailing separator
+    QString privateDir;  // with trailing separator
+};
+
+} // namespace velkor::test

@@ -1,0 +1,28 @@
+// The main of every test program: a QApplication on the offscreen platform,
+// and a program directory and private directory of this run's own, so test
+// programs running side by side never share a settings or temporary file.
+
+#include "frame/startup.h"
+#include "platform/private_dir.h"
+#include "platform/program_dir.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velkor"));
+    QApplication::setOrganizationName(QStringLiteral("VelkorTests"));
+    velkor::LoadProgramFonts();
+
+    QTemporaryDir root;
+    if (!root.isValid()) return 2;
+    velkor::test::SetRunRoot(root.path());
+    return RUN_ALL_TESTS();
+}
