@@ -1,0 +1,112 @@
+#include "data/account_file.h"
+
+#include "frame/record.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+QString Field(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+
+// Serialises what was parsed, keys as the loader gives them.
+QByteArray RoundTrip(const QByteArray& bytes, const QString& lineEnd) {
+    const AccountsParse parsed = ParseAccounts(bytes);
+    AccountsCarry carry;
+    std::vector<AccountsCarry::Row> rows;
+    for (size_t i = 0; i < parsed.accounts.size(); ++i) {
+        const QString key = QStringLiteral("_account_%1").arg(i);
+        carry.Add(key, parsed.accounts[i].extras);
+        rows.push_back({key, parsed.accounts[i].record});
+    }
+    carry.SetTrailingLines(parsed.trailingLines);
+    return carry.Serialize(rows, lineEnd);
+}
+
+TEST(AccountFile, RecordKeysInTheirOrder) {
+    const AccountsParse parsed = ParseAccounts("1\tserver\tpw\t-\tS\t0\r\n");
+    ASSERT_EQ(parsed.accounts.size(), 1u);
+    EXPECT_EQ(SplitFields(parsed.accounts[0].record, RecordSeparator),
+              QStringList({"ACCOUNTID=1", "ACCOUNTIDOLD=1", "USERNAME=server", "PASSWORD=pw", "LOGINDATE=-",
+                           "GENDER=S", "LOGINTOTAL=0"}));
+}
+
+TEST(AccountFile, ShortLinesArePassedOverButKept) {
+    const QByteArray file = "//acc\r\n1\tserver\tpw\t-\tS\t0\r\n\r\nshort\r\n2\tann\tsecret\t2026-01-01 10:00:00\tF\t3\r\n# end\r\n";
+    const AccountsParse parsed = ParseAccounts(file);
+    ASSERT_EQ(parsed.accounts.size(), 2u);
+    EXPECT_EQ(parsed.accounts[0].extras.linesBefore, QStringList({"//acc"}));
+    EXPECT_EQ(parsed.accounts[1].extras.linesBefore, QStringList({"", "short"}));
+    EXPECT_EQ(parsed.trailingLines, QStringList({"# end"}));
+    EXPECT_EQ(RoundTrip(file, "\r\n"), file);
+}
+
+TEST(AccountFile, RoundTripsAreByteIdentical) {
+    const QByteArray cases[] = {
+        "1\tserver\tpw\t-\tS\t0\n2\tB\xac" "b\xe9\tp|w\t2026-12-01\tM\t10\n",
+        "1\tserver\tpw\t-\tS\t0\t\textra\tmore\r\n2\tann\tsecret\t-\tF\t3\t\r\n",
+        "\r\n\r\n1\tserver\tpw\t-\tS\t0\r\n\r\n",
+        "1\ta=b\tpw=\t-\tS\t0\r\n",
+    };
+    for (const QByteArray& file : cases) {
+        const QString lineEnd = file.contains("\r\n") ? "\r\n" : "\n";
+        EXPECT_EQ(RoundTrip(file, lineEnd), file);
+    }
+}
+
+TEST(AccountFile, LastLineWithoutLineEndGainsOne) {
+    EXPECT_EQ(RoundTrip("1\tserver\tpw\t-\tS\t0", "\n"), QByteArray("1\tserver\tpw\t-\tS\t0\n"));
+}
+
+TEST(AccountFile, HighBytesAndTheFileSeparatorByteStayInTheValue) {
+    const AccountsParse parsed = ParseAccounts("7\tKim\xac\xb1\tpw\xac\t-\tM\t1\r\n");
+    EXPECT_EQ(Field(parsed.accounts[0].record, "USERNAME"), QString::fromLatin1("Kim\xac\xb1"));
+    EXPECT_EQ(Field(parsed.accounts[0].record, "PASSWORD"), QString::fromLatin1("pw\xac"));
+    EXPECT_EQ(Field(parsed.accounts[0].record, "LOGINDATE"), "-");
+}
+
+TEST(AccountFile, LineWithFewerThanSixFieldsStopsTheLoad) {
+    const AccountsParse parsed = ParseAccounts("1\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t-\r\n3\tbob\tpw\t-\tM\t1\r\n");
+    EXPECT_TRUE(parsed.failed);
+    ASSERT_EQ(parsed.accounts.size(), 2u);
+    EXPECT_EQ(parsed.accounts[1].fields, QStringList({"2", "ann", "secret", "-"}));
+}
+
+TEST(AccountFile, RepeatedIdsAreFound) {
+    EXPECT_TRUE(ParseAccounts("5\ta\tpw\t-\tS\t0\r\n7\tb\tpw\t-\tM\t0\r\n5\tc\tpw\t-\tM\t0\r\n").repeatedId);
+    EXPECT_FALSE(ParseAccounts("5\ta\tpw\t-\tS\t0\r\n05\tb\tpw\t-\tM\t0\r\n").repeatedId);
+}
+
+TEST(AccountFile, DisabledNeedsTheMarkInBothFields) {
+    struct Case { QString user, password; bool disabled; };
+    const Case cases[] = {{"a|12345", "b|54321", true}, {"a|1", "b", false}, {"a", "b|1", false}, {"a", "b", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsDisabledAccount(c.user, c.password), c.disabled);
+}
+
+TEST(AccountFile, DeletedRowPassesItsLinesToTheNextSurvivor) {
+    const QByteArray file = "1\tserver\tpw\t-\tS\t0\r\n//a\r\n2\tann\tpw\t-\tF\t0\r\n//b\r\n3\tbob\tpw\t-\tM\t0\r\n//c\r\n";
+    const AccountsParse parsed = ParseAccounts(file);
+    AccountsCarry carry;
+    for (size_t i = 0; i < parsed.accounts.size(); ++i) carry.Add(QString::number(i), parsed.accounts[i].extras);
+    carry.SetTrailingLines(parsed.trailingLines);
+    const QString r0 = parsed.accounts[0].record, r2 = parsed.accounts[2].record;
+    EXPECT_EQ(carry.Serialize({{"0", r0}, {"2", r2}}, "\r\n"),
+              QByteArray("1\tserver\tpw\t-\tS\t0\r\n//a\r\n//b\r\n3\tbob\tpw\t-\tM\t0\r\n//c\r\n"));
+    // With the last one gone too, its lines go to the end.
+    EXPECT_EQ(carry.Serialize({{"0", r0}}, "\r\n"), QByteArray("1\tserver\tpw\t-\tS\t0\r\n//a\r\n//b\r\n//c\r\n"));
+    // A created row carries nothing.
+    EXPECT_EQ(carry.Serialize({{"0", r0}, {"", MakeAccountRecord("8", "8", "User 2", "1400", "-", "M", "1")}}, "\n"),
+              QByteArray("1\tserver\tpw\t-\tS\t0\n8\tUser 2\t1400\t-\tM\t1\n//a\n//b\n//c\n"));
+}
+
+TEST(AccountFile, EditedRecordIsWrittenFromItsFields) {
+    QString record = MakeAccountRecord({"5", "old", "pw", "2026-01-01", "M", "4"});
+    record = SetField(record, "ACCOUNTID", "100001", RecordSeparator, RecordMark);
+    record = SetField(record, "USERNAME", "new", RecordSeparator, RecordMark);
+    EXPECT_EQ(AccountLine(record), "100001\tnew\tpw\t2026-01-01\tM\t4");
+    EXPECT_EQ(Field(record, "ACCOUNTIDOLD"), "5");
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,126 @@
+#include "data/character_file.h"
+
+#include "frame/record.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+QString Field(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+
+// A line in the 1.10 layout (field 8 of three parts) with the given tail after field 13.
+const QByteArray kV110 =
+    "150000\t2,0\tAnn\t4,12,8\t1200,300,5000\t180,200,40,50\t9,8,7,6,5,4\t0,2\t0,0,0\t0,0\t3,1,0\t1201,2101,0,0,0\t"
+    "harbor_town.gat,150,160\tharbor_town.gat,151,161\t0\t0,501,3,0,0,0,0,0,0,0,0 \tx16\t1,1 2,5 \t";
+const QByteArray kCvs =
+    "150001\t3,1\tBob\t0,1,1\t0,0,0\t40,40,11,11\t5,5,5,5,5,5\t48,0\t7,8,0,0,0\t0,0\t1,0,0\t0,0,0,0,0\t"
+    "novice_camp.gat,50,50\tnovice_camp.gat,50,50\t0\t\t0\t\t";
+
+QByteArray RoundTrip(const QByteArray& bytes, bool v110) {
+    const CharactersParse parsed = ParseCharacters(bytes, v110);
+    EXPECT_FALSE(parsed.failed) << parsed.failedLine.toStdString();
+    CharactersCarry carry;
+    std::vector<CharactersCarry::Row> rows;
+    for (const ParsedCharacter& c : parsed.characters) {
+        const QString key = "_player" + c.accountId + "," + c.slot;
+        carry.Add(key, c.extras);
+        rows.push_back({key, c.record});
+    }
+    carry.SetTrailingLines(parsed.trailingLines);
+    return carry.Serialize(rows, v110);
+}
+
+TEST(CharacterFile, V110RecordKeysAndValues) {
+    const CharactersParse parsed = ParseCharacters(kV110 + "\r\n", true);
+    ASSERT_EQ(parsed.characters.size(), 1u);
+    const QString& r = parsed.characters[0].record;
+    QStringList keys;
+    for (const QString& element : SplitFields(r, RecordSeparator)) keys << element.section('=', 0, 0);
+    EXPECT_EQ(keys, CharacterRecordKeys(true));
+    EXPECT_EQ(keys.back(), "SKILLS");
+    EXPECT_EQ(Field(r, "ACCOUNTID"), "2");
+    EXPECT_EQ(Field(r, "CHARSLOT"), "0");
+    EXPECT_EQ(Field(r, "OPTION"), "0");
+    EXPECT_EQ(Field(r, "CURRENTMAPY"), "160");
+    EXPECT_EQ(Field(r, "EQUIPMENT"), "0,501,3,0,0,0,0,0,0,0,0 ");
+    EXPECT_EQ(Field(r, "SKILLS"), "1,1 2,5 ");
+    EXPECT_EQ(parsed.characters[0].extras.field16, "x16");
+}
+
+TEST(CharacterFile, Field8ByLayout) {
+    const CharactersParse cvs = ParseCharacters(kCvs, false);
+    ASSERT_FALSE(cvs.failed);
+    const QString& r = cvs.characters[0].record;
+    EXPECT_EQ(Field(r, "UNK1"), "7");
+    EXPECT_EQ(Field(r, "UNK2"), "8");
+    EXPECT_EQ(Field(r, "OPTION"), "0");
+    // A field 8 of three parts is too short for the CVS layout.
+    EXPECT_TRUE(ParseCharacters(kV110, false).failed);
+    EXPECT_FALSE(CharacterRecordKeys(true).contains("UNK1"));
+}
+
+TEST(CharacterFile, RoundTripsAreByteIdentical) {
+    EXPECT_EQ(RoundTrip(kV110 + "\r\n", true), kV110 + "\r\n");
+    EXPECT_EQ(RoundTrip(kCvs + "\r\n", false), kCvs + "\r\n");
+    // LF input comes back with CR LF, the character writer's line end.
+    EXPECT_EQ(RoundTrip(kV110 + "\n" + kV110 + "\n", true), kV110 + "\r\n" + kV110 + "\r\n");
+}
+
+TEST(CharacterFile, WhatTheRecordDoesNotHoldIsKept) {
+    QByteArray line = kV110;
+    line.replace("\t0,0\t3,1,0\t", "\t0,0,77\t3,1,0,9,9\t");  // extra parts in fields 9 and 10
+    line.replace("\t0\t0,501", "\tfourteen\t0,501");          // field 14
+    line += "after1\tafter2\t";                              // fields after 17
+    const QByteArray file = line + "\r\n\r\n" + QByteArray(kV110).replace("\t2,0\t", "\t2,1\tNo\xac" "rth\xe9,") +
+                            "\r\n\r\n";
+    EXPECT_EQ(RoundTrip(file, true), file);
+}
+
+TEST(CharacterFile, Line17FieldsGetsEmptySkillsAndTheFinalTab) {
+    QByteArray line = kV110;
+    line.chop(QByteArray("\t1,1 2,5 \t").size());
+    const CharactersParse parsed = ParseCharacters(line, true);
+    ASSERT_FALSE(parsed.failed);
+    EXPECT_EQ(Field(parsed.characters[0].record, "SKILLS"), "");
+    EXPECT_EQ(CharacterLine(parsed.characters[0].record, &parsed.characters[0].extras, true), line + "\t\t");
+}
+
+TEST(CharacterFile, EquipmentTrailingBlankRule) {
+    struct Case { QString equipment; QString written; };
+    const Case cases[] = {{"0,501,3,0,0,0,0,0,0,0,0 ", "0,501,3,0,0,0,0,0,0,0,0 "},
+                          {"0,501,3,0,0,0,0,0,0,0,0", "0,501,3,0,0,0,0,0,0,0,0 "},
+                          {"", ""}};
+    const QString record = ParseCharacters(kV110, true).characters[0].record;
+    for (const Case& c : cases) {
+        const QString line = CharacterLine(SetField(record, "EQUIPMENT", c.equipment, RecordSeparator, RecordMark),
+                                           nullptr, true);
+        EXPECT_EQ(line.split('\t')[15], c.written);
+    }
+}
+
+TEST(CharacterFile, BadLines) {
+    struct Case { QByteArray line; bool failed; };
+    const Case cases[] = {
+        {" ", true},
+        {"1\t2,0\tAnn", true},
+        {QByteArray(kV110).replace("\t2,0\t", "\t2\t"), true},      // field 1 without its slot
+        {QByteArray(kV110).replace("\t0,2\t", "\t0\t"), true},      // field 7 short
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseCharacters(c.line, true).failed, c.failed) << c.line.toStdString();
+}
+
+TEST(CharacterFile, RemovedCharacterPassesItsEmptyLinesOn) {
+    const QByteArray second = QByteArray(kV110).replace("\t2,0\t", "\t2,1\t");
+    const QByteArray file = "\r\n" + kV110 + "\r\n" + second + "\r\n";
+    const CharactersParse parsed = ParseCharacters(file, true);
+    CharactersCarry carry;
+    carry.Add("a", parsed.characters[0].extras);
+    carry.Add("b", parsed.characters[1].extras);
+    EXPECT_EQ(carry.Serialize({{"b", parsed.characters[1].record}}, true), "\r\n" + second + "\r\n");
+}
+
+} // namespace
+} // namespace velkor

@@ -1,0 +1,71 @@
+#include "data/character_lines.h"
+
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+QHash<QByteArray, QByteArray> Map(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    QHash<QByteArray, QByteArray> map;
+    for (const auto& [from, to] : pairs) map.insert(from, to);
+    return map;
+}
+
+TEST(CharacterLines, OwnerIsTheFirstPartOfField1ComparedAsText) {
+    const QByteArray file = "1\t2,0\tA\tx\r\n2\t20,0\tB\tx\r\n3\t02,0\tC\tx\r\n";
+    EXPECT_TRUE(HasCharacterOf(file, "2"));
+    EXPECT_FALSE(HasCharacterOf("2\t20,0\tB\tx\r\n3\t02,0\tC\tx\r\n", "2"));
+    EXPECT_EQ(CollectCharacterOwners(file), QSet<QByteArray>({"2", "20", "02"}));
+    const PlayersRewrite renumbered = RenumberCharacterLines(file, Map({{"2", "9"}}), "\n");
+    EXPECT_EQ(renumbered.bytes, QByteArray("1\t9,0\tA\tx\n2\t20,0\tB\tx\n3\t02,0\tC\tx\n"));
+    const PlayersRewrite removed = RemoveCharacterLines(file, {"2"}, "\r\n");
+    EXPECT_EQ(removed.bytes, QByteArray("2\t20,0\tB\tx\r\n3\t02,0\tC\tx\r\n"));
+}
+
+TEST(CharacterLines, RenumberingIsOnePassWithoutChains) {
+    // A 5 -> 100001 and B 100001 -> 9: each character keeps its own account.
+    const QByteArray file = "1\t5,0\tA1\t\r\n2\t100001,0\tB1\t\r\n3\t5,1\tA2\t\r\n";
+    const PlayersRewrite result = RenumberCharacterLines(file, Map({{"5", "100001"}, {"100001", "9"}}), "\r\n");
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.changed);
+    EXPECT_EQ(result.bytes, QByteArray("1\t100001,0\tA1\t\r\n2\t9,0\tB1\t\r\n3\t100001,1\tA2\t\r\n"));
+}
+
+TEST(CharacterLines, EveryOtherByteOfALineIsKept) {
+    const QByteArray file = "150000\t5,2,extra\tN\xac" "me\t1,2,3\t\tx\t\r\n";
+    const PlayersRewrite result = RenumberCharacterLines(file, Map({{"5", "9"}}), "\r\n");
+    EXPECT_EQ(result.bytes, QByteArray("150000\t9,2,extra\tN\xac" "me\t1,2,3\t\tx\t\r\n"));
+}
+
+TEST(CharacterLines, EmptyLinesGoShortLinesStay) {
+    const QByteArray file = "\r\n//x\r\n1\t5,0\tA\t\r\n\r\nabc\n// a comment line\r\n";
+    EXPECT_EQ(RenumberCharacterLines(file, Map({{"5", "6"}}), "\n").bytes,
+              QByteArray("//x\n1\t6,0\tA\t\nabc\n// a comment line\n"));
+    EXPECT_EQ(RemoveCharacterLines(file, {"5"}, "\n").bytes, QByteArray("//x\nabc\n// a comment line\n"));
+}
+
+TEST(CharacterLines, NothingChangesWhenNoIdMoves) {
+    const QByteArray file = "1\t5,0\tA\t\r\n";
+    EXPECT_FALSE(RenumberCharacterLines(file, Map({{"5", "5"}, {"7", "8"}}), "\r\n").changed);
+    EXPECT_FALSE(RemoveCharacterLines(file, {"7"}, "\r\n").changed);
+}
+
+TEST(CharacterLines, MovingLineWithoutSlotStopsTheRewrite) {
+    const PlayersRewrite result = RenumberCharacterLines("1\t6,0\tB\t\r\n2\t5\tA\t\r\n", Map({{"5", "9"}}), "\r\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failedLine, "2\t5\tA\t");
+    EXPECT_TRUE(result.bytes.isEmpty());
+    // The same line is harmless when it does not move.
+    EXPECT_TRUE(RenumberCharacterLines("2\t5\tA\t\r\n", Map({{"6", "9"}}), "\r\n").ok);
+}
+
+TEST(CharacterLines, CountsEveryLine) {
+    struct Case { QByteArray file; qsizetype lines; };
+    const Case cases[] = {{"", 0}, {"a\nb", 2}, {"a\r\n\r\n", 2}, {"a\nb\nc\n\n", 4}};
+    for (const Case& c : cases) EXPECT_EQ(CountFileLines(c.file), c.lines);
+}
+
+} // namespace
+} // namespace velkor
