@@ -2,12 +2,24 @@
 
 #include "frame/general.h"
 #include "frame/settings.h"
+#include "platform/private_dir.h"
 
 namespace velkor {
 
 void DeleteTempFiles() {
     DeleteFileQuiet(TempFile1);
     DeleteFileQuiet(TempFile2);
+}
+
+WindowTempFiles::WindowTempFiles()
+    : file1_(NewPrivateFileName(QStringLiteral("velkor_temp1"))),
+      file2_(NewPrivateFileName(QStringLiteral("velkor_temp2"))) {}
+
+WindowTempFiles::~WindowTempFiles() { Delete(); }
+
+void WindowTempFiles::Delete() const {
+    DeleteFileQuiet(file1_);
+    DeleteFileQuiet(file2_);
 }
 
 } // namespace velkor

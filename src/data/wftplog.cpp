@@ -1,8 +1,162 @@
 #include "data/wftplog.h"
 
-namespace velkor {
+#include "frame/artwork.h"
+#include "frame/ini.h"
+#include "frame/numbers.h"
+#include "frame/settings.h"
+#include "frame/twips.h"
+#include "platform/plain_message.h"
 
-void ShowFtpLogWindow() {}
-void UnloadFtpLogWindow() {}
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTime>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace velkor {
+namespace {
+
+QPointer<wFTPLog>& Loaded() {
+    static QPointer<wFTPLog> window;
+    return window;
+}
+
+const QString kMetrics = QStringLiteral("Window Metrics");
+
+QIcon LogIcon(int icon) {
+    QStyle* style = QApplication::style();
+    switch (icon) {
+    case 2: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case 3: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case 4: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+}
+
+// The stored value in twips, or the current one when nothing is stored, so
+// that a first window keeps the place the system gives it.
+int ReadMetric(const QString& key, int currentTwips, bool* stored) {
+    const QString text = ReadINI(kMetrics, key, QString(), IniFile);
+    *stored = !text.isEmpty();
+    return *stored ? static_cast<int>(LeadingNumber32(text)) : currentTwips;
+}
+
+} // namespace
+
+wFTPLog* wFTPLog::Instance() { return Loaded(); }
+
+wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wFTPLog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("FTP Log"));
+    setWindowIcon(ProgramIcon());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    resize(Twips(5790), Twips(2460));
+
+    lvwLog = new QTreeWidget(this);
+    lvwLog->setObjectName(QStringLiteral("lvwLog"));
+    lvwLog->setRootIsDecorated(false);
+    lvwLog->setUniformRowHeights(true);
+    lvwLog->setColumnCount(2);
+    lvwLog->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Event")});
+    lvwLog->header()->setStretchLastSection(false);
+    lvwLog->setColumnWidth(0, Twips(1000));
+    lvwLog->move(Twips(45), Twips(45));
+    connect(lvwLog, &QTreeWidget::itemDoubleClicked, this, [this] { lvwLog_DblClick(); });
+}
+
+wFTPLog::~wFTPLog() { Form_Unload(); }
+
+void wFTPLog::Form_Load() {
+    Loaded() = this;
+    unloaded_ = false;
+    FtpLogLoaded = true;
+    bool stored = false;
+    const int left = ReadMetric(QStringLiteral("wFTPLog X"), x() * 15, &stored);
+    if (stored) move(Twips(left), y());
+    const int top = ReadMetric(QStringLiteral("wFTPLog Y"), y() * 15, &stored);
+    if (stored) move(x(), Twips(top));
+    const int width = ReadMetric(QStringLiteral("wFTPLog Width"), this->width() * 15, &stored);
+    resize(Twips(width), height());
+    const int height = ReadMetric(QStringLiteral("wFTPLog Height"), this->height() * 15, &stored);
+    resize(this->width(), Twips(height));
+    Form_Resize();
+}
+
+void wFTPLog::Form_Resize() {
+    const int listWidth = std::max(width() * 15 - 90, 15);
+    const int listHeight = std::max(height() * 15 - 90, 15);
+    lvwLog->resize(Twips(listWidth), Twips(listHeight));
+    lvwLog->setColumnWidth(1, Twips(std::max(listWidth - 1319, 15)));
+}
+
+void wFTPLog::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (Loaded() == this) Loaded() = nullptr;
+    FtpLogLoaded = false;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    WriteINI(kMetrics, QStringLiteral("wFTPLog X"), QString::number(x() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Y"), QString::number(y() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Width"), QString::number(width() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Height"), QString::number(height() * 15), IniFile);
+}
+
+void wFTPLog::lvwLog_DblClick() {
+    QTreeWidgetItem* row = lvwLog->currentItem();
+    if (!row || !row->isSelected()) return;
+    ShowPlainMessage(PlainIcon::Information, row->text(0) + QStringLiteral(" - ") + row->text(1), QString(), this);
+}
+
+void wFTPLog::AddLogRow(int icon, const QString& text) {
+    auto* row = new QTreeWidgetItem(lvwLog);
+    row->setText(0, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    row->setIcon(0, LogIcon(icon));
+    row->setData(0, Qt::UserRole, icon);
+    row->setText(1, text);
+    lvwLog->scrollToItem(row);
+}
+
+void wFTPLog::ClearLog() { lvwLog->clear(); }
+
+void wFTPLog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void wFTPLog::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void ShowFtpLogWindow() {
+    wFTPLog* window = Loaded();
+    if (!window) {
+        window = new wFTPLog();
+        window->Form_Load();
+    }
+    window->show();
+}
+
+void UnloadFtpLogWindow() {
+    if (wFTPLog* window = Loaded()) window->close();
+}
+
+void AddFtpLogRow(int icon, const QString& text) {
+    if (wFTPLog* window = Loaded()) {
+        window->AddLogRow(icon, text);
+        QCoreApplication::processEvents();
+    }
+}
+
+void ClearFtpLog() {
+    if (wFTPLog* window = Loaded()) window->ClearLog();
+}
 
 } // namespace velkor

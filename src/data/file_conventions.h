@@ -1,0 +1,91 @@
+#pragma once
+// How the database and configuration files are written and counted. Every
+// writer rewrites its whole file line by line through LineFileWriter: the
+// lines go to a temporary file beside the old one, which is flushed to disk,
+// takes the old file's permissions and is then renamed over it. The old file
+// is never deleted or emptied first, so a failure at any step leaves it
+// byte-identical and the writer's caller is told.
+
+#include "frame/errors.h"
+#include "platform/safe_replace.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+
+#include <sys/types.h>
+
+namespace velkor {
+
+inline const QString kLineEndCRLF = QStringLiteral("\r\n");
+inline const QString kLineEndLF = QStringLiteral("\n");
+
+// What a writer asks of the replacement of its file.
+struct FileWriteOptions {
+    QString suffix = QStringLiteral(".tmp");  // of the temporary file beside the target
+    QString lineEnd = kLineEndCRLF;           // appended to every line, the last one included
+    bool passEvents = false;                  // let pending window events run and pause before the rename
+    mode_t newFileMode = 0644;                // for a target that does not exist yet
+};
+
+// The three ways the writers replace their files:
+// - through a ".tmp" file, lines ended by the writer's own line end;
+FileWriteOptions TempFileReplace(const QString& lineEnd);
+// - through a ".tmp" or ".new" file with LineTerminator, letting pending
+//   window events run once and pausing twice for 100 ms before the rename;
+FileWriteOptions PausedTempFileReplace(const QString& suffix);
+// - a whole-file rewrite in place, which goes through a ".tmp" file as well,
+//   so that nothing is lost when it fails half-way.
+FileWriteOptions WholeFileRewrite(const QString& lineEnd);
+
+// Writes one file line by line; Commit puts it in place. An uncommitted
+// writer removes its temporary file when destroyed and leaves the target
+// untouched.
+class LineFileWriter {
+public:
+    LineFileWriter();
+    ~LineFileWriter();
+    LineFileWriter(const LineFileWriter&) = delete;
+    LineFileWriter& operator=(const LineFileWriter&) = delete;
+
+    // False when the temporary file cannot be created, the target is a
+    // directory, or another writer is replacing the same file right now.
+    bool Open(const QString& path, const FileWriteOptions& options);
+    // The line's characters as single bytes (Latin-1), then the line end.
+    bool WriteLine(QStringView line);
+    bool WriteLine(QByteArrayView line);
+    bool Commit();
+    void Abort();
+
+    qint64 LinesWritten() const { return lines_; }
+    // Why the last step failed, as the error report shows it.
+    const ErrorInfo& Error() const { return error_; }
+    const QString& TargetPath() const { return path_; }
+
+private:
+    bool Fail(const QString& detail);
+    void Release();
+
+    SafeFileWriter file_;
+    FileWriteOptions options_;
+    QByteArray lineEnd_;
+    QByteArray lineBuffer_;
+    QString path_;
+    ErrorInfo error_;
+    qint64 lines_ = 0;
+    bool open_ = false;
+};
+
+// Writes the lines as the options say; the error is set when it fails.
+bool WriteLinesToFile(const QString& path, const QStringList& lines, const FileWriteOptions& options,
+                      ErrorInfo* error = nullptr);
+
+// The number of lines of a text file: every line counts, empty lines and a
+// last line without a line end included; an empty file has none. On any
+// failure the result is 0 and, unless bQuiet, the error report is shown.
+std::int32_t CountLinesInFile(const QString& path, bool bQuiet);
+
+} // namespace velkor

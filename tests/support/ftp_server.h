@@ -1,0 +1,94 @@
+#pragma once
+// A real FTP server on 127.0.0.1 for the tests: Debian's pyftpdlib run by
+// /usr/bin/python3 on a free port, serving a fresh root that holds a small
+// Durnap installation, ended by its process id.
+
+#include "support/test_env.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QProcess;
+
+namespace velkor::test {
+
+struct FtpServerOptions {
+    QString user = QStringLiteral("durnap-admin");
+    // Distinctive, so a test can look for it in everything the program shows.
+    QString password = QStringLiteral("Zq7-velvet-OTTER-551");
+    bool v110 = false;         // data/ and config/ instead of etc/ and cfg/
+    qint64 dropAfter = -1;     // cut the session once a transfer has moved this many bytes
+    QString permissions = QStringLiteral("elradfmwMT");  // pyftpdlib's letters; "f" is renaming
+};
+
+class FtpServer {
+public:
+    explicit FtpServer(FtpServerOptions options = {});
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    // Lays out the root and starts the server; false (with a test failure)
+    // when it does not listen within a few seconds.
+    bool Start();
+    void Stop();
+
+    const FtpServerOptions& Options() const { return options_; }
+    int Port() const { return port_; }
+    QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    // The server's "/" on the local disk, without a trailing separator.
+    const QString& Root() const { return root_; }
+    // The Durnap installation: "/durnap" to the server.
+    QString DurnapDir() const { return root_ + QStringLiteral("/durnap"); }
+    // The local path of a file the server shows as "/durnap/<relative>".
+    QString DurnapFile(const QString& relative) const { return DurnapDir() + u'/' + relative; }
+    // Where a database of the layout lives, relative to the Durnap directory.
+    QString AccountsName() const;
+    QString PlayersName() const;
+    QString MonstersName() const;
+    // Everything the server logged (commands and replies).
+    QByteArray Log() const;
+
+private:
+    FtpServerOptions options_;
+    QString root_;
+    QString logFile_;
+    int port_ = 0;
+    std::unique_ptr<QProcess> process_;
+};
+
+// The databases the fixture's installation starts with (as stored on the
+// server: LF line ends, a few bytes beyond ASCII).
+QByteArray SampleAccountsBytes();
+QByteArray SamplePlayersBytes();
+QByteArray SampleMonstersBytes();
+
+struct FtpLogRow {
+    int icon = 0;
+    QString time;
+    QString text;
+};
+
+// The rows of the FTP Log window; empty when it is not loaded.
+std::vector<FtpLogRow> FtpLogRows();
+QStringList FtpLogTexts();
+
+// A test with a running server and the program in FTP mode against it:
+// FtpEnabled, the stored login, FtpDirectory "/durnap", short timeouts, and
+// no connection left over from the test before.
+class FtpTest : public ProgramTest {
+protected:
+    virtual FtpServerOptions ServerOptions() const { return {}; }
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<FtpServer> server;
+};
+
+// Puts the FTP module back to no connection and no login.
+void ResetFtpState();
+
+} // namespace velkor::test
