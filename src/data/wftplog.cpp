@@ -66,6 +66,7 @@ wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
     lvwLog->setColumnCount(2);
     lvwLog->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Event")});
     lvwLog->header()->setStretchLastSection(false);
+    lvwLog->header()->setMinimumSectionSize(1);
     lvwLog->setColumnWidth(0, Twips(1000));
     lvwLog->move(Twips(45), Twips(45));
     connect(lvwLog, &QTreeWidget::itemDoubleClicked, this, [this] { lvwLog_DblClick(); });
