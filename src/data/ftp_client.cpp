@@ -38,6 +38,9 @@ struct Outcome {
 struct Connection {
     CURL* handle = nullptr;
     QString authority;   // host[:port] as it goes into the address
+    QString host;        // the login the connection was made with
+    QString user;
+    QString password;
     QString directory;   // the remote current directory, as the server named it
     Outcome outcome;
     // The reply being received, line by line.
@@ -315,8 +318,8 @@ void BeginRequest(const QByteArray& address) {
     const FtpTimeouts& t = Timeouts();
     curl_easy_setopt(c.handle, CURLOPT_URL, address.constData());
     curl_easy_setopt(c.handle, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c.handle, CURLOPT_USERNAME, LoginBytes(FtpLoginUser).constData());
-    curl_easy_setopt(c.handle, CURLOPT_PASSWORD, LoginBytes(FtpLoginPassword).constData());
+    curl_easy_setopt(c.handle, CURLOPT_USERNAME, LoginBytes(c.user).constData());
+    curl_easy_setopt(c.handle, CURLOPT_PASSWORD, LoginBytes(c.password).constData());
     curl_easy_setopt(c.handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c.handle, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(c.handle, CURLOPT_NOPROGRESS, 1L);
@@ -375,6 +378,9 @@ void CloseHandle() {
     if (c.handle) curl_easy_cleanup(c.handle);
     c.handle = nullptr;
     c.directory.clear();
+    c.host.clear();
+    c.user.clear();
+    c.password.clear();
 }
 
 const QString kNotConnected = QStringLiteral("There is no connection to the FTP server.");
@@ -446,6 +452,13 @@ bool UploadOnce(const QString& localPath, const QString& target, const QString& 
 } // namespace
 
 void FtpSetLogin(const QString& host, const QString& user, const QString& password) {
+    // A connection made with another login would send the next transfer to
+    // the old server: it is closed, and the next transfer connects anew.
+    const Connection& c = Conn();
+    if (c.handle && (c.host != host || c.user != user || c.password != password)) {
+        CloseHandle();
+        FtpConnected = false;
+    }
     FtpLoginHost = host;
     FtpLoginUser = user;
     FtpLoginPassword = password;
@@ -467,6 +480,9 @@ bool FtpConnect(const QString& host, const QString& user, const QString& passwor
     if (c.handle) {
         QCoreApplication::processEvents();
         c.authority = HostAuthority(FtpLoginHost);
+        c.host = FtpLoginHost;
+        c.user = FtpLoginUser;
+        c.password = FtpLoginPassword;
         bool ok;
         if (c.authority.isEmpty()) {
             ok = LocalFailure(QStringLiteral("The server name or address is not valid."));

@@ -32,7 +32,9 @@ inline std::uint32_t FtpConnectFlags = 0;
 
 inline constexpr std::uint32_t kFtpTransferAscii = 1;
 
-// Stores the three values for later connections; connects nothing.
+// Stores the three values for later connections; connects nothing. An open
+// connection made with another login is closed, so that the next transfer
+// goes to the server now named.
 void FtpSetLogin(const QString& host, const QString& user, const QString& password);
 
 // Each non-empty argument first replaces the stored value; then logs in

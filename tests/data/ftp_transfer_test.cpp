@@ -317,6 +317,18 @@ TEST_F(FtpTransfer, DisconnectThenTheNextTransferConnectsAgain) {
     EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
 }
 
+TEST_F(FtpTransfer, ANewLoginIsUsedByTheNextTransfer) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);  // the same: kept
+    EXPECT_TRUE(FtpConnected);
+    FtpSetLogin(server->HostPort(), server->Options().user, "changed-password-8812");
+    EXPECT_FALSE(FtpConnected);
+    ClearFtpLog();
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
+    EXPECT_TRUE(FtpLastError.startsWith("530")) << FtpLastError.toStdString();
+}
+
 TEST_F(FtpTransfer, UnreachableServerFailsWithinTheTimeout) {
     const int port = server->Port();
     server->Stop();
