@@ -1,6 +1,7 @@
 #include "frame/general.h"
 
 #include "frame/errors.h"
+#include "frame/listview.h"
 #include "frame/settings.h"
 
 #include <QDir>
@@ -80,6 +81,14 @@ QString GetShortPath(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) return QString();
     return QDir::cleanPath(info.absoluteFilePath());
+}
+
+void SetListItemColour(ListView* list, int position, const QColor& colour) {
+    ListItem* item = list ? list->Item(position) : nullptr;
+    if (!item) return;
+    item->SetForeColor(colour);
+    for (int n = 1; n < list->ColumnCount(); ++n) item->SetSubItemForeColor(n, colour);
+    list->viewport()->update();
 }
 
 } // namespace velkor

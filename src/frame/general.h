@@ -2,11 +2,14 @@
 // Small routines every window shares: file tests and deletes, path helpers,
 // a random number in a range, the password mask and option-button lookup.
 
+#include <QColor>
 #include <QString>
 
 #include <cstdint>
 
 namespace velkor {
+
+class ListView;
 
 // The larger of the two.
 std::int32_t MaxLong(std::int32_t a, std::int32_t b);
@@ -47,6 +50,10 @@ QString MaskText(const QString& text, int length = -1);
 // There is no 8.3 form here: the absolute path of an existing file or
 // directory, "" when nothing exists at the path.
 QString GetShortPath(const QString& path);
+
+// Sets the text colour of the row at position (from 1) and of its sub-items
+// 1 to (number of columns - 1), then repaints the list. Nothing outside the rows.
+void SetListItemColour(ListView* list, int position, const QColor& colour);
 
 // The index (from 0) of the first option button that is checked; the default
 // when none is. Works on any array of buttons (null entries are passed over).
