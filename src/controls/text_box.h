@@ -1,0 +1,173 @@
+#pragma once
+// The program's own single-line text box: a borderless line edit inside a
+// flat border of its own colour. It adds a digits-only mode that reports
+// refused keys (InvalidKeyPressed), selecting the whole text on focus, and
+// a Change event for every change of the text, typed or set by code.
+
+#include <QColor>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+class QProxyStyle;
+
+namespace velkor {
+
+class QelTextBoxXP;
+
+// The line edit inside the box. It hands its keys, pastes, drops and input
+// method text to the box's filter before editing.
+class TextBoxEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBoxEdit(QelTextBoxXP* box);
+
+    // The context menu as it pops up: its Paste goes through the box's rules.
+    QMenu* CreateContextMenu();
+    // The line edit's own handling of a key, without the box's filter.
+    void EditKey(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    QelTextBoxXP* box_;
+};
+
+class QelTextBoxXP : public QWidget {
+    Q_OBJECT
+public:
+    explicit QelTextBoxXP(QWidget* parent = nullptr, const QString& name = QString());
+
+    // Always the inner box's text. Setting it raises Change when it differs.
+    QString Text() const { return text_; }
+    void SetText(const QString& text);
+    // 1 takes digits only; 0 and every other value take any text.
+    int InputType() const { return inputType_; }
+    void SetInputType(int type) { inputType_ = type; }
+    bool HighlightOnFocus() const { return highlightOnFocus_; }
+    void SetHighlightOnFocus(bool on) { highlightOnFocus_ = on; }
+    // Enter typed into the box moves the focus to this control.
+    QWidget* ActivateCtrlOnReturnKey() const { return activateOnReturn_; }
+    void SetActivateCtrlOnReturnKey(QWidget* control) { activateOnReturn_ = control; }
+
+    QColor BackColor() const { return backColor_; }
+    void SetBackColor(const QColor& colour);
+    QColor ForeColor() const { return foreColor_; }
+    void SetForeColor(const QColor& colour);
+    // Enables or disables the inner box only.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // 0 no border, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside solid.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
+    // 0 left, 1 right, 2 centred.
+    int Alignment() const { return alignment_; }
+    void SetAlignment(int alignment);
+    int Appearance() const { return appearance_; }
+    void SetAppearance(int appearance) { appearance_ = appearance; }
+    QColor BorderColor() const { return borderColor_; }
+    void SetBorderColor(const QColor& colour);
+    // 0 is kept as 1.
+    int BorderWidth() const { return borderWidth_; }
+    void SetBorderWidth(int width);
+    int DrawMode() const { return drawMode_; }
+    void SetDrawMode(int mode) { drawMode_ = mode; }
+    bool Locked() const { return locked_; }
+    void SetLocked(bool locked);
+    // 0 sets no limit.
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int length);
+    bool MultiLine() const { return false; }
+    // "" shows the text, any other text hides it behind its first character ("*").
+    QString PasswordChar() const { return passwordChar_; }
+    void SetPasswordChar(const QString& character);
+    // These read back the last value given to them (or set by the focus
+    // selection), not the live caret.
+    int SelStart() const { return selStart_; }
+    void SetSelStart(int start);
+    int SelLength() const { return selLength_; }
+    void SetSelLength(int length);
+    QString SelText() const { return selText_; }
+    void SetSelText(const QString& text);
+    QString ToolTipText() const { return toolTipText_; }
+    void SetToolTipText(const QString& text);
+    void Refresh();
+
+    // Text that a paste, a drop or an input method would bring, as the box
+    // takes it: cut at its first line break; nullopt when refused (a
+    // non-digit or a digit before the minus sign in digits-only mode).
+    std::optional<QString> AcceptableInsertion(const QString& text, int insertionEnd) const;
+    // Pastes the text at the caret through the rules above.
+    void PasteText(const QString& text);
+    void PasteFromClipboard();
+
+    TextBoxEdit* txtText = nullptr;
+
+signals:
+    // Arguments by reference: a handler may change them; a KeyPress handler
+    // that sets KeyAscii to 0 cancels the key. X and Y are in twips of the inner box.
+    void Click();
+    void DblClick();
+    void KeyDown(int& KeyCode, int& Shift);
+    void KeyPress(int& KeyAscii);
+    void KeyUp(int& KeyCode, int& Shift);
+    void MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void MouseMove(int& Button, int& Shift, float& X, float& Y);
+    void MouseUp(int& Button, int& Shift, float& X, float& Y);
+    void Change();
+    // A key refused in digits-only mode, before it is cancelled. A handler
+    // that changes CurrentInputType changes the box's InputType.
+    void InvalidKeyPressed(int& CurrentInputType, int& KeyAscii);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class TextBoxEdit;
+    void HandleKeyPress(QKeyEvent* event);
+    void HandleKeyRelease(QKeyEvent* event);
+    void HandleFocusIn();
+    void HandleMouse(QMouseEvent* event);
+    // The live end of the selection, or the caret without one.
+    int LiveSelectionEnd() const;
+    bool MinusSignRefuses(int insertionEnd) const;
+    void ApplyColours();
+
+    QString text_;
+    int inputType_ = 0;
+    bool highlightOnFocus_ = false;
+    QPointer<QWidget> activateOnReturn_;
+    QColor backColor_{255, 255, 255};
+    QColor foreColor_{0, 0, 0};
+    bool enabled_ = true;
+    int borderStyle_ = 1;
+    int alignment_ = 0;
+    int appearance_ = 1;
+    QColor borderColor_{127, 157, 185};
+    int borderWidth_ = 1;
+    int drawMode_ = 13;
+    bool locked_ = false;
+    int maxLength_ = 0;
+    QString passwordChar_;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    QString selText_;
+    QString toolTipText_;
+    QProxyStyle* passwordStyle_ = nullptr;
+};
+
+} // namespace velkor

@@ -1,0 +1,366 @@
+#include "controls/text_box.h"
+
+#include "pointer.h"
+#include "support/qt_print.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<QDialog>();
+        window->resize(300, 100);
+        box = new QelTextBoxXP(window.get(), QStringLiteral("txtTest"));
+        box->move(10, 10);
+        other = new QelTextBoxXP(window.get(), QStringLiteral("txtOther"));
+        other->move(10, 50);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
+        QObject::connect(box, &QelTextBoxXP::InvalidKeyPressed, [this](int& type, int& key) {
+            log << QStringLiteral("invalid %1 %2").arg(type).arg(key);
+        });
+        QObject::connect(box, &QelTextBoxXP::KeyPress, [this](int& key) {
+            log << QStringLiteral("keypress %1").arg(key);
+            if (onKeyPress) onKeyPress(key);
+        });
+        QObject::connect(box, &QelTextBoxXP::Change, [this] { log << "change " + box->Text(); });
+        box->txtText->setFocus();
+    }
+    void Type(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::sendKeyEvent(QTest::Click, box->txtText, Qt::Key(key), text, modifiers);
+    }
+    // Text set by code, caret at a place, the log started afresh.
+    void Start(const QString& text, int caret) {
+        box->SetText(text);
+        box->txtText->setCursorPosition(caret);
+        log.clear();
+    }
+
+    std::unique_ptr<QDialog> window;
+    QelTextBoxXP* box = nullptr;
+    QelTextBoxXP* other = nullptr;
+    QStringList log;
+    std::function<void(int&)> onKeyPress;
+};
+
+TEST_F(TextBoxTest, KeyFilterByInputType) {
+    struct Case {
+        const char* name;
+        int inputType;
+        QString start;
+        int caret;
+        int key;
+        QString keyText;
+        QString result;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"letter refused", 1, "12", 2, Qt::Key_A, "a", "12", {"invalid 1 97", "keypress 0"}},
+        {"digit taken", 1, "12", 2, Qt::Key_5, "5", "125", {"keypress 53", "change 125"}},
+        {"enter refused", 1, "12", 2, Qt::Key_Return, "\r", "12", {"invalid 1 13", "keypress 0"}},
+        {"space refused", 1, "12", 2, Qt::Key_Space, " ", "12", {"invalid 1 32", "keypress 0"}},
+        {"minus refused", 1, "12", 0, Qt::Key_Minus, "-", "12", {"invalid 1 45", "keypress 0"}},
+        {"backspace edits", 1, "12", 2, Qt::Key_Backspace, "\b", "1", {"keypress 8", "change 1"}},
+        {"delete edits without a key press", 1, "12", 0, Qt::Key_Delete, "\x7f", "2", {"change 2"}},
+        {"keypad digit taken", 1, "", 0, Qt::Key_7, "7", "7", {"keypress 55", "change 7"}},
+        {"digit before the minus sign refused", 1, "-5", 0, Qt::Key_1, "1", "-5", {"keypress 0"}},
+        {"digit after the minus sign taken", 1, "-5", 1, Qt::Key_1, "1", "-15", {"keypress 49", "change -15"}},
+        {"digit at the end taken", 1, "-5", 2, Qt::Key_1, "1", "-51", {"keypress 49", "change -51"}},
+        {"any text takes letters", 0, "x", 1, Qt::Key_A, "a", "xa", {"keypress 97", "change xa"}},
+        {"input type 2 acts as 0", 2, "x", 1, Qt::Key_A, "a", "xa", {"keypress 97", "change xa"}},
+        {"any text passes enter", 0, "x", 1, Qt::Key_Return, "\r", "x", {"keypress 13"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetInputType(c.inputType);
+        Start(c.start, c.caret);
+        Type(c.key, c.keyText, c.key == Qt::Key_7 ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(box->Text(), c.result);
+        EXPECT_EQ(box->txtText->text(), c.result);
+        EXPECT_EQ(log, c.events);
+    }
+}
+
+TEST_F(TextBoxTest, MinusSignRuleReadsTheLiveSelection) {
+    box->SetInputType(1);
+    Start("-5", 0);
+    box->txtText->setSelection(0, 2);  // the whole text, minus sign included
+    Type(Qt::Key_3, "3");
+    EXPECT_EQ(box->Text(), "3");
+    // The properties still report what code gave them.
+    EXPECT_EQ(box->SelStart(), 0);
+    EXPECT_EQ(box->SelLength(), 0);
+}
+
+TEST_F(TextBoxTest, KeyPressHandlerCancelsOrReplacesTheKey) {
+    Start("", 0);
+    onKeyPress = [](int& key) {
+        if (key == 'x') key = 0;
+        if (key == 'b') key = 'B';
+    };
+    Type(Qt::Key_X, "x");
+    Type(Qt::Key_B, "b");
+    Type(Qt::Key_C, "c");
+    EXPECT_EQ(box->Text(), "Bc");
+}
+
+TEST_F(TextBoxTest, InvalidKeyHandlerMayChangeTheInputTypeButTheKeyStaysRefused) {
+    box->SetInputType(1);
+    Start("", 0);
+    QObject::connect(box, &QelTextBoxXP::InvalidKeyPressed, [](int& type, int& key) {
+        type = 0;
+        key = 'z';
+    });
+    Type(Qt::Key_A, "a");
+    EXPECT_EQ(box->InputType(), 0);
+    EXPECT_EQ(box->Text(), "");
+    Type(Qt::Key_A, "a");
+    EXPECT_EQ(box->Text(), "a");
+}
+
+TEST_F(TextBoxTest, ChangeComesForTextSetByCodeWithTextAlreadyUpdated) {
+    QStringList seen;
+    QObject::connect(box, &QelTextBoxXP::Change, [&] { seen << box->Text(); });
+    box->SetText("100");
+    EXPECT_EQ(seen, QStringList({"100"}));
+    box->SetText("");
+    EXPECT_EQ(seen, QStringList({"100", ""}));
+}
+
+TEST_F(TextBoxTest, EnterAndEscapeDoNotCloseTheDialog) {
+    for (const int input : {0, 1}) {
+        box->SetInputType(input);
+        Type(Qt::Key_Return, "\r");
+        Type(Qt::Key_Enter, "\r", Qt::KeypadModifier);
+        Type(Qt::Key_Escape, "\x1b");
+        EXPECT_TRUE(window->isVisible()) << "InputType " << input;
+        EXPECT_EQ(window->result(), 0);
+    }
+}
+
+TEST_F(TextBoxTest, ReturnKeyMovesTheFocusToTheChosenControl) {
+    box->SetActivateCtrlOnReturnKey(other);
+    box->SetInputType(1);
+    Type(Qt::Key_1, "1");
+    EXPECT_TRUE(box->txtText->hasFocus());
+    Type(Qt::Key_Return, "\r");  // refused in digits-only mode, and still moves on
+    EXPECT_TRUE(other->txtText->hasFocus());
+}
+
+TEST_F(TextBoxTest, EditingShortcutsWorkInDigitsOnlyModeAndRaiseNoInvalidKey) {
+    box->SetInputType(1);
+    Start("123", 3);
+    QGuiApplication::clipboard()->clear();
+    Type(Qt::Key_A, "\x01", Qt::ControlModifier);  // select all
+    EXPECT_EQ(box->txtText->selectedText(), "123");
+    Type(Qt::Key_C, "\x03", Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "123");
+    Type(Qt::Key_X, "\x18", Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "");
+    Type(Qt::Key_V, "\x16", Qt::ControlModifier);
+    Type(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "123123");
+    Type(Qt::Key_Z, "\x1a", Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "123");
+    EXPECT_FALSE(log.join(" ").contains("invalid"));
+    EXPECT_TRUE(log.contains("keypress 22"));  // the paste key still reaches KeyPress
+}
+
+TEST_F(TextBoxTest, PastedTextIsCutAtItsFirstLineBreakAndRefusedWithANonDigitInDigitsMode) {
+    struct Case {
+        const char* name;
+        int inputType;
+        QString start;
+        int caret;
+        QString pasted;
+        QString result;
+    };
+    const Case cases[] = {
+        {"cut at CR LF", 0, "", 0, "first\r\nsecond", "first"},
+        {"cut at LF", 0, "a", 1, "b\nc", "ab"},
+        {"cut at CR", 0, "", 0, "x\ry", "x"},
+        {"line break first gives nothing", 0, "keep", 4, "\nmore", "keep"},
+        {"digits taken", 1, "1", 1, "234", "1234"},
+        {"digits cut at the line break", 1, "", 0, "42\r\n7", "42"},
+        {"a non-digit refuses the paste", 1, "1", 1, "2a3", "1"},
+        {"a minus sign refuses the paste", 1, "", 0, "-3", ""},
+        {"digits before a minus sign refused", 1, "-5", 0, "12", "-5"},
+        {"any text takes everything", 2, "", 0, "a-b c", "a-b c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetInputType(c.inputType);
+        Start(c.start, c.caret);
+        box->PasteText(c.pasted);
+        EXPECT_EQ(box->Text(), c.result);
+    }
+}
+
+TEST_F(TextBoxTest, EveryPastePathObeysTheRules) {
+    box->SetInputType(1);
+    QGuiApplication::clipboard()->setText("12\r\n34");
+
+    Start("", 0);
+    Type(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), "12") << "keyboard";
+    Type(Qt::Key_Insert, "", Qt::ShiftModifier);
+    EXPECT_EQ(box->Text(), "1212") << "shift+insert";
+
+    Start("", 0);
+    std::unique_ptr<QMenu> menu(box->txtText->CreateContextMenu());
+    QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    EXPECT_EQ(box->Text(), "12") << "context menu";
+    QGuiApplication::clipboard()->setText("7x");
+    paste->trigger();
+    EXPECT_EQ(box->Text(), "12") << "context menu, non-digit";
+
+    Start("5", 1);
+    const QPointF end(box->txtText->width() - 1, box->txtText->height() / 2);
+    auto drop = [&](const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->txtText, &enter);
+        QDropEvent event(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->txtText, &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(drop("9z"));
+    EXPECT_EQ(box->Text(), "5") << "drop, non-digit";
+    EXPECT_TRUE(drop("9\n8"));
+    EXPECT_EQ(box->Text(), "59") << "drop";
+
+    Start("", 0);
+    auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(box->txtText, &event);
+    };
+    commit("x");
+    EXPECT_EQ(box->Text(), "") << "input method, non-digit";
+    commit("4\r5");
+    EXPECT_EQ(box->Text(), "4") << "input method";
+    EXPECT_FALSE(log.join(" ").contains("invalid"));
+
+    // A locked box takes no paste at all.
+    box->SetLocked(true);
+    box->PasteText("9");
+    EXPECT_EQ(box->Text(), "4");
+}
+
+TEST_F(TextBoxTest, HighlightOnFocusSelectsTheWholeTextEachTime) {
+    box->SetText("hello");
+    box->SetHighlightOnFocus(true);
+    for (int round = 0; round < 2; ++round) {
+        other->txtText->setFocus();
+        box->txtText->setCursorPosition(2);
+        box->txtText->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(box->txtText->selectedText(), "hello");
+        EXPECT_EQ(box->SelStart(), 0);
+        EXPECT_EQ(box->SelLength(), 5);
+    }
+    // Without it a focus by mouse selects nothing.
+    box->SetHighlightOnFocus(false);
+    other->txtText->setFocus();
+    box->txtText->deselect();
+    box->txtText->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(box->txtText->selectedText(), "");
+}
+
+TEST_F(TextBoxTest, SelectionPropertiesReadBackWhatCodeGaveThem) {
+    box->SetText("abcdef");
+    box->SetSelStart(2);
+    box->SetSelLength(3);
+    EXPECT_EQ(box->txtText->selectedText(), "cde");
+    box->txtText->setCursorPosition(5);  // the user moves the caret
+    EXPECT_EQ(box->SelStart(), 2);
+    EXPECT_EQ(box->SelLength(), 3);
+    box->txtText->setSelection(1, 1);
+    box->SetSelText("XY");
+    EXPECT_EQ(box->Text(), "aXYcdef");
+    EXPECT_EQ(box->SelText(), "XY");
+}
+
+TEST_F(TextBoxTest, PropertiesApplyToTheInnerBox) {
+    box->SetBorderWidth(0);
+    EXPECT_EQ(box->BorderWidth(), 1);
+    box->SetBorderWidth(2);
+    EXPECT_EQ(box->BorderWidth(), 2);
+    EXPECT_EQ(box->BorderColor(), QColor(127, 157, 185));
+    EXPECT_EQ(box->DrawMode(), 13);
+
+    box->SetText("secret");
+    box->SetPasswordChar("*");
+    EXPECT_EQ(box->txtText->displayText(), "******");
+    box->SetPasswordChar("");
+    EXPECT_EQ(box->txtText->displayText(), "secret");
+
+    box->SetLocked(true);
+    Start("fixed", 5);
+    Type(Qt::Key_A, "a");
+    Type(Qt::Key_Backspace, "\b");
+    EXPECT_EQ(box->Text(), "fixed");
+    box->SetLocked(false);
+
+    box->SetMaxLength(3);
+    Start("", 0);
+    for (const char* digit : {"1", "2", "3", "4"}) Type(Qt::Key_1, digit);
+    EXPECT_EQ(box->Text(), "123");
+    box->SetMaxLength(0);
+    box->SetText(QString(40000, 'a'));  // no limit
+    EXPECT_EQ(box->Text().size(), 40000);
+
+    box->SetEnabled(false);
+    EXPECT_FALSE(box->txtText->isEnabled());
+    EXPECT_TRUE(box->isEnabled());
+
+    // New boxes show black text on white, the border in its blue.
+    EXPECT_EQ(other->BackColor(), QColor(255, 255, 255));
+    EXPECT_EQ(other->ForeColor(), QColor(0, 0, 0));
+    EXPECT_EQ(other->txtText->palette().color(QPalette::Text), QColor(0, 0, 0));
+    const QImage shot = other->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(0, 5), QColor(127, 157, 185));
+    EXPECT_EQ(shot.pixelColor(2, 1), QColor(255, 255, 255));
+}
+
+TEST_F(TextBoxTest, InnerBoxKeepsItsPlaceInsideTheBorder) {
+    box->resize(107, 21);  // 1605 x 315 twips
+    EXPECT_EQ(box->txtText->geometry(), QRect(5, 3, 97, 13));
+    box->resize(200, 30);
+    EXPECT_EQ(box->txtText->geometry(), QRect(5, 3, 190, 22));
+}
+
+TEST_F(TextBoxTest, ClickAndMouseEventsComeFromTheInnerBox) {
+    QStringList events;
+    QObject::connect(box, &QelTextBoxXP::Click, [&] { events << "click"; });
+    QObject::connect(box, &QelTextBoxXP::DblClick, [&] { events << "dblclick"; });
+    QObject::connect(box, &QelTextBoxXP::MouseDown, [&](int& b, int&, float& x, float& y) {
+        events << QStringLiteral("down %1 %2,%3").arg(b).arg(x).arg(y);
+    });
+    QObject::connect(box, &QelTextBoxXP::MouseUp, [&](int& b, int&, float&, float&) {
+        events << QStringLiteral("up %1").arg(b);
+    });
+    test::Press(box->txtText, {2, 3});
+    test::Release(box->txtText, {2, 3});
+    EXPECT_EQ(events, QStringList({"down 1 30,45", "up 1", "click"}));
+}
+
+} // namespace
+} // namespace velkor
