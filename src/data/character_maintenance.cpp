@@ -1,0 +1,159 @@
+#include "data/character_maintenance.h"
+
+#include "data/character_lines.h"
+#include "data/file_conventions.h"
+#include "frame/error_report.h"
+#include "frame/errors.h"
+#include "frame/general.h"
+#include "frame/msgbox.h"
+#include "platform/safe_replace.h"
+#include "platform/text_lines.h"
+
+#include <QFileInfo>
+
+namespace velkor {
+namespace {
+
+enum class Read { Ok, Missing, Failed };
+
+// Reads players.txt; a file that exists but cannot be read gets the line
+// counter's report, as every routine here gave it.
+Read ReadPlayers(const QString& path, QByteArray* bytes) {
+    if (!QFileInfo::exists(path)) return Read::Missing;
+    if (ReadWholeFile(path, bytes)) return Read::Ok;
+    CountLinesInFile(path, false);
+    return Read::Failed;
+}
+
+QByteArray Latin1(const QString& text) { return text.toLatin1(); }
+
+// Writes the new content of players.txt through the safe replace.
+bool WritePlayers(const QString& path, const QByteArray& bytes, ErrorInfo* error) {
+    QString detail;
+    if (SafeReplaceFile(path, bytes, QStringLiteral(".tmp"), &detail)) return true;
+    *error = {ErrorNumber::kPathFileAccess, detail};
+    return false;
+}
+
+void ReportUpdateError(const QString& path, const ErrorInfo& error) {
+    ReportError(QStringLiteral("Error while updating players' account IDs."), path,
+                QStringLiteral("UpdatePlayersAccountID()"), QString(), QString(), error);
+}
+
+void ShowDeleteError(const ErrorInfo& error) {
+    MsgBoxEx(ProgramName + QStringLiteral(" was unable to modify the player database! Due to this error, your previous "
+                                          "players.txt database file has been restored."),
+             kIconError, kButtonsOkay, QStringLiteral("DeleteAccountFromPlayers() Error: ") + error.description, 0, 0,
+             false, false);
+}
+
+} // namespace
+
+bool AccountHasCharacters(const QString& accountID, const QString& playersFile) {
+    QByteArray bytes;
+    switch (ReadPlayers(playersFile, &bytes)) {
+    case Read::Missing: CountLinesInFile(playersFile, false); return true;
+    case Read::Failed: return true;
+    case Read::Ok: break;
+    }
+    return HasCharacterOf(bytes, Latin1(accountID));
+}
+
+std::optional<QSet<QString>> ReadCharacterOwners(const QString& playersFile) {
+    QByteArray bytes;
+    switch (ReadPlayers(playersFile, &bytes)) {
+    case Read::Missing: CountLinesInFile(playersFile, false); return std::nullopt;
+    case Read::Failed: return std::nullopt;
+    case Read::Ok: break;
+    }
+    QSet<QString> owners;
+    for (const QByteArray& owner : CollectCharacterOwners(bytes)) owners.insert(QString::fromLatin1(owner));
+    return owners;
+}
+
+void SetTrackerPlayerCount(const QString& playersFile) {
+    if (!QFileInfo::exists(playersFile)) {
+        TrackerPlayerCount = QStringLiteral("0");
+        return;
+    }
+    QByteArray bytes;
+    QString readError;
+    if (!ReadWholeFile(playersFile, &bytes, &readError)) {
+        ReportError(QStringLiteral("There was an error while trying to retrieve the number of registered accounts on "
+                                   "your server. This is used in the Tracker feature while submitting your server. The "
+                                   "player count value will be set to zero."),
+                    playersFile, QStringLiteral("SetTrackerPlayerCount()"), QString(), QString(),
+                    {ErrorNumber::kPathFileAccess, readError});
+        TrackerPlayerCount = QStringLiteral("0");
+        return;
+    }
+    TrackerPlayerCount = QString::number(CountFileLines(bytes));
+}
+
+std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {
+    RenumberedPlayers result;
+    QHash<QByteArray, QByteArray> map;
+    for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd(); ++it)
+        if (it.key() != it.value()) map.insert(Latin1(it.key()), Latin1(it.value()));
+    if (map.isEmpty()) return result;
+
+    QByteArray bytes;
+    switch (ReadPlayers(playersFile, &bytes)) {
+    case Read::Missing: return result;
+    case Read::Failed: return std::nullopt;
+    case Read::Ok: break;
+    }
+    result.exists = true;
+    PlayersRewrite rewrite = RenumberCharacterLines(bytes, map, Latin1(LineTerminator));
+    if (!rewrite.ok) {
+        ReportUpdateError(playersFile, {ErrorNumber::kSubscriptOutOfRange,
+                                        ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
+        return std::nullopt;
+    }
+    result.changed = rewrite.changed;
+    result.bytes = std::move(rewrite.bytes);
+    return result;
+}
+
+bool UpdatePlayersAccountIDs(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {
+    const std::optional<RenumberedPlayers> renumbered = RenumberPlayers(newIdByOld, playersFile);
+    if (!renumbered) return false;
+    if (!renumbered->changed) return true;
+    ErrorInfo error;
+    if (!WritePlayers(playersFile, renumbered->bytes, &error)) {
+        ReportUpdateError(playersFile, error);
+        return false;
+    }
+    return true;
+}
+
+bool UpdatePlayersAccountID(const QString& oldID, const QString& newID, const QString& playersFile) {
+    return UpdatePlayersAccountIDs({{oldID, newID}}, playersFile);
+}
+
+bool DeleteAccountsFromPlayers(const QSet<QString>& accountIDs, const QString& playersFile) {
+    if (accountIDs.isEmpty()) return true;
+    QByteArray bytes;
+    switch (ReadPlayers(playersFile, &bytes)) {
+    case Read::Missing: return true;
+    case Read::Failed: ShowDeleteError({ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess)});
+                       return false;
+    case Read::Ok: break;
+    }
+    QSet<QByteArray> owners;
+    for (const QString& id : accountIDs) owners.insert(Latin1(id));
+    const PlayersRewrite rewrite = RemoveCharacterLines(bytes, owners, Latin1(LineTerminator));
+    if (!rewrite.changed) return true;
+    ErrorInfo error;
+    if (!WritePlayers(playersFile, rewrite.bytes, &error)) {
+        ShowDeleteError(error);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteAccountFromPlayers(const QString& accountID, const QString& playersFile) {
+    return DeleteAccountsFromPlayers({accountID}, playersFile);
+}
+
+} // namespace velkor
