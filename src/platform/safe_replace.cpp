@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,6 +154,56 @@ bool SafeReplaceFile(const QString& path, const QByteArray& content, const QStri
     const bool ok = writer.Open(path, suffix, newFileMode) && writer.Write(content) && writer.Commit();
     if (!ok && error) *error = writer.Error();
     return ok;
+}
+
+bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error) {
+    const auto fail = [&](const QString& what) {
+        if (error) *error = what;
+        return false;
+    };
+    std::vector<std::unique_ptr<SafeFileWriter>> writers;
+    for (const FileReplacement& file : files) {
+        auto writer = std::make_unique<SafeFileWriter>();
+        if (!writer->Open(file.path, file.suffix, file.newFileMode) || !writer->Write(file.content) ||
+            !writer->Prepare())
+            return fail(writer->Error());
+        writers.push_back(std::move(writer));
+    }
+
+    // A hard link keeps each old file reachable until every rename is done.
+    std::vector<QByteArray> backups(writers.size());
+    const auto dropBackups = [&] {
+        for (const QByteArray& backup : backups)
+            if (!backup.isEmpty()) ::unlink(backup.constData());
+    };
+    for (size_t i = 0; i < writers.size(); ++i) {
+        const QByteArray target = QFile::encodeName(writers[i]->TargetPath());
+        if (::access(target.constData(), F_OK) != 0) continue;
+        const QByteArray backup = target + ".old";
+        ::unlink(backup.constData());
+        if (::link(target.constData(), backup.constData()) != 0) {
+            dropBackups();
+            return fail(QStringLiteral("cannot keep the old %1: %2").arg(writers[i]->TargetPath(), ErrnoText(errno)));
+        }
+        backups[i] = backup;
+    }
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (writers[i]->Finish()) continue;
+        const QString what = writers[i]->Error();
+        for (size_t j = 0; j < i; ++j) {
+            const QByteArray target = QFile::encodeName(writers[j]->TargetPath());
+            if (!backups[j].isEmpty()) {
+                ::rename(backups[j].constData(), target.constData());
+                backups[j].clear();
+            } else {
+                ::unlink(target.constData());
+            }
+        }
+        dropBackups();
+        return fail(what);
+    }
+    dropBackups();
+    return true;
 }
 
 } // namespace velkor

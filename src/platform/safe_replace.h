@@ -8,6 +8,8 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 namespace velkor {
 
 // Writes a replacement for one file. Open, write as often as needed, then
@@ -54,5 +56,19 @@ private:
 bool SafeReplaceFile(const QString& path, const QByteArray& content,
                      const QString& suffix = QStringLiteral(".tmp"), QString* error = nullptr,
                      mode_t newFileMode = 0644);
+
+// One file of a replacement of several files together.
+struct FileReplacement {
+    QString path;
+    QByteArray content;
+    QString suffix = QStringLiteral(".tmp");
+    mode_t newFileMode = 0644;
+};
+
+// Replaces several files as one change: every new file is written and synced
+// first; only then are they renamed into place. When a rename fails, the
+// files already replaced get their old content back, so either all files
+// change or none does.
+bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error = nullptr);
 
 } // namespace velkor

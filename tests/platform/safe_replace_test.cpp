@@ -107,3 +107,32 @@ TEST(TextLines, SplitsAtLfAndDropsOneCr) {
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST(SafeReplaceFiles, AllFilesChangeTogether) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/accounts.txt", "a-old");
+    ASSERT_TRUE(SafeReplaceFiles({{dir + "/players.txt", "p-new"}, {dir + "/accounts.txt", "a-new"}}));
+    EXPECT_EQ(test::ReadFile(dir + "/players.txt"), QByteArray("p-new"));
+    EXPECT_EQ(test::ReadFile(dir + "/accounts.txt"), QByteArray("a-new"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/accounts.txt.old"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/players.txt.tmp"));
+}
+
+TEST(SafeReplaceFiles, OneFailureChangesNeither) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/players.txt", "p-old");
+    test::WriteFile(dir + "/accounts.txt", "a-old");
+    QDir().mkpath(dir + "/accounts.txt.tmp/blocker");
+    QString error;
+    EXPECT_FALSE(SafeReplaceFiles({{dir + "/players.txt", "p-new"}, {dir + "/accounts.txt", "a-new"}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(test::ReadFile(dir + "/players.txt"), QByteArray("p-old"));
+    EXPECT_EQ(test::ReadFile(dir + "/accounts.txt"), QByteArray("a-old"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/players.txt.tmp"));
+}
+
+} // namespace
+} // namespace velkor
