@@ -4,6 +4,8 @@
 #include "frame/general.h"
 #include "frame/listview.h"
 
+#include "qt_bench_main.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -113,11 +115,4 @@ BENCHMARK(BM_RemoveSelectedAtOnce)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

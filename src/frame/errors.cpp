@@ -11,6 +11,7 @@ QString ErrorDescription(int number) {
     case ErrorNumber::kDeviceIO: return QStringLiteral("Device I/O error");
     case ErrorNumber::kPathFileAccess: return QStringLiteral("Path/File access error");
     case ErrorNumber::kPathNotFound: return QStringLiteral("Path not found");
+    case ErrorNumber::kElementNotFound: return QStringLiteral("Element not found");
     case ErrorNumber::kKeyNotUnique: return QStringLiteral("Key is not unique in collection");
     default: return QStringLiteral("Application-defined or object-defined error");
     }

@@ -22,6 +22,7 @@ inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIO = 57;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+inline constexpr int kElementNotFound = 35601;
 inline constexpr int kKeyNotUnique = 35602;
 } // namespace ErrorNumber
 

@@ -311,6 +311,8 @@ void ListView::Remove(int position) {
         --selectedCount_;
     }
     if (!item->key_.isEmpty()) keys_.remove(item->key_);
+    // Qt would make a neighbour of a removed current row current and selected.
+    if (selectionModel()->currentIndex().row() == row) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     model_->beginRemoveRows(QModelIndex(), row, row);
     items_.erase(items_.begin() + row);
     committed_ = Count();

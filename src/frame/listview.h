@@ -153,6 +153,7 @@ public:
     ListItem* Item(int position) const;  // 1-based; null outside
     ListItem* Find(const QString& key) const { return keys_.value(key, nullptr); }
     bool Contains(const QString& key) const { return keys_.contains(key); }
+    // Removing rows selects no other row (the rows still selected stay so).
     void Remove(int position);  // 1-based; nothing outside
     void Remove(ListItem* item);
     // Removes many rows at once (null entries and rows of other lists are

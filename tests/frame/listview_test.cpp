@@ -207,6 +207,18 @@ TEST_F(ListViewTest, MultipleSelection) {
     EXPECT_EQ(list->SelectedItem(), list->Item(3));
     list->Remove(3);
     EXPECT_EQ(list->SelectedItems(), (std::vector<ListItem*>{list->Item(2)}));
+    EXPECT_EQ(list->SelectedItem(), list->Item(2));
+}
+
+TEST_F(ListViewTest, RemovingTheSelectedRowSelectsNoOtherRow) {
+    Fill({"1", "2", "3"});
+    list->Item(2)->SetSelected(true);
+    list->Remove(2);
+    QApplication::processEvents();
+    EXPECT_EQ(list->SelectedItem(), nullptr);
+    EXPECT_FALSE(list->Item(2)->Selected());
+    EXPECT_FALSE(list->selectionModel()->hasSelection());
+    EXPECT_TRUE(clicks.isEmpty());
 }
 
 TEST_F(ListViewTest, RemovingManyRowsAtOnceKeepsTheRest) {
