@@ -1,7 +1,9 @@
 #include "data/wftplog.h"
 
 #include "frame/artwork.h"
+#include "frame/imagelist.h"
 #include "frame/ini.h"
+#include "frame/listview.h"
 #include "frame/numbers.h"
 #include "frame/settings.h"
 #include "frame/twips.h"
@@ -12,7 +14,6 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTime>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -26,14 +27,8 @@ QPointer<wFTPLog>& Loaded() {
 
 const QString kMetrics = QStringLiteral("Window Metrics");
 
-QIcon LogIcon(int icon) {
-    QStyle* style = QApplication::style();
-    switch (icon) {
-    case 2: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 3: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 4: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    default: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    }
+QPixmap StandardPicture(QStyle::StandardPixmap which) {
+    return QApplication::style()->standardIcon(which).pixmap(16, 16);
 }
 
 // The stored value in twips, or the current one when nothing is stored, so
@@ -59,17 +54,22 @@ wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
     setFont(font);
     resize(Twips(5790), Twips(2460));
 
-    lvwLog = new QTreeWidget(this);
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(QStringLiteral("_information"), StandardPicture(QStyle::SP_MessageBoxInformation));
+    imlImages->Add(QStringLiteral("_question"), StandardPicture(QStyle::SP_MessageBoxQuestion));
+    imlImages->Add(QStringLiteral("_exclamation"), StandardPicture(QStyle::SP_MessageBoxWarning));
+    imlImages->Add(QStringLiteral("_critical"), StandardPicture(QStyle::SP_MessageBoxCritical));
+
+    lvwLog = new ListView(this);
     lvwLog->setObjectName(QStringLiteral("lvwLog"));
-    lvwLog->setRootIsDecorated(false);
-    lvwLog->setUniformRowHeights(true);
-    lvwLog->setColumnCount(2);
-    lvwLog->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Event")});
-    lvwLog->header()->setStretchLastSection(false);
+    lvwLog->SetSmallIcons(imlImages);
+    lvwLog->AddColumn(QStringLiteral("_time"), QStringLiteral("Time"), 1000);
+    lvwLog->AddColumn(QStringLiteral("_event"), QStringLiteral("Event"), 15);
+    // The event column may shrink to its rule's least width.
     lvwLog->header()->setMinimumSectionSize(1);
-    lvwLog->setColumnWidth(0, Twips(1000));
     lvwLog->move(Twips(45), Twips(45));
-    connect(lvwLog, &QTreeWidget::itemDoubleClicked, this, [this] { lvwLog_DblClick(); });
+    connect(lvwLog, &ListView::DblClick, this, &wFTPLog::lvwLog_DblClick);
 }
 
 wFTPLog::~wFTPLog() { Form_Unload(); }
@@ -94,7 +94,7 @@ void wFTPLog::Form_Resize() {
     const int listWidth = std::max(width() * 15 - 90, 15);
     const int listHeight = std::max(height() * 15 - 90, 15);
     lvwLog->resize(Twips(listWidth), Twips(listHeight));
-    lvwLog->setColumnWidth(1, Twips(std::max(listWidth - 1319, 15)));
+    lvwLog->SetColumnWidth(2, std::max(listWidth - 1319, 15));
 }
 
 void wFTPLog::Form_Unload() {
@@ -110,21 +110,20 @@ void wFTPLog::Form_Unload() {
 }
 
 void wFTPLog::lvwLog_DblClick() {
-    QTreeWidgetItem* row = lvwLog->currentItem();
-    if (!row || !row->isSelected()) return;
-    ShowPlainMessage(PlainIcon::Information, row->text(0) + QStringLiteral(" - ") + row->text(1), QString(), this);
+    ListItem* row = lvwLog->SelectedItem();
+    if (!row) return;
+    ShowPlainMessage(PlainIcon::Information, row->Text() + QStringLiteral(" - ") + row->SubItem(1), QString(), this);
 }
 
 void wFTPLog::AddLogRow(int icon, const QString& text) {
-    auto* row = new QTreeWidgetItem(lvwLog);
-    row->setText(0, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    row->setIcon(0, LogIcon(icon));
-    row->setData(0, Qt::UserRole, icon);
-    row->setText(1, text);
-    lvwLog->scrollToItem(row);
+    ListItem* row = lvwLog->Add(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    row->SetSmallIcon(icon);
+    row->SetTag(QString::number(icon));
+    row->SetSubItem(1, text);
+    row->EnsureVisible();
 }
 
-void wFTPLog::ClearLog() { lvwLog->clear(); }
+void wFTPLog::ClearLog() { lvwLog->Clear(); }
 
 void wFTPLog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 
-class QTreeWidget;
 
 namespace velkor {
+
+class ImageList;
+class ListView;
 
 class wFTPLog : public QWidget {
     Q_OBJECT
@@ -23,11 +25,13 @@ public:
     void Form_Unload();
     void lvwLog_DblClick();
 
-    // One row: the time, the icon (1 to 4) and the text; the list scrolls to it.
+    // One row: the time, the icon (1 to 4, also kept as the row's Tag) and
+    // the text; the list scrolls to it.
     void AddLogRow(int icon, const QString& text);
     void ClearLog();
 
-    QTreeWidget* lvwLog = nullptr;
+    ListView* lvwLog = nullptr;
+    ImageList* imlImages = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

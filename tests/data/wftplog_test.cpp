@@ -1,6 +1,8 @@
 #include "data/ftp_client.h"
 #include "data/wftplog.h"
+#include "frame/imagelist.h"
 #include "frame/ini.h"
+#include "frame/listview.h"
 #include "frame/settings.h"
 #include "frame/twips.h"
 #include "support/ftp_server.h"
@@ -9,7 +11,6 @@
 
 #include <QHeaderView>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ protected:
     }
     QString Metric(const QString& key) { return ReadINI(kMetrics, key, "none", IniFile); }
     void DoubleClickRow(wFTPLog* window, int row) {
-        QTreeWidget* list = window->lvwLog;
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
+        ListView* list = window->lvwLog;
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
@@ -46,10 +47,15 @@ TEST_F(FtpLogWindow, LoadsEmptyWithItsFirstSizeAndLogsOnlyWhileLoaded) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "FTP Log");
     EXPECT_EQ(window->size(), QSize(Twips(5790), Twips(2460)));
-    EXPECT_EQ(window->lvwLog->topLevelItemCount(), 0);
-    EXPECT_EQ(window->lvwLog->headerItem()->text(0), "Time");
-    EXPECT_EQ(window->lvwLog->headerItem()->text(1), "Event");
-    EXPECT_EQ(window->lvwLog->columnWidth(0), Twips(1000));
+    EXPECT_EQ(window->lvwLog->Count(), 0);
+    EXPECT_EQ(window->lvwLog->Column(1).text, "Time");
+    EXPECT_EQ(window->lvwLog->Column(2).text, "Event");
+    EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
+    EXPECT_EQ(window->imlImages->Count(), 4);
+    EXPECT_EQ(window->imlImages->IndexOf("_information"), 1);
+    EXPECT_EQ(window->imlImages->IndexOf("_question"), 2);
+    EXPECT_EQ(window->imlImages->IndexOf("_exclamation"), 3);
+    EXPECT_EQ(window->imlImages->IndexOf("_critical"), 4);
     EXPECT_EQ(window->lvwLog->pos(), QPoint(Twips(45), Twips(45)));
 
     for (int i = 0; i < 40; ++i) FtpLogEvent(i % 4 + 1, QString("line %1").arg(i));
@@ -58,8 +64,8 @@ TEST_F(FtpLogWindow, LoadsEmptyWithItsFirstSizeAndLogsOnlyWhileLoaded) {
     EXPECT_EQ(rows[2].icon, 3);
     EXPECT_EQ(rows[39].text, "line 39");
     // The newest row is scrolled into view.
-    QTreeWidget* list = window->lvwLog;
-    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(39))));
+    ListView* list = window->lvwLog;
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(39, 0))));
 
     // A second show keeps the window and its rows.
     ShowFtpLogWindow();
@@ -126,8 +132,9 @@ TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips
         if (window->width() != Twips(c.widthTwips)) continue;  // the platform's smallest window
         EXPECT_EQ(window->lvwLog->width(), Twips(c.listWidth));
         EXPECT_EQ(window->lvwLog->height(), Twips(c.listHeight));
-        EXPECT_EQ(window->lvwLog->columnWidth(1), Twips(c.eventColumn));
-        EXPECT_EQ(window->lvwLog->columnWidth(0), Twips(1000));
+        EXPECT_EQ(window->lvwLog->ColumnWidth(2), c.eventColumn);
+        EXPECT_EQ(window->lvwLog->header()->sectionSize(1), Twips(c.eventColumn));
+        EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
     }
 }
 

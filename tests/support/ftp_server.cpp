@@ -2,12 +2,12 @@
 
 #include "data/ftp_client.h"
 #include "data/wftplog.h"
+#include "frame/listview.h"
 #include "frame/settings.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTreeWidget>
 
 #include <csignal>
 #include <sys/types.h>
@@ -111,9 +111,9 @@ std::vector<FtpLogRow> FtpLogRows() {
     std::vector<FtpLogRow> rows;
     wFTPLog* window = wFTPLog::Instance();
     if (!window) return rows;
-    for (int i = 0; i < window->lvwLog->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = window->lvwLog->topLevelItem(i);
-        rows.push_back({item->data(0, Qt::UserRole).toInt(), item->text(0), item->text(1)});
+    for (int i = 1; i <= window->lvwLog->Count(); ++i) {
+        const ListItem* row = window->lvwLog->Item(i);
+        rows.push_back({row->Tag().toInt(), row->Text(), row->SubItem(1)});
     }
     return rows;
 }
