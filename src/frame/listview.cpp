@@ -1,7 +1,7 @@
 #include "frame/listview.h"
 
+#include "controls/input_codes.h"
 #include "frame/imagelist.h"
-#include "frame/key_ascii.h"
 #include "frame/twips.h"
 
 #include <QAbstractTableModel>
@@ -478,26 +478,11 @@ void ListView::mousePressEvent(QMouseEvent* event) {
     if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
 }
 
-namespace {
-int ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int ShiftCode(Qt::KeyboardModifiers modifiers) {
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
-}
-} // namespace
 
 void ListView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
     const int button = ButtonCode(event->button());
-    const int shift = ShiftCode(event->modifiers());
+    const int shift = ShiftState(event->modifiers());
     QPointer<ListView> self(this);
     QTreeView::mouseReleaseEvent(event);
     if (!self) return;
@@ -513,7 +498,7 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListView::keyPressEvent(QKeyEvent* event) {
     Flush();
     QPointer<ListView> self(this);
-    int code = KeyAsciiOf(*event);
+    int code = KeyAsciiCode(*event);
     const int typed = code;
     if (code != 0) {
         emit KeyPress(code);
