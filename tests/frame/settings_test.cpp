@@ -1,5 +1,7 @@
 #include "frame/settings.h"
 
+#include "data/wftplog.h"
+#include "frame/listview.h"
 #include "frame/ini.h"
 #include "frame/errors.h"
 #include "frame/numbers.h"
@@ -200,6 +202,31 @@ TEST_F(SettingsTest, StoredPasswordIsReadUnscrambled) {
     InitSettings();
     EXPECT_EQ(FtpPassword, "s3cret pass");
     EXPECT_FALSE(test::ReadFile(IniFile).contains("s3cret"));
+}
+
+TEST_F(SettingsTest, FtpModeShowsTheLogAndUsesTheProgramsItemFile) {
+    test::RecordedPlainMessages plain;
+    Set("Settings", "FTP - Enable", "1");
+    Set("Paths", "Durnap Directory", "/srv/durnap/");
+    InitSettings();
+    EXPECT_EQ(ItemFile, AppDirectory + "item_db2.txt");
+    EXPECT_EQ(AccountsFile, "/srv/durnap/data/accounts.txt");
+    ASSERT_NE(wFTPLog::Instance(), nullptr);
+    EXPECT_TRUE(wFTPLog::Instance()->isVisible());
+    ASSERT_EQ(wFTPLog::Instance()->lvwLog->Count(), 1);
+    EXPECT_EQ(wFTPLog::Instance()->lvwLog->Item(1)->SubItem(1), "FTP Display Log enabled; showing window.");
+    ASSERT_EQ(plain.Count(), 1);
+    EXPECT_EQ(plain.Shown()[0].icon, PlainIcon::Warning);
+    EXPECT_EQ(plain.Shown()[0].text,
+              "FTP mode is enabled.\r\n\r\nTo speed things up, you will need to copy the ITEM_DB2.TXT file from\r\n"
+              "the FTP server to Velkor's directory. Not doing this will result in errors\r\nduring Velkor's usage.");
+    UnloadFtpLogWindow();
+
+    // With the item file in place there is no warning.
+    test::WriteFile(AppDirectory + "item_db2.txt", "");
+    InitSettings();
+    EXPECT_EQ(plain.Count(), 1);
+    UnloadFtpLogWindow();
 }
 
 TEST(BitHelpers, Table) {
