@@ -1,7 +1,7 @@
 #include "controls/check_box.h"
 
 #include "controls/skins.h"
-#include "pointer.h"
+#include "support/pointer.h"
 #include "support/qt_print.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "controls/command_button.h"
 
 #include "controls/skins.h"
-#include "pointer.h"
+#include "support/pointer.h"
 #include "support/qt_print.h"
 
 #include <QDialog>

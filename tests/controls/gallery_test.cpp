@@ -8,7 +8,7 @@
 #include "controls/skins.h"
 #include "controls/text_box.h"
 #include "frame/artwork.h"
-#include "pointer.h"
+#include "support/pointer.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "controls/text_box.h"
 
-#include "pointer.h"
+#include "support/pointer.h"
 #include "support/qt_print.h"
 
 #include <QAction>
