@@ -4,6 +4,7 @@
 #include "support/pointer.h"
 #include "support/qt_print.h"
 #include "support/scripted_boxes.h"
+#include "support/test_env.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -81,16 +82,26 @@ TEST(HyperLinkUrl, AppFolderStandsInForTheProgramsFolder) {
 }
 
 TEST_F(HyperLinkTest, ClickOpensTheUrlWithTheProgramsFolderFilledIn) {
-    for (const QString folder : {QStringLiteral("/opt/velkor"), QStringLiteral("/")}) {
+    // ShellExe opens only local files that exist: the program's folder gets a
+    // manual, the root folder has none and gets the "ShellExe()" notice.
+    const QString appFolder = test::NewDirectory(QStringLiteral("app"));
+    test::WriteFile(appFolder + QStringLiteral("/Manual.html"), "<html/>");
+    for (const QString folder : {appFolder, QStringLiteral("/")}) {
         SCOPED_TRACE(folder.toStdString());
         SetProgramDirectoryOverride(folder);
         link->SetURL(QStringLiteral("{app}/Manual.html"));
         opened.urls.clear();
         ClickIt();
-        const QString expected = folder == "/" ? QStringLiteral("/Manual.html") : QStringLiteral("/opt/velkor/Manual.html");
+        const QString expected = folder == "/" ? QStringLiteral("/Manual.html") : appFolder + QStringLiteral("/Manual.html");
         // The replaced text stays in the property.
         EXPECT_EQ(link->URL(), expected);
-        EXPECT_EQ(opened.urls, QStringList({QUrl::fromLocalFile(expected).toString()}));
+        if (folder == "/") {
+            EXPECT_TRUE(opened.urls.isEmpty());
+            ASSERT_EQ(notices.Count(), 1);
+            EXPECT_EQ(notices.Shown()[0].title, QStringLiteral("ShellExe()"));
+        } else {
+            EXPECT_EQ(opened.urls, QStringList({QUrl::fromLocalFile(expected).toString()}));
+        }
     }
     EXPECT_EQ(clicks, 0);
 }
