@@ -5,6 +5,7 @@
 #include "frame/settings.h"
 #include "platform/safe_replace.h"
 #include "support/scripted_boxes.h"
+#include "support/shell_recorder.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -163,6 +164,25 @@ TEST_F(AccountsTest, RepeatedIdsAskOnceWithTheEditorWording) {
     EXPECT_TRUE(boxes.Last().text.startsWith("Velkor has detected that your Accounts.txt file has more than one "
                                              "account with the exact same account ID number."));
     EXPECT_TRUE(boxes.Last().text.endsWith("after you have finished changing the account IDs in the Account Editor?"));
+}
+
+TEST_F(AccountsTest, RepeatedIdQuestionOpensTheFilesOnYes) {
+    const QString dir = test::NewDirectory();
+    AccountsFile = dir + "/accounts.txt";
+    PlayersFile = dir + "/players.txt";
+    test::WriteFile(AccountsFile, "x");
+    test::WriteFile(PlayersFile, "x");
+    struct Case { bool fromEditor; int answer; QStringList opened; };
+    const Case cases[] = {{true, kResultYes, {PlayersFile}},
+                          {false, kResultYes, {PlayersFile, AccountsFile}},
+                          {false, kResultNo, {}}};
+    for (const Case& c : cases) {
+        test::ScriptedMsgBoxes boxes;
+        test::ShellRecorder shell;
+        boxes.Answer(c.answer);
+        ReportDuplicateAccountIDs(c.fromEditor);
+        EXPECT_EQ(shell.Paths(), c.opened);
+    }
 }
 
 TEST_F(AccountsTest, LoadAndSaveGiveBackTheSameBytes) {
