@@ -85,7 +85,8 @@ void FillAndSelectEveryTenth(ListView& list) {
 }
 
 // The account deletion: every tenth of 100,000 rows selected, removed from
-// the last to the first.
+// the last to the first one by one (each removal costs the view's selection
+// a pass over its ranges; many rows go faster with Remove(rows), below).
 void BM_RemoveSelected(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,6 +100,24 @@ void BM_RemoveSelected(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RemoveSelected)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The pruning scan: every tenth of 100,000 rows selected from code, then
+// the selected rows read back as the deletion does.
+void BM_SelectEveryTenth(benchmark::State& state) {
+    ListView list;
+    SetUpAccountColumns(list);
+    list.show();
+    Fill(list, 100000);
+    for (auto _ : state) {
+        for (int i = 1; i <= list.Count(); ++i) list.Item(i)->SetSelected(false);
+        for (int i = 10; i <= list.Count(); i += 10) list.Item(i)->SetSelected(true);
+        list.Flush();  // the view takes the selection in
+        int selected = 0;
+        for (int i = 1; i <= list.Count(); ++i) selected += list.Item(i)->Selected() ? 1 : 0;
+        benchmark::DoNotOptimize(selected);
+    }
+}
+BENCHMARK(BM_SelectEveryTenth)->Unit(benchmark::kMillisecond);
 
 // The same rows removed in one call.
 void BM_RemoveSelectedAtOnce(benchmark::State& state) {

@@ -131,7 +131,7 @@ void ListItem::SetChecked(bool checked) {
 }
 
 bool ListItem::Selected() const {
-    list_->Flush();  // a fill selects its first row
+    list_->CommitRows();  // a fill selects its first row
     return selected_;
 }
 
@@ -271,6 +271,11 @@ void ListView::ScheduleFlush() {
 
 void ListView::Flush() {
     flushScheduled_ = false;
+    CommitRows();
+    if (selectionPending_) SyncSelection();
+}
+
+void ListView::CommitRows() {
     if (committed_ >= Count()) return;
     const bool wasEmpty = committed_ == 0;
     model_->beginInsertRows(QModelIndex(), committed_, Count() - 1);
@@ -330,22 +335,66 @@ void ListView::Clear() {
     keys_.clear();
     committed_ = 0;
     selectedCount_ = 0;
+    selectionPending_ = false;
+    pendingCurrent_ = nullptr;
     indexDirtyFrom_ = INT_MAX;
     model_->endResetModel();
 }
 
 void ListView::SelectInView(ListItem* item, bool selected) {
+    CommitRows();
+    if (multiSelect_) {
+        // The rows' flags change now; the view's selection follows in one go
+        // (Flush), so that selecting thousands of rows stays linear.
+        if (item->selected_ != selected) {
+            item->selected_ = selected;
+            selectedCount_ += selected ? 1 : -1;
+            selectionPending_ = true;
+        }
+        if (selected) {
+            pendingCurrent_ = item;
+            selectionPending_ = true;
+        }
+        if (selectionPending_) ScheduleFlush();
+        return;
+    }
+    if (!selected && !item->selected_) return;
     Flush();
     const QModelIndex index = IndexOf(item);
     const bool scroll = hasAutoScroll();
     setAutoScroll(false);  // selecting from code scrolls nothing; EnsureVisible does
-    if (!selected) {
-        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    } else if (multiSelect_) {
-        selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-    } else {
+    if (selected) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+    setAutoScroll(scroll);
+}
+
+// The view's selection as the rows' flags have it.
+QItemSelection ListView::SelectionFromFlags() const {
+    QItemSelection selection;
+    const int lastColumn = model_->columnCount() - 1;
+    int runStart = -1;
+    for (int row = 0; row <= committed_; ++row) {
+        const bool on = row < committed_ && items_[static_cast<size_t>(row)]->selected_;
+        if (on && runStart < 0) runStart = row;
+        if (!on && runStart >= 0) {
+            selection.append(QItemSelectionRange(model_->index(runStart, 0), model_->index(row - 1, lastColumn)));
+            runStart = -1;
+        }
+    }
+    return selection;
+}
+
+void ListView::SyncSelection() {
+    selectionPending_ = false;
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->select(SelectionFromFlags(), QItemSelectionModel::ClearAndSelect);
+    if (ListItem* current = pendingCurrent_) {
+        pendingCurrent_ = nullptr;
+        selectionModel()->setCurrentIndex(IndexOf(current), QItemSelectionModel::NoUpdate);
     }
     setAutoScroll(scroll);
 }
@@ -367,19 +416,9 @@ void ListView::OnSelectionChanged(const QItemSelection& selected, const QItemSel
 }
 
 // Gives the view's selection the rows whose flag is set, after a reset
-// emptied it: one selection of runs of rows, not one call per row.
+// emptied it.
 void ListView::ReapplySelection() {
-    QItemSelection selection;
-    const int lastColumn = model_->columnCount() - 1;
-    int runStart = -1;
-    for (int row = 0; row <= committed_; ++row) {
-        const bool on = row < committed_ && items_[static_cast<size_t>(row)]->selected_;
-        if (on && runStart < 0) runStart = row;
-        if (!on && runStart >= 0) {
-            selection.append(QItemSelectionRange(model_->index(runStart, 0), model_->index(row - 1, lastColumn)));
-            runStart = -1;
-        }
-    }
+    const QItemSelection selection = SelectionFromFlags();
     if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
@@ -432,7 +471,7 @@ ListItem* ListView::SelectedItem() const {
 }
 
 std::vector<ListItem*> ListView::SelectedItems() const {
-    const_cast<ListView*>(this)->Flush();
+    const_cast<ListView*>(this)->CommitRows();
     std::vector<ListItem*> result;
     if (selectedCount_ <= 0) return result;
     result.reserve(static_cast<size_t>(selectedCount_));

@@ -30,7 +30,8 @@
 // go (when the program next returns to its event loop, or at the next call
 // that needs the view: selection, scrolling, sorting, removal), so a fill of
 // 100,000 rows costs no repaint or signal per row. After a fill into an empty
-// list its first row is the selected one.
+// list its first row is the selected one. In a list with multiple selection,
+// rows selected or deselected from code reach the view in one go as well.
 
 #include "frame/errors.h"
 
@@ -154,6 +155,8 @@ public:
     ListItem* Find(const QString& key) const { return keys_.value(key, nullptr); }
     bool Contains(const QString& key) const { return keys_.contains(key); }
     // Removing rows selects no other row (the rows still selected stay so).
+    // Each removal costs the view a pass over its selection: to remove
+    // thousands of rows, collect them and use Remove(rows).
     void Remove(int position);  // 1-based; nothing outside
     void Remove(ListItem* item);
     // Removes many rows at once (null entries and rows of other lists are
@@ -204,6 +207,9 @@ private:
     QModelIndex IndexOf(const ListItem* item, int column = 0) const;
     void SelectInView(ListItem* item, bool selected);
     void ReapplySelection();
+    void CommitRows();
+    void SyncSelection();
+    QItemSelection SelectionFromFlags() const;
 
     ListViewModel* model_ = nullptr;
     std::vector<std::unique_ptr<ListItem>> items_;
@@ -214,6 +220,8 @@ private:
     bool flushScheduled_ = false;
     mutable int indexDirtyFrom_ = INT_MAX;  // positions from here on may be stale
     int selectedCount_ = 0;
+    bool selectionPending_ = false;  // flags changed that the view's selection lacks
+    ListItem* pendingCurrent_ = nullptr;
     int sortKey_ = 0;
     bool sorted_ = false;
     bool checkboxes_ = false;

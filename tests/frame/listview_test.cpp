@@ -201,6 +201,12 @@ TEST_F(ListViewTest, MultipleSelection) {
     EXPECT_EQ(list->SelectedItem(), list->Item(4));  // the one with the focus
     list->Item(4)->SetSelected(false);
     EXPECT_EQ(list->SelectedItem(), list->Item(2));
+    // The view shows the selection made from code.
+    QApplication::processEvents();
+    const QModelIndexList shown = list->selectionModel()->selectedRows();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].row(), 1);
+    EXPECT_EQ(list->selectionModel()->currentIndex().row(), 3);  // the focus stayed on row 4
     // The user's Ctrl-click adds to the selection.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(list->Item(3)));
     EXPECT_EQ(list->SelectedItems(), (std::vector<ListItem*>{list->Item(2), list->Item(3)}));
