@@ -1,0 +1,135 @@
+// The character database at the sizes real servers reach: 10,000 and 100,000
+// accounts with three characters each. Measures reading players.txt into
+// records, filling the Character Editor's tree from accounts.txt and
+// players.txt, and writing players.txt back from the tree.
+// Run by hand from a Release build:
+//   build-release/bench/characters_bench --benchmark_counters_tabular=true
+#include "data/character_file.h"
+#include "data/characters.h"
+#include "frame/settings.h"
+#include "frame/treeview.h"
+#include "frame/twips.h"
+#include "platform/safe_replace.h"
+#include "platform/text_lines.h"
+
+#include "bench_support.h"
+#include "qt_bench_main.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace velkor;
+using velkor::bench::FileBytes;
+using velkor::bench::Installations;
+using velkor::bench::LoadMemory;
+using velkor::bench::PathText;
+
+// The Character Editor's side of the loader: its tree, shown.
+class CharacterTreeWindow : public CharacterTreeHost {
+public:
+    CharacterTreeWindow() {
+        tree.resize(Twips(3600), Twips(6000));
+        tree.show();
+        QApplication::processEvents();
+    }
+    TreeView* AccountTree() override { return &tree; }
+    void DisableSaveChanges() override { saveDisabled = true; }
+    void SetCharacterEditorStatus(const QString& text) override { status = text; }
+
+    TreeView tree;
+    CharactersCarry carry;
+    QString status;
+    bool saveDisabled = false;
+};
+
+// Fills the tree and lets the view take the nodes in; false when the load
+// failed or found the files questionable.
+bool Fill(CharacterTreeWindow& window, const durnapgen::InstallationPaths& paths) {
+    IsDurnapV110 = true;  // the generator's default layout
+    LoadAccountsIntoPlayerEditor(window, window.carry, PathText(paths.accounts), PathText(paths.players));
+    QApplication::processEvents();
+    return !window.saveDisabled && window.tree.Count() > 1;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("accounts")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+// players.txt read from disk (page cache) and split into records.
+void BM_ReadPlayersIntoRecords(benchmark::State& state) {
+    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
+    const QString file = PathText(installation.paths.players);
+    LoadMemory memory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
+        QByteArray bytes;
+        if (!ReadWholeFile(file, &bytes)) {
+            state.SkipWithError("players.txt unreadable");
+            break;
+        }
+        CharactersParse parsed = ParseCharacters(bytes, true);
+        if (parsed.failed) {
+            state.SkipWithError("players.txt did not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(parsed.characters.data());
+        state.PauseTiming();
+        memory.Stop();
+        parsed = CharactersParse();
+        state.ResumeTiming();
+    }
+    const double fileBytes = FileBytes(installation.paths.players);
+    memory.Report(state, fileBytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+}
+BENCHMARK(BM_ReadPlayersIntoRecords)->Apply(Sizes);
+
+// The Character Editor's tree filled from both files until the view shows it.
+void BM_FillCharacterTree(benchmark::State& state) {
+    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
+    LoadMemory memory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<CharacterTreeWindow>();
+        memory.Start();
+        state.ResumeTiming();
+        if (!Fill(*window, installation.paths)) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+        state.PauseTiming();
+        memory.Stop();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    memory.Report(state, FileBytes(installation.paths.accounts) + FileBytes(installation.paths.players));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * (1 + velkor::bench::kCharactersPerAccount));
+}
+BENCHMARK(BM_FillCharacterTree)->Apply(Sizes);
+
+// The Character Editor's Save Changes with nothing edited: players.txt made
+// from the tree and replaced.
+void BM_SaveCharacterData(benchmark::State& state) {
+    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)), "save");
+    CharacterTreeWindow window;
+    if (!Fill(window, installation.paths)) return state.SkipWithError("the load failed");
+    const QString playersFile = PathText(installation.paths.players);
+    for (auto _ : state) {
+        if (!SaveCharacterData(window.tree, window.carry, playersFile)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes(installation.paths.players)));
+}
+BENCHMARK(BM_SaveCharacterData)->Apply(Sizes)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
