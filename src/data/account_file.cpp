@@ -5,31 +5,81 @@
 
 #include <QSet>
 
+#include <cstring>
+
 namespace velkor {
 namespace {
 
-const QString kKeys[] = {QStringLiteral("ACCOUNTID"),  QStringLiteral("USERNAME"), QStringLiteral("PASSWORD"),
-                         QStringLiteral("LOGINDATE"),  QStringLiteral("GENDER"),   QStringLiteral("LOGINTOTAL")};
+// The keys of an AccountRecord in their order; the line leaves out ACCOUNTIDOLD.
+constexpr int kRecordElements = 7;
+const QString kRecordKeys[kRecordElements] = {
+    QStringLiteral("ACCOUNTID"), QStringLiteral("ACCOUNTIDOLD"), QStringLiteral("USERNAME"),  QStringLiteral("PASSWORD"),
+    QStringLiteral("LOGINDATE"), QStringLiteral("GENDER"),       QStringLiteral("LOGINTOTAL")};
+constexpr int kLineElements[kAccountFieldCount] = {0, 2, 3, 4, 5, 6};
 
-void AppendElement(QString& record, const QString& key, const QString& value) {
-    if (!record.isEmpty()) record += RecordSeparator;
-    record += key;
-    record += RecordMark;
-    record += value;
+// The six fields of a record, TAB-separated, appended to line. A record built
+// by this module holds its keys in their order, so one walk finds every
+// value; any other record is read key by key.
+void AppendAccountLine(QString& line, const QString& record) {
+    QStringView values[kRecordElements];
+    int element = 0;
+    const QStringView text(record);
+    qsizetype start = 0;
+    while (element < kRecordElements) {
+        const qsizetype end = text.indexOf(RecordSeparator, start);
+        const QStringView item = text.sliced(start, (end < 0 ? text.size() : end) - start);
+        const QString& key = kRecordKeys[element];
+        if (!item.startsWith(key) || !item.sliced(key.size()).startsWith(RecordMark)) break;
+        values[element++] = item.sliced(key.size() + RecordMark.size());
+        if (end < 0) break;
+        start = end + RecordSeparator.size();
+    }
+    for (int i = 0; i < kAccountFieldCount; ++i) {
+        if (i) line += u'\t';
+        const int e = kLineElements[i];
+        if (element == kRecordElements) line += values[e];
+        else line += GetField(record, kRecordKeys[e], RecordSeparator, RecordMark);
+    }
 }
+
+// Gives equal short values one shared text, so that a column in which a few
+// values repeat (the gender) holds them once.
+class ValueCache {
+public:
+    QString Get(QByteArrayView bytes) {
+        for (const QString& value : values_)
+            if (value == QLatin1StringView(bytes)) return value;
+        QString value = FromFileBytes(bytes);
+        if (values_.size() < kLimit) values_.push_back(value);
+        return value;
+    }
+
+private:
+    static constexpr size_t kLimit = 8;
+    std::vector<QString> values_;
+};
 
 } // namespace
 
 QString MakeAccountRecord(const QString& id, const QString& oldId, const QString& userName, const QString& password,
                           const QString& loginDate, const QString& gender, const QString& loginTotal) {
-    QString record;
-    AppendElement(record, QStringLiteral("ACCOUNTID"), id);
-    AppendElement(record, QStringLiteral("ACCOUNTIDOLD"), oldId);
-    AppendElement(record, QStringLiteral("USERNAME"), userName);
-    AppendElement(record, QStringLiteral("PASSWORD"), password);
-    AppendElement(record, QStringLiteral("LOGINDATE"), loginDate);
-    AppendElement(record, QStringLiteral("GENDER"), gender);
-    AppendElement(record, QStringLiteral("LOGINTOTAL"), loginTotal);
+    const QString* values[] = {&id, &oldId, &userName, &password, &loginDate, &gender, &loginTotal};
+    qsizetype size = 0;
+    for (int i = 0; i < kRecordElements; ++i)
+        size += (i ? RecordSeparator.size() : 0) + kRecordKeys[i].size() + RecordMark.size() + values[i]->size();
+    // Written in place: one allocation of the exact size.
+    QString record(size, Qt::Uninitialized);
+    QChar* out = record.data();
+    const auto put = [&out](QStringView text) {
+        std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+        out += text.size();
+    };
+    for (int i = 0; i < kRecordElements; ++i) {
+        if (i) put(RecordSeparator);
+        put(kRecordKeys[i]);
+        put(RecordMark);
+        put(*values[i]);
+    }
     return record;
 }
 
@@ -39,10 +89,7 @@ QString MakeAccountRecord(const QStringList& f) {
 
 QString AccountLine(const QString& record) {
     QString line;
-    for (int i = 0; i < kAccountFieldCount; ++i) {
-        if (i) line += u'\t';
-        line += GetField(record, kKeys[i], RecordSeparator, RecordMark);
-    }
+    AppendAccountLine(line, record);
     return line;
 }
 
@@ -52,7 +99,11 @@ bool IsDisabledAccount(const QString& userName, const QString& password) {
 
 AccountsParse ParseAccounts(QByteArrayView bytes, qsizetype minLineLength) {
     AccountsParse result;
+    const qsizetype lines = CountLineEnds(bytes) + 1;
+    result.accounts.reserve(static_cast<size_t>(lines));
     QSet<QString> ids;
+    ids.reserve(lines);
+    ValueCache genders;
     QStringList passedOver;
     ForEachLine(bytes, [&](QByteArrayView raw, bool) {
         if (result.failed) return;
@@ -60,25 +111,40 @@ AccountsParse ParseAccounts(QByteArrayView bytes, qsizetype minLineLength) {
             passedOver.append(FromFileBytes(raw));
             return;
         }
-        const QString line = FromFileBytes(raw);
-        QStringList fields = line.split(u'\t');
         ParsedAccount account;
         account.extras.linesBefore = std::move(passedOver);
         passedOver.clear();
-        if (fields.size() < kAccountFieldCount) {
-            account.fields = std::move(fields);
+        // Where each of the first six fields ends; the sixth TAB starts the fields after.
+        qsizetype ends[kAccountFieldCount];
+        int found = 0;
+        qsizetype at = 0;
+        while (found < kAccountFieldCount) {
+            const void* tab = std::memchr(raw.data() + at, '\t', static_cast<size_t>(raw.size() - at));
+            if (!tab) break;
+            ends[found] = static_cast<const char*>(tab) - raw.data();
+            at = ends[found++] + 1;
+        }
+        if (found < kAccountFieldCount - 1) {
+            account.fields = FromFileBytes(raw).split(u'\t');
             result.accounts.push_back(std::move(account));
             result.failed = true;
             return;
         }
-        for (qsizetype i = kAccountFieldCount; i < fields.size(); ++i) account.extras.fieldsAfter += u'\t' + fields[i];
-        fields.resize(kAccountFieldCount);
+        if (found == kAccountFieldCount) account.extras.fieldsAfter = FromFileBytes(raw.sliced(ends[found - 1]));
+        else ends[found] = raw.size();
+        QStringList& fields = account.fields;
+        fields.reserve(kAccountFieldCount);
+        qsizetype start = 0;
+        for (int i = 0; i < kAccountFieldCount; ++i) {
+            const QByteArrayView value = raw.sliced(start, ends[i] - start);
+            fields.append(i == 4 ? genders.Get(value) : FromFileBytes(value));
+            start = ends[i] + 1;
+        }
         if (!result.repeatedId) {
             if (ids.contains(fields[0])) result.repeatedId = true;
             else ids.insert(fields[0]);
         }
         account.record = MakeAccountRecord(fields);
-        account.fields = std::move(fields);
         result.accounts.push_back(std::move(account));
     });
     result.trailingLines = std::move(passedOver);
@@ -93,11 +159,14 @@ void AccountsCarry::Clear() {
 
 void AccountsCarry::Add(const QString& key, AccountExtras extras) {
     order_.push_back(key);
-    byKey_.insert(key, std::move(extras));
+    // Most accounts carry nothing; only those that do take room here.
+    if (!extras.linesBefore.isEmpty() || !extras.fieldsAfter.isEmpty()) byKey_.insert(key, std::move(extras));
+    else byKey_.remove(key);
 }
 
 QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString& lineEnd) const {
     QSet<QString> surviving;
+    surviving.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows)
         if (!row.key.isEmpty()) surviving.insert(row.key);
 
@@ -105,31 +174,37 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
     QHash<QString, QStringList> before;
     QStringList pending;
     for (const QString& key : order_) {
-        const AccountExtras& extras = byKey_[key];
+        const auto extras = byKey_.constFind(key);
+        const bool carried = extras != byKey_.constEnd();
         if (surviving.contains(key)) {
-            before.insert(key, pending + extras.linesBefore);
+            QStringList lines = carried ? pending + extras->linesBefore : pending;
+            if (lines.isEmpty()) before.remove(key);
+            else before.insert(key, std::move(lines));
             pending.clear();
-        } else {
-            pending += extras.linesBefore;
+        } else if (carried) {
+            pending += extras->linesBefore;
         }
     }
 
-    QString out;
-    const auto put = [&](const QString& line) {
-        out += line;
-        out += lineEnd;
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(rows.size()) * 64);
+    QString line;
+    const auto put = [&](QStringView text) {
+        AppendFileBytes(out, text);
+        AppendFileBytes(out, lineEnd);
     };
     for (const Row& row : rows) {
-        const auto extras = byKey_.constFind(row.key);
-        if (!row.key.isEmpty() && extras != byKey_.constEnd()) {
-            for (const QString& line : before.value(row.key)) put(line);
-            put(AccountLine(row.record) + extras->fieldsAfter);
-        } else {
-            put(AccountLine(row.record));
+        line.clear();
+        AppendAccountLine(line, row.record);
+        if (!row.key.isEmpty()) {
+            if (const auto lines = before.constFind(row.key); lines != before.constEnd())
+                for (const QString& text : *lines) put(text);
+            if (const auto extras = byKey_.constFind(row.key); extras != byKey_.constEnd()) line += extras->fieldsAfter;
         }
+        put(line);
     }
-    for (const QString& line : pending + trailing_) put(line);
-    return ToFileBytes(out);
+    for (const QString& text : pending + trailing_) put(text);
+    return out;
 }
 
 } // namespace velkor

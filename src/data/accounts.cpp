@@ -56,15 +56,23 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
     AccountsParse parsed = ParseAccounts(bytes);
     if (!MaskPasswords) host.SetPasswordBoxMasked(false);
     ListView* list = host.AccountList();
+    // Masks of equal length are one shared text.
+    std::vector<QString> masks;
+    const auto mask = [&masks](const QString& password) -> QString {
+        const auto length = static_cast<size_t>(password.size());
+        if (length >= masks.size()) masks.resize(length + 1);
+        if (masks[length].isNull()) masks[length] = MaskText(password, -1);
+        return masks[length];
+    };
     for (ParsedAccount& account : parsed.accounts) {
-        const QString key = QStringLiteral("_account_%1").arg(list->Count());
+        const QString key = QStringLiteral("_account_") + QString::number(list->Count());
         const QStringList& f = account.fields;
         ListItem* row = list->Add(key, f.value(0));
         // Sub-items 1 to 4 show fields 1, 2, 4 and 5; the login date has no column.
         static constexpr int kShownField[] = {0, 1, 2, 4, 5};
         for (int n = 1; n <= 4 && kShownField[n] < f.size(); ++n) {
             const QString& value = f[kShownField[n]];
-            row->SetSubItem(n, n == 2 && MaskPasswords ? MaskText(value, -1) : value);
+            row->SetSubItem(n, n == 2 && MaskPasswords ? mask(value) : value);
         }
         if (f.size() < kAccountFieldCount) break;
         const bool disabled = IsDisabledAccount(f[1], f[2]);

@@ -2,6 +2,9 @@
 
 #include "platform/text_lines.h"
 
+#include <cstring>
+#include <vector>
+
 namespace velkor {
 
 std::optional<LineOwner> FindLineOwner(QByteArrayView line) {
@@ -20,27 +23,150 @@ QByteArray Key(QByteArrayView line, const LineOwner& owner) {
     return QByteArray::fromRawData(line.data() + owner.start, owner.length);
 }
 
-template <typename Decide>
-PlayersRewrite Rewrite(QByteArrayView file, QByteArrayView lineEnd, Decide&& decide) {
-    PlayersRewrite result;
-    result.bytes.reserve(file.size() + file.size() / 50 + 16);
-    ForEachLine(file, [&](QByteArrayView line, bool) {
-        if (!result.ok || line.isEmpty()) return;
-        if (line.size() >= kMinCharacterLineLength) {
-            if (const std::optional<LineOwner> owner = FindLineOwner(line)) {
-                if (!decide(line, *owner, result)) return;
-                if (!result.ok) {
-                    result.failedLine = FromFileBytes(line);
-                    return;
-                }
-                result.bytes.append(lineEnd.data(), lineEnd.size());
-                return;
-            }
+// What becomes of one character line.
+struct LineAction {
+    enum Kind { kKeep, kDrop, kNewOwner, kFail } kind = kKeep;
+    QByteArrayView newOwner;  // for kNewOwner; outlives the rewrite
+};
+
+// The new file as pieces: runs of the old file's bytes and inserted texts.
+// Neighbouring runs merge, so a file that keeps most of its bytes is a few
+// pieces.
+class RewritePlan {
+public:
+    struct Piece {
+        qsizetype from;        // in the old file; -1 for an inserted text
+        qsizetype length;
+        const char* text;      // the inserted text
+    };
+
+    void Keep(qsizetype from, qsizetype length) {
+        if (length <= 0) return;
+        if (!pieces_.empty() && pieces_.back().from >= 0 && pieces_.back().from + pieces_.back().length == from)
+            pieces_.back().length += length;
+        else
+            pieces_.push_back({from, length, nullptr});
+        size_ += length;
+    }
+    void Insert(QByteArrayView text) {
+        if (text.isEmpty()) return;
+        pieces_.push_back({-1, text.size(), text.data()});
+        size_ += text.size();
+    }
+
+    qsizetype Size() const { return size_; }
+
+    QByteArray Copy(QByteArrayView file) const {
+        QByteArray out(size_, Qt::Uninitialized);
+        char* to = out.data();
+        for (const Piece& piece : pieces_) {
+            std::memcpy(to, piece.from >= 0 ? file.data() + piece.from : piece.text, static_cast<size_t>(piece.length));
+            to += piece.length;
         }
-        result.bytes.append(line.data(), line.size());
-        result.bytes.append(lineEnd.data(), lineEnd.size());
+        return out;
+    }
+
+    // Turns the old file into the new one in its own buffer. Runs that move
+    // towards the start go first, in file order, then those that move towards
+    // the end, from the last: neither overwrites bytes still to be moved.
+    // Inserted texts come from elsewhere and go in last.
+    void ApplyInPlace(QByteArray& file) const {
+        if (size_ > file.size()) file.resize(size_);
+        char* data = file.data();
+        std::vector<qsizetype> at(pieces_.size());
+        qsizetype offset = 0;
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            at[i] = offset;
+            offset += pieces_[i].length;
+        }
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& piece = pieces_[i];
+            if (piece.from >= 0 && at[i] < piece.from)
+                std::memmove(data + at[i], data + piece.from, static_cast<size_t>(piece.length));
+        }
+        for (size_t i = pieces_.size(); i-- > 0;) {
+            const Piece& piece = pieces_[i];
+            if (piece.from >= 0 && at[i] > piece.from)
+                std::memmove(data + at[i], data + piece.from, static_cast<size_t>(piece.length));
+        }
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            const Piece& piece = pieces_[i];
+            if (piece.from < 0) std::memcpy(data + at[i], piece.text, static_cast<size_t>(piece.length));
+        }
+        file.resize(size_);
+    }
+
+private:
+    std::vector<Piece> pieces_;
+    qsizetype size_ = 0;
+};
+
+// Plans the rewrite of every line. Empty lines go; a line that stays ends
+// with lineEnd. decide(line, owner) says what becomes of a character line.
+template <typename Decide>
+RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewrite& result, Decide&& decide) {
+    RewritePlan plan;
+    ForEachLine(file, [&](QByteArrayView line, bool terminated) {
+        if (!result.ok || line.isEmpty()) return;
+        const qsizetype start = line.data() - file.data();
+        LineAction action;
+        std::optional<LineOwner> owner;
+        if (line.size() >= kMinCharacterLineLength) owner = FindLineOwner(line);
+        if (owner) action = decide(line, *owner);
+        switch (action.kind) {
+        case LineAction::kFail:
+            result.ok = false;
+            result.failedLine = FromFileBytes(line);
+            return;
+        case LineAction::kDrop: result.changed = true; return;
+        case LineAction::kNewOwner:
+            plan.Keep(start, owner->start);
+            plan.Insert(action.newOwner);
+            plan.Keep(start + owner->start + owner->length, line.size() - owner->start - owner->length);
+            result.changed = true;
+            break;
+        case LineAction::kKeep: plan.Keep(start, line.size()); break;
+        }
+        // The line's own line end stays where it is the one asked for.
+        const qsizetype end = start + line.size();
+        const qsizetype ownEnd = terminated ? (file[end] == '\r' ? 2 : 1) : 0;
+        if (ownEnd == lineEnd.size() && file.sliced(end, ownEnd) == lineEnd) plan.Keep(end, ownEnd);
+        else plan.Insert(lineEnd);
     });
-    if (!result.ok) result.bytes.clear();
+    return plan;
+}
+
+auto Renumbering(const QHash<QByteArray, QByteArray>& newIdByOld) {
+    return [&newIdByOld](QByteArrayView line, const LineOwner& owner) {
+        const auto found = newIdByOld.constFind(Key(line, owner));
+        if (found == newIdByOld.constEnd() || *found == Key(line, owner)) return LineAction{};
+        if (!owner.hasSlot) return LineAction{LineAction::kFail, {}};
+        return LineAction{LineAction::kNewOwner, QByteArrayView(*found)};
+    };
+}
+
+auto Removal(const QSet<QByteArray>& owners) {
+    return [&owners](QByteArrayView line, const LineOwner& owner) {
+        return owners.contains(Key(line, owner)) ? LineAction{LineAction::kDrop, {}} : LineAction{};
+    };
+}
+
+template <typename Decide>
+PlayersRewrite RewriteCopy(QByteArrayView file, QByteArrayView lineEnd, Decide&& decide) {
+    PlayersRewrite result;
+    const RewritePlan plan = PlanRewrite(file, lineEnd, result, decide);
+    if (result.ok) result.bytes = plan.Copy(file);
+    return result;
+}
+
+template <typename Decide>
+PlayersRewrite RewriteInPlace(QByteArray&& file, QByteArrayView lineEnd, Decide&& decide) {
+    PlayersRewrite result;
+    QByteArray bytes = std::move(file);
+    const RewritePlan plan = PlanRewrite(bytes, lineEnd, result, decide);
+    if (!result.ok) return result;
+    plan.ApplyInPlace(bytes);
+    result.bytes = std::move(bytes);
     return result;
 }
 
@@ -48,33 +174,20 @@ PlayersRewrite Rewrite(QByteArrayView file, QByteArrayView lineEnd, Decide&& dec
 
 PlayersRewrite RenumberCharacterLines(QByteArrayView file, const QHash<QByteArray, QByteArray>& newIdByOld,
                                       QByteArrayView lineEnd) {
-    return Rewrite(file, lineEnd, [&](QByteArrayView line, const LineOwner& owner, PlayersRewrite& out) {
-        const auto found = newIdByOld.constFind(Key(line, owner));
-        if (found == newIdByOld.constEnd() || *found == Key(line, owner)) {
-            out.bytes.append(line.data(), line.size());
-            return true;
-        }
-        if (!owner.hasSlot) {
-            out.ok = false;
-            return true;
-        }
-        out.bytes.append(line.data(), owner.start);
-        out.bytes.append(*found);
-        out.bytes.append(line.data() + owner.start + owner.length, line.size() - owner.start - owner.length);
-        out.changed = true;
-        return true;
-    });
+    return RewriteCopy(file, lineEnd, Renumbering(newIdByOld));
+}
+
+PlayersRewrite RenumberCharacterLinesInPlace(QByteArray&& file, const QHash<QByteArray, QByteArray>& newIdByOld,
+                                             QByteArrayView lineEnd) {
+    return RewriteInPlace(std::move(file), lineEnd, Renumbering(newIdByOld));
 }
 
 PlayersRewrite RemoveCharacterLines(QByteArrayView file, const QSet<QByteArray>& owners, QByteArrayView lineEnd) {
-    return Rewrite(file, lineEnd, [&](QByteArrayView line, const LineOwner& owner, PlayersRewrite& out) {
-        if (owners.contains(Key(line, owner))) {
-            out.changed = true;
-            return false;
-        }
-        out.bytes.append(line.data(), line.size());
-        return true;
-    });
+    return RewriteCopy(file, lineEnd, Removal(owners));
+}
+
+PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteArray>& owners, QByteArrayView lineEnd) {
+    return RewriteInPlace(std::move(file), lineEnd, Removal(owners));
 }
 
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file) {

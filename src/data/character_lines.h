@@ -44,6 +44,13 @@ PlayersRewrite RenumberCharacterLines(QByteArrayView file, const QHash<QByteArra
 // every other line is kept and ends with lineEnd.
 PlayersRewrite RemoveCharacterLines(QByteArrayView file, const QSet<QByteArray>& owners, QByteArrayView lineEnd);
 
+// The same two rewrites done in the file's own buffer, which becomes bytes:
+// a file of hundreds of megabytes is then held once, not twice. When the
+// rewrite stops, bytes is empty as above.
+PlayersRewrite RenumberCharacterLinesInPlace(QByteArray&& file, const QHash<QByteArray, QByteArray>& newIdByOld,
+                                             QByteArrayView lineEnd);
+PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteArray>& owners, QByteArrayView lineEnd);
+
 // The owners of all character lines.
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file);
 

@@ -104,7 +104,7 @@ std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& 
     case Read::Ok: break;
     }
     result.exists = true;
-    PlayersRewrite rewrite = RenumberCharacterLines(bytes, map, Latin1(LineTerminator));
+    PlayersRewrite rewrite = RenumberCharacterLinesInPlace(std::move(bytes), map, Latin1(LineTerminator));
     if (!rewrite.ok) {
         ReportUpdateError(playersFile, {ErrorNumber::kSubscriptOutOfRange,
                                         ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
@@ -142,7 +142,7 @@ bool DeleteAccountsFromPlayers(const QSet<QString>& accountIDs, const QString& p
     }
     QSet<QByteArray> owners;
     for (const QString& id : accountIDs) owners.insert(Latin1(id));
-    const PlayersRewrite rewrite = RemoveCharacterLines(bytes, owners, Latin1(LineTerminator));
+    const PlayersRewrite rewrite = RemoveCharacterLinesInPlace(std::move(bytes), owners, Latin1(LineTerminator));
     if (!rewrite.changed) return true;
     ErrorInfo error;
     if (!WritePlayers(playersFile, rewrite.bytes, &error)) {

@@ -117,9 +117,17 @@ QString ListItem::SubItem(int n) const {
     return subItems_[static_cast<size_t>(n - 1)].text;
 }
 
+void ListItem::GrowSubItems(int n) {
+    if (n <= SubItemCount()) return;
+    // Room for a sub-item per column at once: rows are filled one sub-item after the other.
+    const size_t wanted = static_cast<size_t>(std::max(n, list_->ColumnCount() - 1));
+    if (subItems_.capacity() < wanted) subItems_.reserve(wanted);
+    subItems_.resize(static_cast<size_t>(n));
+}
+
 void ListItem::SetSubItem(int n, const QString& text) {
     if (n < 1) return;
-    if (n > SubItemCount()) subItems_.resize(static_cast<size_t>(n));
+    GrowSubItems(n);
     subItems_[static_cast<size_t>(n - 1)].text = text;
     if (n < list_->ColumnCount()) Changed(n);
 }
@@ -149,7 +157,7 @@ QColor ListItem::SubItemForeColor(int n) const {
 
 void ListItem::SetSubItemForeColor(int n, const QColor& colour) {
     if (n < 1) return;
-    if (n > SubItemCount()) subItems_.resize(static_cast<size_t>(n));
+    GrowSubItems(n);
     subItems_[static_cast<size_t>(n - 1)].colour = colour;
     if (n < list_->ColumnCount()) Changed(n);
 }

@@ -108,6 +108,7 @@ private:
     };
     ListItem(ListView* list, const QString& key, const QString& text) : list_(list), key_(key), text_(text) {}
     void Changed(int column);
+    void GrowSubItems(int n);
 
     ListView* list_;
     QString key_;

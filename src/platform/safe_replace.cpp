@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <cstring>
@@ -74,11 +75,11 @@ bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t new
     return true;
 }
 
-bool SafeFileWriter::Flush() {
-    const char* p = buffer_.constData();
-    qsizetype left = buffer_.size();
+bool SafeFileWriter::WriteOut(const char* p, qsizetype left) {
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
+        // Pieces of a megabyte: one write of hundreds of megabytes is many
+        // times slower on some systems.
+        const ssize_t n = ::write(fd_, p, static_cast<size_t>(std::min(left, kBufferLimit)));
         if (n < 0) {
             if (errno == EINTR) continue;
             return Fail(QStringLiteral("cannot write %1: %2").arg(temp_, ErrnoText(errno)));
@@ -86,6 +87,11 @@ bool SafeFileWriter::Flush() {
         p += n;
         left -= n;
     }
+    return true;
+}
+
+bool SafeFileWriter::Flush() {
+    if (!WriteOut(buffer_.constData(), buffer_.size())) return false;
     buffer_.clear();
     return true;
 }
@@ -95,9 +101,13 @@ bool SafeFileWriter::Write(const char* data, qsizetype size) {
         if (error_.isEmpty()) error_ = QStringLiteral("no file is open for writing");
         return false;
     }
-    buffer_.append(data, size);
-    if (buffer_.size() >= kBufferLimit) return Flush();
-    return true;
+    if (buffer_.size() + size < kBufferLimit) {
+        buffer_.append(data, size);
+        return true;
+    }
+    // A large piece goes out as it is, after what is buffered: a whole file
+    // of hundreds of megabytes is not copied once more.
+    return Flush() && WriteOut(data, size);
 }
 
 bool SafeFileWriter::Prepare() {

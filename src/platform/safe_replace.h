@@ -43,6 +43,7 @@ public:
 private:
     bool Fail(const QString& what);
     bool Flush();
+    bool WriteOut(const char* data, qsizetype size);
 
     int fd_ = -1;
     QString target_;

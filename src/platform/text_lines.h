@@ -13,6 +13,14 @@ namespace velkor {
 
 inline QString FromFileBytes(QByteArrayView bytes) { return QString::fromLatin1(bytes.data(), bytes.size()); }
 inline QByteArray ToFileBytes(const QString& text) { return text.toLatin1(); }
+// Appends text as ToFileBytes gives it (a character beyond Latin-1 becomes "?"),
+// without a copy of its own.
+inline void AppendFileBytes(QByteArray& out, QStringView text) {
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (const QChar c : text) *to++ = c.unicode() > 0xff ? '?' : static_cast<char>(c.unicode());
+}
 
 // Calls visit(line, terminated) for each line: split at LF, one CR before the
 // LF dropped; a last line without LF counts (terminated false); "" has no lines.
@@ -33,6 +41,20 @@ void ForEachLine(QByteArrayView bytes, Visit&& visit) {
         visit(QByteArrayView(data + start, lineEnd - start), true);
         start = end + 1;
     }
+}
+
+// The number of LF bytes: one less than the lines at most.
+inline qsizetype CountLineEnds(QByteArrayView bytes) {
+    qsizetype count = 0;
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    while (at < end) {
+        const void* hit = std::memchr(at, '\n', static_cast<size_t>(end - at));
+        if (!hit) break;
+        ++count;
+        at = static_cast<const char*>(hit) + 1;
+    }
+    return count;
 }
 
 // The lines of a text, split as above.

@@ -61,6 +61,61 @@ TEST(CharacterLines, MovingLineWithoutSlotStopsTheRewrite) {
     EXPECT_TRUE(RenumberCharacterLines("2\t5\tA\t\r\n", Map({{"6", "9"}}), "\r\n").ok);
 }
 
+// The rewrite in the file's own buffer moves runs of bytes towards the start
+// and towards the end in one buffer; it must give what the copying one gives.
+TEST(CharacterLines, InPlaceRewritesEqualTheCopyingOnes) {
+    struct Case { QByteArray file; const char* lineEnd; };
+    const QByteArray lines = "1\t5,0\tA\t\r\n2\t100001,0\tB\t\r\n3\t7,0\tC\t\r\n4\t5,1\tD\t\r\n";
+    const Case cases[] = {
+        {lines, "\r\n"},                                                  // lines longer and shorter
+        {lines, "\n"},                                                     // every line shorter
+        {QByteArray(lines).replace("\r\n", "\n"), "\r\n"},                // every line longer
+        {"\r\n\r\n1\t5,0\tA\t\r\nab\n\n2\t7,0\tB\t\n\r\n3\t5,2\tC", "\r\n"},  // empty lines, no last LF
+        {"", "\r\n"},
+        {"ab\r\n", "\r\n"},
+    };
+    const QHash<QByteArray, QByteArray> renumbering = Map({{"5", "1000000"}, {"100001", "9"}, {"7", "70"}});
+    const QSet<QByteArray> removed = {"5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const PlayersRewrite copied = RenumberCharacterLines(c.file, renumbering, c.lineEnd);
+        const PlayersRewrite inPlace = RenumberCharacterLinesInPlace(QByteArray(c.file), renumbering, c.lineEnd);
+        EXPECT_EQ(inPlace.bytes, copied.bytes);
+        EXPECT_EQ(inPlace.changed, copied.changed);
+        EXPECT_EQ(inPlace.ok, copied.ok);
+        const PlayersRewrite kept = RemoveCharacterLines(c.file, removed, c.lineEnd);
+        const PlayersRewrite keptInPlace = RemoveCharacterLinesInPlace(QByteArray(c.file), removed, c.lineEnd);
+        EXPECT_EQ(keptInPlace.bytes, kept.bytes);
+        EXPECT_EQ(keptInPlace.changed, kept.changed);
+    }
+    // A spot check of the first case by hand.
+    EXPECT_EQ(RenumberCharacterLinesInPlace(QByteArray(lines), renumbering, "\r\n").bytes,
+              QByteArray("1\t1000000,0\tA\t\r\n2\t9,0\tB\t\r\n3\t70,0\tC\t\r\n4\t1000000,1\tD\t\r\n"));
+    const PlayersRewrite stopped =
+        RenumberCharacterLinesInPlace(QByteArray("1\t6,0\tB\t\r\n2\t5\tA\t\r\n"), renumbering, "\r\n");
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.failedLine, "2\t5\tA\t");
+    EXPECT_TRUE(stopped.bytes.isEmpty());
+}
+
+// Many lines whose IDs grow and shrink by turns, so that runs move both ways.
+TEST(CharacterLines, InPlaceRenumberingOfALargeFile) {
+    QByteArray file;
+    QHash<QByteArray, QByteArray> renumbering;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray id = QByteArray::number(10 + i);
+        file += QByteArray::number(150000 + i) + "\t" + id + ",0\tName" + id + "\t1,2,3\t" +
+                QByteArray(i % 97, 'x') + (i % 3 ? "\r\n" : "\n");
+        if (i % 5 == 0) renumbering.insert(id, QByteArray::number(1000000 + i));
+        if (i % 5 == 1) renumbering.insert(id, QByteArray::number(i % 9));
+    }
+    const PlayersRewrite copied = RenumberCharacterLines(file, renumbering, "\r\n");
+    ASSERT_TRUE(copied.changed);
+    EXPECT_EQ(RenumberCharacterLinesInPlace(QByteArray(file), renumbering, "\r\n").bytes, copied.bytes);
+    EXPECT_EQ(RenumberCharacterLinesInPlace(QByteArray(file), renumbering, "\n").bytes,
+              RenumberCharacterLines(file, renumbering, "\n").bytes);
+}
+
 TEST(CharacterLines, CountsEveryLine) {
     struct Case { QByteArray file; qsizetype lines; };
     const Case cases[] = {{"", 0}, {"a\nb", 2}, {"a\r\n\r\n", 2}, {"a\nb\nc\n\n", 4}};

@@ -29,6 +29,27 @@ TEST(SafeReplace, ReplacesContentAndKeepsPermissions) {
     EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
 }
 
+// Small pieces are gathered, large ones go out as they are: the file holds
+// every piece in order either way.
+TEST(SafeReplace, PiecesLargeAndSmallKeepTheirOrder) {
+    const QString file = test::NewDirectory() + "/players.txt";
+    QByteArray large(3 * 1024 * 1024 + 17, 'L');
+    for (qsizetype i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i % 26);
+    const QByteArray pieces[] = {"head\r\n", large, "a", QByteArray(1024 * 1024 - 1, 'm'), "b", large, "tail"};
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(file));
+    QByteArray expected;
+    for (const QByteArray& piece : pieces) {
+        ASSERT_TRUE(writer.Write(piece));
+        expected += piece;
+    }
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(test::ReadFile(file), expected);
+    QByteArray read;
+    ASSERT_TRUE(ReadWholeFile(file, &read));
+    EXPECT_EQ(read, expected);
+}
+
 TEST(SafeReplace, NewFileTakesTheRequestedMode) {
     const QString file = test::NewDirectory() + "/export.txt";
     ASSERT_TRUE(SafeReplaceFile(file, "x", ".tmp", nullptr, 0600));
