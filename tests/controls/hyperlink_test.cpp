@@ -39,6 +39,7 @@ public slots:
 class HyperLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::UseRealDesktop();
         window = std::make_unique<QWidget>();
         window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint);

@@ -14,7 +14,13 @@
 namespace velkor {
 namespace {
 
-class DialogsTest : public test::ProgramTest {};
+class DialogsTest : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        test::UseRealDesktop();
+    }
+};
 
 TEST(FileDialogFilters, PairsBecomeQtFilters) {
     struct Case {

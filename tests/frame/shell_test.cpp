@@ -18,6 +18,7 @@ class ShellExeTest : public test::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        test::UseRealDesktop();
         dir = test::NewDirectory("shell");
     }
 

@@ -2,7 +2,9 @@
 
 #include "support/scripted_boxes.h"
 
+#include "frame/dialogs.h"
 #include "frame/modal.h"
+#include "frame/shell.h"
 #include "frame/msgbox.h"
 #include "frame/settings.h"
 #include "platform/plain_message.h"
@@ -89,8 +91,19 @@ void CopyTree(const QString& from, const QString& to) {
     }
 }
 
+void InstallSafeDesktop() {
+    SetDialogHook([](const DialogRequest&) -> std::optional<QString> { return QString(); });
+    SetShellOpener([](const ShellRequest&) { return true; });
+}
+
+void UseRealDesktop() {
+    SetDialogHook({});
+    SetShellOpener({});
+}
+
 void ProgramTest::SetUp() {
     EventLog().clear();
+    InstallSafeDesktop();
     ResetProgramState();
     programDir = AppDirectory;
     privateDir = PrivateDirectory();
@@ -104,6 +117,7 @@ void ProgramTest::TearDown() {
     SetPlainMessageHook({});
     SetPreviousInstanceProbe({});
     TrayIcon::SetAvailabilityOverride(-1);
+    InstallSafeDesktop();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         widget->close();
         widget->deleteLater();

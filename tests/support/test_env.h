@@ -24,6 +24,13 @@ QByteArray ReadFile(const QString& path);
 // the program and private directories at fresh ones. Called by ProgramTest.
 void ResetProgramState();
 
+// Tests never show a real desktop dialog or open a browser: unless a test
+// scripts them, dialogs are cancelled and the desktop "opens" nothing.
+void InstallSafeDesktop();
+
+// For the tests of the real opener and dialogs themselves.
+void UseRealDesktop();
+
 // Copies a directory tree.
 void CopyTree(const QString& from, const QString& to);
 

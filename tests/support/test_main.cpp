@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     QTemporaryDir root;
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
+    velkor::test::InstallSafeDesktop();
     return RUN_ALL_TESTS();
 }
