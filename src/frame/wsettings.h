@@ -6,7 +6,22 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+
 namespace velkor {
+
+class ImageList;
+class MultiRule;
+class QelCheckBoxXP;
+class QelTextBoxXP;
+class TreeNode;
+class TreeView;
+class xpcmdbutton;
 
 // The window's values as its controls hold them.
 struct SettingsForm {
@@ -62,10 +77,109 @@ QString DurnapDetectionMessage(int layout);
 bool RunFtpLoginTest(const QString& host, const QString& user, const QString& password,
                      const QString& directory);
 
+// The window is shown modally on the first run and modeless from the main
+// window; it never deletes itself (a modeless opener sets WA_DeleteOnClose).
 class wSettings : public QDialog {
     Q_OBJECT
 public:
     explicit wSettings(QWidget* parent = nullptr);
+
+    // Load of the window: the tree, the controls from the settings globals.
+    void FillSettingsWindow();
+    void SetupSettingsTree();
+    // Detects the server layout in the typed directory and selects its
+    // option; shows its message unless bQuiet.
+    void DetectDurnapVersion(bool bQuiet);
+
+    // Event handlers.
+    void UpdateFtpControls();
+    void TestFtpLogin();
+    void RunVersionDetection();
+    void BrowseGameDirectory();
+    void BrowseServerDirectory();
+    void ToggleRegistrationSettings();
+    void SaveSettingsChanges();
+    void CancelSettings();
+    void ShowSettingsPage(TreeNode* node);
+
+    // The form as the controls hold it now.
+    SettingsForm CurrentForm() const;
+    // True while the FTP login test runs.
+    bool LoginTestRunning() const { return testRunning_; }
+
+    QLabel* picHeader = nullptr;
+    QLabel* labHeader = nullptr;
+    MultiRule* linHeader = nullptr;
+    TreeView* tvwSections = nullptr;
+    ImageList* imlImages = nullptr;
+    xpcmdbutton* cmdSaveChanges = nullptr;
+    xpcmdbutton* cmdCloseWindow = nullptr;
+    std::array<QFrame*, 5> fraContainer{};
+
+    // Paths page.
+    QGroupBox* fraDirectoryRagnarok = nullptr;
+    QelTextBoxXP* txtDirectoryRagnarok = nullptr;
+    xpcmdbutton* cmdBrowseRagnarok = nullptr;
+    QLabel* labDirectoryRagnarok = nullptr;
+    QGroupBox* fraDirectoryDurnap = nullptr;
+    QelTextBoxXP* txtDirectoryDurnap = nullptr;
+    xpcmdbutton* cmdBrowseDurnap = nullptr;
+    QLabel* labDirectoryDurnap = nullptr;
+    QGroupBox* fraDurnapVersion = nullptr;
+    QLabel* labDurnapVersion = nullptr;
+    std::array<QRadioButton*, 2> optDurnapVersion{};
+    xpcmdbutton* cmdDetectDurnapVersion = nullptr;
+
+    // Miscellaneous page.
+    QelCheckBoxXP* chkMaskPasswordFields = nullptr;
+    QelCheckBoxXP* chkHideToSystray = nullptr;
+    QelCheckBoxXP* chkWriteInUnixMode = nullptr;
+    QelCheckBoxXP* chkSuppressRunningMsg = nullptr;
+
+    // Registrations page.
+    QelCheckBoxXP* chkEnableRegistration = nullptr;
+    QGroupBox* fraRegistrationFile = nullptr;
+    QelTextBoxXP* txtRegistration_RegFilePath = nullptr;
+    QLabel* labRegistration_RegFilePath = nullptr;
+    QGroupBox* fraRegistrationScript = nullptr;
+    QelTextBoxXP* txtRegistration_RegScript = nullptr;
+    QLabel* labRegistration_RegScript = nullptr;
+    QGroupBox* fraRegistration_KeyCode = nullptr;
+    QelTextBoxXP* txtRegistration_KeyCode = nullptr;
+    QLabel* labRegistration_KeyCode = nullptr;
+
+    // FTP page.
+    QLabel* picFTP = nullptr;
+    QLabel* labFTPNote = nullptr;
+    QGroupBox* fraFTP = nullptr;
+    QelCheckBoxXP* chkFTP = nullptr;
+    QLabel* labFTPHost = nullptr;
+    QLabel* labFTPDirectory = nullptr;
+    QLabel* labFTPUsername = nullptr;
+    QLabel* labFTPPassword = nullptr;
+    QelTextBoxXP* txtFTPHost = nullptr;
+    QelTextBoxXP* txtFTPDirectory = nullptr;
+    QelTextBoxXP* txtFTPUsername = nullptr;
+    QelTextBoxXP* txtFTPPassword = nullptr;
+    MultiRule* linFTP = nullptr;
+    QelCheckBoxXP* chkFTPStayConnected = nullptr;
+    QelCheckBoxXP* chkFTPDisplayLog = nullptr;
+    xpcmdbutton* cmdFTPTest = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    enum class Pending { kNone, kSave, kCancel };
+    void SetRegistrationControlsEnabled(bool enabled);
+    void ShowPageByKey(const QString& key);
+    void Unload();
+    void SaveFailed();
+
+    bool testRunning_ = false;
+    bool unloading_ = false;
+    Pending pending_ = Pending::kNone;
 };
 
 } // namespace velkor

@@ -138,7 +138,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         {"F3 monster editor", Qt::Key_F3, true, 0, 0},
         {"F4 nothing", Qt::Key_F4, false, 0, 0},
         {"F5 nothing", Qt::Key_F5, false, 0, 0},
-        {"F6 settings", Qt::Key_F6, true, 0, 1},
+        {"F6 settings", Qt::Key_F6, false, 0, 1},  // the Settings window's load hides the label again
         {"F7 about", Qt::Key_F7, true, 0, 0},
         {"F8 nothing", Qt::Key_F8, false, 0, 0},
         {"F12 server control", Qt::Key_F12, false, 1, 0},
@@ -268,7 +268,7 @@ TEST_F(MainToolsTest, SettingsWindowAlreadyOpenComesToTheFront) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(SettingsWindows().size(), 1);
-    EXPECT_TRUE(Loading());
+    EXPECT_FALSE(Loading());  // shown by the button, hidden by the new window's load
 }
 
 TEST_F(MainToolsTest, TrayMenuEntries) {

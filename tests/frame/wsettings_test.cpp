@@ -1,9 +1,16 @@
 #include "frame/wsettings.h"
 
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/text_box.h"
 #include "data/ftp_client.h"
 #include "data/wftplog.h"
+#include "frame/dialogs.h"
+#include "frame/imagelist.h"
 #include "frame/ini.h"
 #include "frame/settings.h"
+#include "frame/treeview.h"
+#include "frame/wmain.h"
 #include "platform/text_lines.h"
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
@@ -11,6 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +248,362 @@ TEST_F(FtpLoginTest, NotDuringATransfer) {
     EXPECT_EQ(test::FtpLogTexts().last(), "End of login test.");
     EXPECT_TRUE(test::FtpLogTexts().contains("  Login test failed!"));
     EXPECT_FALSE(server->Log().contains("<- USER "));
+}
+
+// ---- The window, driven with mouse events ----
+
+void Click(QWidget* widget, QPoint at = QPoint(5, 5)) { QTest::mouseClick(widget, Qt::LeftButton, {}, at); }
+
+void ClickNode(TreeView* tree, int row) {
+    const QRect rect = tree->visualRect(tree->model()->index(row, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// The page frame that shows at the pages' place.
+QFrame* PageOnShow(wSettings& window) {
+    QWidget* hit = window.childAt(window.fraContainer[0]->geometry().center());
+    while (hit && hit->parentWidget() != &window) hit = hit->parentWidget();
+    return qobject_cast<QFrame*>(hit);
+}
+
+class SettingsWindow : public test::ProgramTest {
+protected:
+    std::unique_ptr<wSettings> Open() {
+        auto window = std::make_unique<wSettings>();
+        window->show();
+        return window;
+    }
+    void SetStoredGlobals() {
+        GameDirectory = "/games/ro/";
+        DurnapDirectory = "/srv/durnap/";
+        MaskPasswords = false;
+        HideToSystray = true;
+        WriteUnixFormat = true;
+        SuppressRunningMsg = true;
+        FtpEnabled = true;
+        FtpStayConnected = true;
+        FtpLogging = false;
+        FtpHost = "ftp.example.org";
+        FtpDirectory = "/home/durnap";
+        FtpUsername = "admin";
+        FtpPassword = "plain secret";
+        RegistrationEnabled = true;
+        RegistrationHost = "reg.example.org";
+        RegistrationFilePath = "/reg/list.txt";
+        RegistrationScript = "http://reg.example.org/doreg.php";
+        RegistrationKeyCode = "K3y";
+    }
+    QByteArray IniBytes() { return ReadFile(IniFile); }
+};
+
+TEST_F(SettingsWindow, EachPageFillsFromTheGlobals) {
+    SetStoredGlobals();
+    ASSERT_TRUE(WriteINI("Settings", "Durnap Version", "1", IniFile));
+    auto window = Open();
+    EXPECT_EQ(window->windowTitle(), "Velkor: Settings");
+    EXPECT_EQ(ReadINI("Statistics", "Settings Launch Total", "", IniFile), "1");
+
+    ASSERT_EQ(window->tvwSections->Count(), 4);
+    const char* keys[] = {"_paths", "_misc", "_registrations", "_ftp"};
+    const char* texts[] = {"Paths", "Miscellaneous", "Registrations", "FTP"};
+    for (int i = 0; i < 4; ++i) {
+        TreeNode* node = window->tvwSections->Item(i + 1);
+        EXPECT_EQ(node->Key(), keys[i]);
+        EXPECT_EQ(node->Text(), texts[i]);
+        EXPECT_EQ(node->Image(), keys[i]);
+        EXPECT_EQ(node->SelectedImage(), "_selected");
+        EXPECT_GT(window->imlImages->IndexOf(keys[i]), 0);
+    }
+    EXPECT_TRUE(window->tvwSections->Item(1)->Selected());
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[0]);
+
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "/games/ro/");
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), "/srv/durnap/");
+    EXPECT_TRUE(window->optDurnapVersion[1]->isChecked());
+    EXPECT_EQ(window->chkMaskPasswordFields->Value(), 0);
+    EXPECT_EQ(window->chkHideToSystray->Value(), 1);
+    EXPECT_EQ(window->chkWriteInUnixMode->Value(), 1);
+    EXPECT_EQ(window->chkSuppressRunningMsg->Value(), 1);
+
+    EXPECT_EQ(window->chkFTP->Value(), 1);
+    EXPECT_EQ(window->chkFTPStayConnected->Value(), 1);
+    EXPECT_EQ(window->chkFTPDisplayLog->Value(), 0);
+    EXPECT_FALSE(window->chkFTPStayConnected->Enabled());
+    EXPECT_FALSE(window->chkFTPDisplayLog->Enabled());
+    EXPECT_EQ(window->txtFTPHost->Text(), "ftp.example.org");
+    EXPECT_EQ(window->txtFTPDirectory->Text(), "/home/durnap");
+    EXPECT_EQ(window->txtFTPUsername->Text(), "admin");
+    EXPECT_EQ(window->txtFTPPassword->Text(), "plain secret");
+    EXPECT_EQ(window->txtFTPPassword->PasswordChar(), "*");
+    EXPECT_TRUE(window->txtFTPHost->Enabled());  // FTP mode is on
+    EXPECT_TRUE(window->cmdFTPTest->Enabled());
+
+    EXPECT_EQ(window->chkEnableRegistration->Value(), 1);
+    EXPECT_EQ(window->txtRegistration_RegFilePath->Text(), "reg.example.org/reg/list.txt");
+    EXPECT_EQ(window->txtRegistration_RegScript->Text(), "http://reg.example.org/doreg.php");
+    EXPECT_EQ(window->txtRegistration_KeyCode->Text(), "K3y");
+    EXPECT_EQ(window->txtRegistration_KeyCode->PasswordChar(), "*");
+    EXPECT_TRUE(window->fraRegistrationFile->isEnabled());
+    EXPECT_TRUE(window->txtRegistration_KeyCode->Enabled());
+}
+
+TEST_F(SettingsWindow, LayoutOptionFollowsTheStoredText) {
+    struct Case {
+        const char* stored;
+        int option;
+    };
+    const Case cases[] = {{"0", 0}, {"2", 1}, {"1", 1}, {"00", 1}, {nullptr, 0}};
+    for (const Case& c : cases) {
+        if (c.stored) ASSERT_TRUE(WriteINI("Settings", "Durnap Version", c.stored, IniFile));
+        else QFile::remove(IniFile);
+        auto window = Open();
+        EXPECT_TRUE(window->optDurnapVersion[c.option]->isChecked()) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST_F(SettingsWindow, SwitchesEnableTheirControls) {
+    auto window = Open();
+    // FTP mode off: the boxes and the test button are off.
+    EXPECT_FALSE(window->txtFTPHost->Enabled());
+    EXPECT_FALSE(window->txtFTPPassword->Enabled());
+    EXPECT_FALSE(window->cmdFTPTest->Enabled());
+    EXPECT_FALSE(window->fraRegistrationFile->isEnabled());
+    EXPECT_FALSE(window->txtRegistration_RegScript->Enabled());
+
+    ClickNode(window->tvwSections, 3);
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[4]);
+    Click(window->chkFTP);
+    EXPECT_EQ(window->chkFTP->Value(), 1);
+    for (QelTextBoxXP* box : {window->txtFTPHost, window->txtFTPDirectory, window->txtFTPUsername,
+                              window->txtFTPPassword})
+        EXPECT_TRUE(box->Enabled());
+    EXPECT_TRUE(window->labFTPHost->isEnabled());
+    EXPECT_TRUE(window->cmdFTPTest->Enabled());
+    Click(window->chkFTP);
+    EXPECT_FALSE(window->txtFTPDirectory->Enabled());
+    EXPECT_FALSE(window->labFTPPassword->isEnabled());
+    EXPECT_FALSE(window->cmdFTPTest->Enabled());
+
+    ClickNode(window->tvwSections, 2);
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[2]);
+    Click(window->chkEnableRegistration);
+    EXPECT_TRUE(window->fraRegistrationScript->isEnabled());
+    EXPECT_TRUE(window->txtRegistration_KeyCode->Enabled());
+    EXPECT_TRUE(window->labRegistration_RegFilePath->isEnabled());
+    Click(window->chkEnableRegistration);
+    EXPECT_FALSE(window->fraRegistration_KeyCode->isEnabled());
+}
+
+TEST_F(SettingsWindow, AutoDetectOnATypedDirectory) {
+    const QString dir = test::NewDirectory("durnap");
+    WriteFile(dir + "/cfg/grf-files.txt", "x");
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    window->txtDirectoryDurnap->SetText(dir);  // no trailing separator
+    Click(window->cmdDetectDurnapVersion);
+    EXPECT_TRUE(window->optDurnapVersion[1]->isChecked());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Automatic Durnap Detection ..");
+    EXPECT_EQ(boxes.Last().request.text, DurnapDetectionMessage(1));
+    EXPECT_EQ(boxes.Last().request.icon, kIconInformation);
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), dir);
+
+    // Nothing found: the option stays.
+    window->txtDirectoryDurnap->SetText(test::NewDirectory("empty"));
+    Click(window->cmdDetectDurnapVersion);
+    EXPECT_TRUE(window->optDurnapVersion[1]->isChecked());
+    EXPECT_EQ(boxes.Last().request.text, DurnapDetectionMessage(-1));
+    window->DetectDurnapVersion(true);
+    EXPECT_EQ(boxes.Count(), 2);
+}
+
+TEST_F(SettingsWindow, BrowsingTheDirectories) {
+    const QString dir = test::NewDirectory("durnap");
+    WriteFile(dir + "/grf-files.txt", "x");
+    auto window = Open();
+    window->optDurnapVersion[1]->setChecked(true);
+    test::ScriptedMsgBoxes boxes;
+
+    QString answer;
+    QStringList titles;
+    SetDialogHook([&](const DialogRequest& request) -> std::optional<QString> {
+        EXPECT_EQ(request.kind, DialogKind::Folder);
+        EXPECT_EQ(request.owner, window.get());
+        titles << request.title;
+        return answer;
+    });
+    Click(window->cmdBrowseDurnap);  // cancelled
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), "");
+    EXPECT_EQ(boxes.Count(), 0);
+    answer = dir;
+    Click(window->cmdBrowseDurnap);
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), dir + "/");
+    EXPECT_TRUE(window->optDurnapVersion[0]->isChecked());
+    EXPECT_EQ(boxes.Titles(), QStringList({"Automatic Durnap Detection ..", "Server Setup.."}));
+
+    answer = "/games/ro";
+    Click(window->cmdBrowseRagnarok);
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "/games/ro/");
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(titles, QStringList({"Select the directory that Durnap is installed in..",
+                                   "Select the directory that Durnap is installed in..",
+                                   "Select the directory that Ragnarok is installed in.."}));
+    SetDialogHook({});
+}
+
+TEST_F(SettingsWindow, SaveWritesEveryKeyThenReadsTheSettingsAndCloses) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    test::RecordedPlainMessages plain;  // FTP mode without a local item_db2.txt warns
+    window->txtDirectoryRagnarok->SetText("/games/ro/");
+    window->txtDirectoryDurnap->SetText("/srv/durnap");
+    Click(window->chkWriteInUnixMode);
+    window->optDurnapVersion[1]->setChecked(true);
+    Click(window->chkEnableRegistration);
+    window->txtRegistration_RegFilePath->SetText("HTTP://reg.example.org/reg/list.txt");
+    window->txtRegistration_KeyCode->SetText("K3y");
+    Click(window->chkFTP);
+    window->txtFTPHost->SetText("ftp.example.org");
+    window->txtFTPPassword->SetText("plain secret");
+    window->txtFTPDirectory->SetText("/durnap");
+
+    Click(window->cmdSaveChanges);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->txtRegistration_RegFilePath->Text(), "reg.example.org/reg/list.txt");
+    EXPECT_EQ(ReadINI("Paths", "Durnap Directory", "", IniFile), "/srv/durnap");
+    EXPECT_EQ(ReadINI("Settings", "Write In Unix Format", "", IniFile), "1");
+    EXPECT_EQ(ReadINI("Settings", "Durnap Version", "", IniFile), "1");
+    EXPECT_EQ(ReadINI("Settings", "FTP - Enable", "", IniFile), "1");
+    EXPECT_EQ(ReadINI("Settings", "FTP - Password", "", IniFile), EncryptBitwise("plain secret"));
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Host", "", IniFile), "reg.example.org");
+    EXPECT_EQ(ReadINI("Settings", "Registration Server File", "", IniFile), "/reg/list.txt");
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "80");
+    // The settings were read again.
+    EXPECT_EQ(DurnapDirectory, "/srv/durnap/");
+    EXPECT_FALSE(IsDurnapV110);
+    EXPECT_EQ(LineTerminator, "\n");
+    EXPECT_EQ(FtpPassword, "plain secret");
+    EXPECT_TRUE(FtpEnabled);
+    EXPECT_TRUE(FtpLogLoaded);  // FTP mode: the log window shows
+
+    // Saved again with FTP mode off, the log window goes.
+    window = Open();
+    Click(window->chkFTP);
+    Click(window->cmdSaveChanges);
+    EXPECT_FALSE(FtpEnabled);
+    EXPECT_FALSE(FtpLogLoaded);
+}
+
+TEST_F(SettingsWindow, ARegistrationPathWithoutSlashWritesNothingAndStays) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    ClickNode(window->tvwSections, 1);
+    window->txtDirectoryDurnap->SetText("/changed/");
+    Click(window->chkEnableRegistration);
+    window->txtRegistration_RegFilePath->SetText("http://reg.example.org");
+    const QByteArray before = IniBytes();
+
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Invalid Regfile path specified..");
+    EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+    EXPECT_TRUE(boxes.Last().request.text.startsWith(
+        "Uh? What? I dunno about you, but that HTTP registration file path doesn't look right to me.||It should be "
+        "something like:|      "));
+    EXPECT_TRUE(boxes.Last().request.text.endsWith("/mypath/myregfile.txt"));
+    EXPECT_EQ(window->txtRegistration_RegFilePath->Text(), "reg.example.org");
+    EXPECT_TRUE(window->tvwSections->Find("_registrations")->Selected());
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[2]);
+    EXPECT_EQ(window->focusWidget(), window->txtRegistration_RegFilePath->txtText);
+    EXPECT_EQ(DurnapDirectory, "");  // nothing read again
+}
+
+TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
+    for (bool closeBox : {false, true}) {
+        auto window = Open();
+        const QByteArray before = IniBytes();
+        window->txtDirectoryDurnap->SetText("/changed/");
+        Click(window->chkMaskPasswordFields);
+        if (closeBox) window->close();
+        else Click(window->cmdCloseWindow);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(IniBytes(), before);
+    }
+}
+
+TEST_F(SettingsWindow, AFailedWriteTakesTheErrorPath) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    const QByteArray before = IniBytes();
+    QDir().mkpath(IniFile + ".tmp/blocker");
+    window->txtDirectoryDurnap->SetText("/changed/");
+    Click(window->cmdSaveChanges);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "cmdSaveChanges_Click()");
+    EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+    EXPECT_TRUE(boxes.Last().request.text.startsWith("There was an error while saving the settings."));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_EQ(BackupLocation, AppDirectory + "Backups");  // the settings were read again
+}
+
+TEST_F(SettingsWindow, FirstRunOpensItModallyWithTheDefaults) {
+    test::ScriptedMsgBoxes boxes;
+    int mask = -1;
+    QString directory = "unset";
+    test::ModalWindows modal([&](QDialog& dialog) -> std::optional<int> {
+        if (auto* settings = qobject_cast<wSettings*>(&dialog)) {
+            mask = settings->chkMaskPasswordFields->Value();
+            directory = settings->txtFTPDirectory->Text();
+        }
+        return QDialog::Rejected;
+    });
+    auto* main = new wMain;
+    main->InitialiseMainWindow();
+    EXPECT_TRUE(modal.Opened().contains("wSettings"));
+    EXPECT_EQ(mask, 1);
+    EXPECT_EQ(directory, "/");
+    main->close();
+}
+
+class SettingsWindowFtp : public test::FtpTest {};
+
+TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
+    FtpEnabled = false;
+    test::ScriptedMsgBoxes boxes;
+    test::RecordedPlainMessages plain;
+    auto window = std::make_unique<wSettings>();
+    window->show();
+    Click(window->chkFTP);
+    window->txtFTPHost->SetText(server->HostPort());
+    window->txtFTPUsername->SetText(server->Options().user);
+    window->txtFTPPassword->SetText(server->Options().password);
+    window->txtFTPDirectory->SetText("/durnap");
+
+    bool buttonOffDuringTest = false;
+    bool stillOpenAfterSaveClick = false;
+    QTimer::singleShot(0, [&] {
+        buttonOffDuringTest = !window->cmdFTPTest->Enabled() && window->LoginTestRunning();
+        Click(window->cmdFTPTest);  // a second test is not started
+        Click(window->cmdSaveChanges);
+        window->close();
+        stillOpenAfterSaveClick = window->isVisible();
+    });
+    Click(window->cmdFTPTest);
+    EXPECT_TRUE(buttonOffDuringTest);
+    EXPECT_TRUE(stillOpenAfterSaveClick);
+    EXPECT_EQ(test::FtpLogTexts().count("Beginning login test..."), 1);
+    const QStringList lines = test::FtpLogTexts();
+    EXPECT_TRUE(lines.contains("  Login test was successful!"));
+    // The save asked for during the test ran once it ended: its settings load logs after the test.
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], "End of login test.");
+    EXPECT_EQ(lines.last(), "FTP Display Log enabled; showing window.");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ReadINI("Settings", "FTP - Host", "", IniFile), server->HostPort());
+    EXPECT_EQ(FtpLoginHost, server->HostPort());
 }
 
 } // namespace
