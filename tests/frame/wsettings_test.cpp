@@ -448,7 +448,7 @@ TEST_F(SettingsWindow, BrowsingTheDirectories) {
     EXPECT_EQ(titles, QStringList({"Select the directory that Durnap is installed in..",
                                    "Select the directory that Durnap is installed in..",
                                    "Select the directory that Ragnarok is installed in.."}));
-    SetDialogHook({});
+    test::InstallSafeDesktop();
 }
 
 TEST_F(SettingsWindow, SaveWritesEveryKeyThenReadsTheSettingsAndCloses) {
