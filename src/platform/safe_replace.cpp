@@ -64,7 +64,11 @@ bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t new
     }
 
     const QByteArray tempName = QFile::encodeName(temp_);
-    fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A symbolic link left at the temporary name is replaced, never followed:
+    // following it would overwrite whatever it points to.
+    fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0 && errno == ELOOP && ::unlink(tempName.constData()) == 0)
+        fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         const int code = errno;
         temp_.clear();

@@ -157,3 +157,19 @@ TEST(SafeReplaceFiles, OneFailureChangesNeither) {
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST(SafeReplace, LinkAtTheTemporaryNameIsNotFollowed) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/precious.txt", "keep");
+    test::WriteFile(dir + "/accounts.txt", "old");
+    ASSERT_TRUE(QFile::link(dir + "/precious.txt", dir + "/accounts.txt.tmp"));
+    ASSERT_TRUE(SafeReplaceFile(dir + "/accounts.txt", "new"));
+    EXPECT_EQ(test::ReadFile(dir + "/precious.txt"), QByteArray("keep"));
+    EXPECT_EQ(test::ReadFile(dir + "/accounts.txt"), QByteArray("new"));
+}
+
+} // namespace
+} // namespace velkor
