@@ -1,0 +1,53 @@
+#pragma once
+// The account ID classes and the search for a free ID. A number is free when
+// no row's ID has it as its numeric value (the leading decimal number of the
+// ID text, 0 when there is none). The window keeps the numbers of its rows in
+// an AccountIdIndex, so a search never rescans the rows per candidate.
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+
+namespace velkor {
+
+// Where each class's new IDs begin. 100000 belongs to the GM sprite class but
+// is never handed out.
+inline constexpr std::int64_t kFirstNormalAccountID = 2;
+inline constexpr std::int64_t kFirstGMAccountID = 100000;
+inline constexpr std::int64_t kFirstFreeGMAccountID = 100001;
+inline constexpr std::int64_t kFirstGMNoSpriteAccountID = 100004;
+
+// The numeric value of an ID text.
+std::int64_t AccountIdNumber(const QString& idText);
+
+// Whether an ID belongs to a GM account (100000 and up), and whether that
+// account shows without the GM sprite (outside 100000 to 100003).
+bool IsGMAccountID(std::int64_t id);
+bool IsGMNoSpriteAccountID(std::int64_t id);
+
+// The numbers of the rows' IDs, each with how many rows carry it.
+class AccountIdIndex {
+public:
+    void Clear() { counts_.clear(); }
+    void Add(const QString& idText) { Add(AccountIdNumber(idText)); }
+    void Add(std::int64_t id) { ++counts_[id]; }
+    void Remove(const QString& idText) { Remove(AccountIdNumber(idText)); }
+    void Remove(std::int64_t id);
+    void Change(const QString& oldText, const QString& newText) {
+        Remove(oldText);
+        Add(newText);
+    }
+    bool Contains(std::int64_t id) const { return counts_.contains(id); }
+    // How many rows carry the number.
+    int Count(std::int64_t id) const { return counts_.value(id, 0); }
+
+    // The smallest number from first up that no row carries. 32 bits as the
+    // IDs are; no upper bound short of that.
+    std::int32_t FirstFree(std::int64_t first) const;
+
+private:
+    QHash<std::int64_t, int> counts_;
+};
+
+} // namespace velkor

@@ -1,0 +1,72 @@
+#include "editors/accounts/account_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+AccountIdIndex IndexOf(std::initializer_list<const char*> ids) {
+    AccountIdIndex index;
+    for (const char* id : ids) index.Add(QString::fromLatin1(id));
+    return index;
+}
+
+TEST(AccountIds, FirstFreeNumberOfEachClass) {
+    struct Case {
+        std::initializer_list<const char*> ids;
+        std::int64_t first;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {{"1", "2", "3", "4", "5", "6", "7"}, kFirstNormalAccountID, 8},
+        {{"1", "2", "3", "5"}, kFirstNormalAccountID, 4},
+        {{"1"}, kFirstNormalAccountID, 2},
+        {{}, kFirstNormalAccountID, 2},
+        // Compared as numbers: "04" takes 4, "abc" and "" count as 0.
+        {{"2", "3", "04", "abc", ""}, kFirstNormalAccountID, 5},
+        // 100000 is never handed out, and the sprite class runs over into 100004 and up.
+        {{"1", "2"}, kFirstFreeGMAccountID, 100001},
+        {{"100000"}, kFirstFreeGMAccountID, 100001},
+        {{"100001", "100003"}, kFirstFreeGMAccountID, 100002},
+        {{"100001", "100002", "100003"}, kFirstFreeGMAccountID, 100004},
+        {{"100001", "100002", "100003", "100004"}, kFirstFreeGMAccountID, 100005},
+        {{"100004", "100005"}, kFirstGMNoSpriteAccountID, 100006},
+        {{"100001"}, kFirstGMNoSpriteAccountID, 100004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(IndexOf(c.ids).FirstFree(c.first), c.expected);
+    }
+}
+
+TEST(AccountIds, IndexFollowsChangesAndRepeatedIds) {
+    AccountIdIndex index = IndexOf({"1", "2", "2", "3"});
+    index.Remove(QStringLiteral("2"));
+    EXPECT_EQ(index.FirstFree(2), 4);  // the second "2" still holds the number
+    index.Change(QStringLiteral("2"), QStringLiteral("100001"));
+    EXPECT_EQ(index.FirstFree(2), 2);
+    EXPECT_EQ(index.FirstFree(kFirstFreeGMAccountID), 100002);
+    EXPECT_EQ(index.Count(100001), 1);
+    index.Remove(QStringLiteral("77"));  // not there: nothing happens
+    EXPECT_EQ(index.Count(3), 1);
+}
+
+TEST(AccountIds, ClassesOfIds) {
+    EXPECT_FALSE(IsGMAccountID(99999));
+    EXPECT_TRUE(IsGMAccountID(100000));
+    EXPECT_FALSE(IsGMNoSpriteAccountID(100000));
+    EXPECT_FALSE(IsGMNoSpriteAccountID(100003));
+    EXPECT_TRUE(IsGMNoSpriteAccountID(100004));
+    EXPECT_EQ(AccountIdNumber(QStringLiteral("100003x")), 100003);
+    EXPECT_EQ(AccountIdNumber(QStringLiteral("x")), 0);
+}
+
+// No class has an upper bound: with every normal ID taken the next one is a GM's.
+TEST(AccountIds, NormalIdsRunOnPastTheirClass) {
+    AccountIdIndex index;
+    for (int id = 1; id <= 100000; ++id) index.Add(id);
+    EXPECT_EQ(index.FirstFree(kFirstNormalAccountID), 100001);
+}
+
+} // namespace
+} // namespace velkor
