@@ -6,6 +6,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "data/wftplog.h"
+#include "editors/accounts/waccountseditor.h"
 #include "frame/artwork.h"
 #include "frame/error_report.h"
 #include "frame/ini.h"
@@ -346,7 +347,7 @@ void wMain::cmdServerSetup_Click() { OpenServerSetupWindow(); }
 
 void wMain::cmdTracker_Click() { OpenTrackerWindow(); }
 
-void wMain::cmdAccountsEditor_Click() { OpenDatabaseEditor(nullptr, &wMain::OpenAccountsEditorWindow); }
+void wMain::cmdAccountsEditor_Click() { OpenDatabaseEditor(LoadedAccountEditor(), &wMain::OpenAccountsEditorWindow); }
 
 void wMain::cmdHelperTools_Click() {
     if (BringToFront(helperTools_)) return;
@@ -417,7 +418,7 @@ void wMain::OpenServerSetupWindow() {}
 void wMain::OpenTrackerWindow() {}
 
 // Account Editor: modal.
-void wMain::OpenAccountsEditorWindow() {}
+void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 
 // Helper Tools: modeless, into helperTools_.
 void wMain::OpenHelperToolsWindow() {}

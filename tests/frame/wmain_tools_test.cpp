@@ -34,7 +34,13 @@ protected:
         window = new wMain;
         window->InitialiseMainWindow();
         TrayIcon::SetAvailabilityOverride(0);
+        // The Account Editor opens for real: on a small file, closed at once.
+        const QString accounts = test::NewDirectory(QStringLiteral("accounts")) + QStringLiteral("/accounts.txt");
+        test::WriteFile(accounts, "1\tserver\tpw\t-\tS\t0\r\n2\tann\tpw\t-\tF\t1\r\n");
+        AccountsFile = accounts;
+        PlayersFile = accounts + QStringLiteral(".players");
     }
+    int AccountEditorsOpened() const { return static_cast<int>(modals.Opened().count(QStringLiteral("wAccountsEditor"))); }
     xpcmdbutton* Button(const char* name) { return window->findChild<xpcmdbutton*>(QLatin1String(name)); }
     QList<wSettings*> SettingsWindows() {
         QList<wSettings*> found;
@@ -46,6 +52,7 @@ protected:
 
     test::ScriptedMsgBoxes boxes;
     test::RecordedPlainMessages notices;
+    test::ModalWindows modals{[](QDialog&) { return std::optional<int>(0); }};
     wMain* window = nullptr;
 };
 
@@ -133,7 +140,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         int settingsWindows;
     };
     const Case cases[] = {
-        {"F1 account editor", Qt::Key_F1, true, 0, 0},
+        {"F1 account editor", Qt::Key_F1, false, 0, 0},  // opened: its load hid the label
         {"F2 character editor", Qt::Key_F2, true, 0, 0},
         {"F3 monster editor", Qt::Key_F3, true, 0, 0},
         {"F4 nothing", Qt::Key_F4, false, 0, 0},
@@ -162,6 +169,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         EXPECT_EQ(SettingsWindows().size(), c.settingsWindows);
     }
     EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(AccountEditorsOpened(), 1);
 
     // The key code is cleared after the test, for every key.
     for (const int code : {112, 115, 65}) {
@@ -201,7 +209,12 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
         EXPECT_TRUE(box.request.scrolling);
         EXPECT_EQ(box.autoCloseMs, 0);
         EXPECT_FALSE(loadingWhenWarned);  // the warning comes first
-        EXPECT_TRUE(Loading());           // and the editor opens all the same
+        // and the editor opens all the same (the Account Editor's load has hidden the label again)
+        if (QLatin1String(editor) == QLatin1String("cmdAccountsEditor")) {
+            EXPECT_EQ(AccountEditorsOpened(), 1);
+        } else {
+            EXPECT_TRUE(Loading());
+        }
     }
     // The other tools do not look for servers.
     const int before = boxes.Count();

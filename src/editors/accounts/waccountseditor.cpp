@@ -1,0 +1,789 @@
+#include "editors/accounts/waccountseditor.h"
+
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/etched_rule.h"
+#include "controls/text_box.h"
+#include "data/ftp_transfer.h"
+#include "editors/accounts/account_save.h"
+#include "editors/accounts/accounts_editor_art.h"
+#include "editors/accounts/job_classes.h"
+#include "frame/dialogs.h"
+#include "frame/general.h"
+#include "frame/imagelist.h"
+#include "frame/listview.h"
+#include "frame/modal.h"
+#include "frame/msgbox.h"
+#include "frame/numbers.h"
+#include "frame/progressbar.h"
+#include "frame/record.h"
+#include "frame/settings.h"
+#include "frame/toolbar.h"
+#include "frame/twips.h"
+#include "frame/wmain.h"
+#include "platform/private_dir.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+
+#include <limits>
+
+namespace velkor {
+namespace {
+
+const QString kAccountId = QStringLiteral("ACCOUNTID");
+const QString kUsername = QStringLiteral("USERNAME");
+const QString kPassword = QStringLiteral("PASSWORD");
+const QString kGender = QStringLiteral("GENDER");
+
+const QString kAccountsPage = QStringLiteral("_accounts");
+const QString kPruningPage = QStringLiteral("_pruning");
+
+// Sub-items of a row.
+constexpr int kUsernameColumn = 1;
+constexpr int kPasswordColumn = 2;
+constexpr int kGenderColumn = 3;
+
+const QColor kFrameCaptionColour(0, 69, 214);
+
+// How long a loop may keep the window from its events.
+constexpr qint64 kEventPassMilliseconds = 40;
+
+QPointer<QWidget>& Loaded() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QString Field(const ListItem* row, const QString& key) { return AccountField(row, key); }
+
+void SetRecordField(ListItem* row, const QString& key, const QString& value) {
+    row->SetTag(SetField(row->Tag(), key, value, RecordSeparator, RecordMark));
+}
+
+QString ShownPassword(const QString& password) { return MaskPasswords ? MaskText(password, -1) : password; }
+
+// The value without the disabled mark: cut before its last "|", since the
+// mark is always appended at the end and a name may hold a "|" of its own.
+QString WithoutDisabledMark(const QString& value) {
+    const qsizetype bar = value.lastIndexOf(u'|');
+    return bar < 0 ? value : value.left(bar);
+}
+
+// Characters that would shift the fields of an accounts.txt line, or that
+// the file's single bytes cannot hold.
+bool BreaksAccountLine(QChar ch) {
+    return ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == RecordSeparator.at(0) || ch.unicode() > 0xFF;
+}
+
+QString WithoutBadCharacters(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar ch : text)
+        if (!BreaksAccountLine(ch)) clean.append(ch);
+    return clean;
+}
+
+QString RefusedCharactersStatus() {
+    return QStringLiteral("Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user "
+                          "names and passwords; they were left out..");
+}
+
+// Whether the answer is all digits (nothing else, no sign or blank).
+bool AllDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar ch : text)
+        if (ch < u'0' || ch > u'9') return false;
+    return true;
+}
+
+void PlaceFrameCaption(QGroupBox* frame) {
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
+    frame->setPalette(palette);
+    // The boxes inside keep the ordinary text colour.
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QPalette own = child->palette();
+        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        child->setPalette(own);
+    }
+}
+
+template <typename Control>
+Control* Named(Control* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
+
+} // namespace
+
+// While the window is busy, no click, key or wheel reaches its controls.
+class wAccountsEditor::InputBlocker : public QObject {
+public:
+    explicit InputBlocker(wAccountsEditor* window) : window_(window) { qApp->installEventFilter(this); }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::InputMethod: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return widget && widget->window() == window_;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    wAccountsEditor* window_;
+};
+
+wAccountsEditor* wAccountsEditor::Instance() { return static_cast<wAccountsEditor*>(Loaded().data()); }
+
+const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
+
+wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wAccountsEditor"));
+    setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    // 6555 x 6720 twips with the border and caption: the inside that leaves.
+    setFixedSize(Twips(6465), Twips(6300));
+
+    labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
+    labHeader->setText(QStringLiteral(
+        "Here is the list of accounts you currently have on your server. You can modify them by using the controls "
+        "below. Click the right-mouse button in the listview if you would like to manually edit an account's ID."));
+    labHeader->setWordWrap(true);
+    labHeader->setGeometry(Twips(90), Twips(75), Twips(6285), Twips(630));
+
+    for (int i = 0; i < 3; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
+    HRule[0]->setGeometry(0, Twips(735), width(), Twips(60));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(kAccountsPage, AccountsPagePicture());
+    imlImages->Add(kPruningPage, PruningPagePicture());
+    tbrSections = Named(new Toolbar(this), QStringLiteral("tbrSections"));
+    tbrSections->setGeometry(Twips(60), Twips(795), width() - Twips(120), Twips(600));
+
+    for (int i = 0; i < 2; ++i) {
+        fraContainer[i] = Named(new QFrame(this), QStringLiteral("fraContainer(%1)").arg(i));
+        fraContainer[i]->setFrameShape(QFrame::NoFrame);
+        fraContainer[i]->setAutoFillBackground(true);
+        fraContainer[i]->setGeometry(0, Twips(1440), width(), Twips(4080));
+    }
+    SetWidgetTag(fraContainer[0], kAccountsPage);
+    SetWidgetTag(fraContainer[1], kPruningPage);
+    HRule[2]->setGeometry(0, Twips(1395), width(), Twips(60));
+    BuildAccountsPage();
+    BuildPruningPage();
+
+    HRule[1]->setGeometry(0, Twips(5535), width(), Twips(60));
+    labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
+    labStatus->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
+    labStatus->setText(QStringLiteral("Waiting .."));
+    prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
+    prgProgress->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
+    prgProgress->hide();
+    cmdSaveChanges = new xpcmdbutton(this, QStringLiteral("cmdSaveChanges"));
+    cmdSaveChanges->SetCaption(QStringLiteral("Save Changes"));
+    cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
+    cmdSaveChanges->setGeometry(Twips(3795), Twips(5670), Twips(1260), Twips(345));
+    cmdCloseWindow = new xpcmdbutton(this, QStringLiteral("cmdCloseWindow"));
+    cmdCloseWindow->SetCaption(QStringLiteral("Cancel Changes"));
+    cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
+    cmdCloseWindow->setGeometry(Twips(5115), Twips(5670), Twips(1260), Twips(345));
+
+    mCONTEXT = Named(new QMenu(QStringLiteral("Context"), this), QStringLiteral("mCONTEXT"));
+    mEDITACCOUNTID = mCONTEXT->addAction(QStringLiteral("Edit Account ID.."));
+    mEDITACCOUNTID->setObjectName(QStringLiteral("mEDITACCOUNTID"));
+
+    connect(tbrSections, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { ShowAccountEditorPage(button); });
+    connect(lvwAccounts, &ListView::ItemClick, this, [this](ListItem* row) { lvwAccounts_ItemClick(row); });
+    connect(lvwAccounts, &ListView::ItemCheck, this, [this](ListItem* row) { ToggleAccountEnabled(row); });
+    connect(lvwAccounts, &ListView::MouseUp, this, [this](int button, int, int, int) { ShowAccountContextMenu(button); });
+    connect(mEDITACCOUNTID, &QAction::triggered, this, [this] { EditAccountID(); });
+    connect(txtUsername, &QelTextBoxXP::Change, this, [this] { StoreUsername(); });
+    connect(txtUsername, &QelTextBoxXP::KeyPress, this, [this](int& keyAscii) { MoveToPassword(keyAscii); });
+    connect(txtPassword, &QelTextBoxXP::Change, this, [this] { StorePassword(); });
+    connect(cboGender, &QComboBox::activated, this, [this](int) { StoreGender(); });
+    connect(chkGM, &QelCheckBoxXP::Click, this, [this] { ToggleGMAccount(); });
+    connect(chkGMSprite, &QelCheckBoxXP::Click, this, [this] { ToggleGMSprite(); });
+    connect(cmdCreateAccount, &xpcmdbutton::Click, this, [this] { cmdCreateAccount_Click(); });
+    connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveAccountChanges(); });
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelAccountChanges(); });
+    ConnectDeletionAndPruning();
+}
+
+wAccountsEditor::~wAccountsEditor() { Unload(); }
+
+void wAccountsEditor::BuildAccountsPage() {
+    QFrame* page = fraContainer[0];
+    lvwAccounts = Named(new ListView(page), QStringLiteral("lvwAccounts"));
+    lvwAccounts->setGeometry(Twips(90), Twips(60), Twips(6285), Twips(2265));
+    lvwAccounts->SetCheckboxes(true);
+    lvwAccounts->SetMultiSelect(true);
+    lvwAccounts->AddColumn(QStringLiteral("_id"), QStringLiteral("Acc. ID"), 1764);
+    lvwAccounts->AddColumn(QStringLiteral("_username"), QStringLiteral("Username"), 3387);
+    lvwAccounts->AddColumn(QStringLiteral("_password"), QStringLiteral("Password"), 2469);
+    lvwAccounts->AddColumn(QStringLiteral("_gender"), QStringLiteral("Gender"), 1323);
+    lvwAccounts->AddColumn(QStringLiteral("_logintotal"), QStringLiteral("Login Total"), 1764);
+
+    fraUsernamePassword = Named(new QGroupBox(QStringLiteral("Username / Password"), page),
+                                QStringLiteral("fraUsernamePassword"));
+    fraUsernamePassword->setGeometry(Twips(90), Twips(2400), Twips(3930), Twips(690));
+    txtUsername = new QelTextBoxXP(fraUsernamePassword, QStringLiteral("txtUsername"));
+    txtUsername->SetToolTipText(QStringLiteral("Enter the USERNAME for this account here.."));
+    txtUsername->SetAlignment(2);
+    txtUsername->setGeometry(Twips(120), Twips(270), Twips(1800), Twips(315));
+    txtPassword = new QelTextBoxXP(fraUsernamePassword, QStringLiteral("txtPassword"));
+    txtPassword->SetToolTipText(QStringLiteral(".. enter the PASSWORD for this account here."));
+    txtPassword->SetAlignment(2);
+    txtPassword->setGeometry(Twips(2010), Twips(270), Twips(1800), Twips(315));
+
+    fraGender = Named(new QGroupBox(QStringLiteral("Gender"), page), QStringLiteral("fraGender"));
+    fraGender->setGeometry(Twips(4110), Twips(2400), Twips(2265), Twips(690));
+    cboGender = Named(new QComboBox(fraGender), QStringLiteral("cboGender"));
+    cboGender->addItems({QStringLiteral("Server"), QStringLiteral("Male"), QStringLiteral("Female")});
+    cboGender->setToolTip(QStringLiteral("Select the gender/sex for the selected account"));
+    cboGender->setGeometry(Twips(120), Twips(255), Twips(2025), Twips(330));
+
+    chkGM = new QelCheckBoxXP(page, QStringLiteral("chkGM"));
+    chkGM->SetCaption(QStringLiteral("Make this a GM account,"));
+    chkGM->SetToolTipText(QStringLiteral("Give the selected account GamesMaster powers.."));
+    chkGM->move(Twips(120), Twips(3180));
+    chkGMSprite = new QelCheckBoxXP(page, QStringLiteral("chkGMSprite"));
+    chkGMSprite->SetCaption(QStringLiteral("but don't use the GM sprite."));
+    chkGMSprite->move(Twips(2400), Twips(3180));
+    chkGMSprite->SetEnabled(false);
+
+    const auto button = [page](const QString& name, const QString& caption, const QString& tip, int left) {
+        auto* b = new xpcmdbutton(page, name);
+        b->SetCaption(caption);
+        if (!tip.isEmpty()) b->setToolTip(tip);
+        b->setGeometry(Twips(left), Twips(3585), Twips(1515), Twips(345));
+        return b;
+    };
+    cmdCreateAccount = button(QStringLiteral("cmdCreateAccount"), QStringLiteral("Create Account"),
+                              QStringLiteral("Create a new account"), 90);
+    cmdDeleteAccount = button(QStringLiteral("cmdDeleteAccount"), QStringLiteral("Delete Account"),
+                              QStringLiteral("Delete the currently selected account"), 1680);
+    ImportAccount = button(QStringLiteral("ImportAccount"), QStringLiteral("Import Account"), QString(), 3270);
+    ImportAccount->SetEnabled(false);
+    cmdExportAccount = button(QStringLiteral("cmdExportAccount"), QStringLiteral("Export Account"), QString(), 4860);
+}
+
+// ---- load ----
+
+void wAccountsEditor::FillAccountEditor() {
+    Loaded() = this;
+    setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
+    IncrementUsageCounter(QStringLiteral("Accounts Launch Total"));
+
+    PlaceFrameCaption(fraUsernamePassword);
+    PlaceFrameCaption(fraGender);
+    SetupAccountEditorToolbar();
+    FillJobClassList(cboJob, 1);
+    if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));
+
+    configuredAccountsFile_ = AccountsFile;
+    configuredPlayersFile_ = PlayersFile;
+    accountsFile_ = AccountsFile;
+    playersFile_ = PlayersFile;
+    if (FtpEnabled) {
+        // The copies are this window's own: no other window deletes or refills them.
+        copies_ = std::make_unique<WindowTempFiles>();
+        ftpCopies_ = DownloadServerFile(kFtpAccounts, copies_->File1()) &&
+                     DownloadServerFile(kFtpPlayers, copies_->File2());
+        if (ftpCopies_) {
+            accountsFile_ = copies_->File1();
+            playersFile_ = copies_->File2();
+            AccountsFile = accountsFile_;
+            PlayersFile = playersFile_;
+            pathsChanged_ = true;
+        } else {
+            copies_->Delete();
+        }
+    }
+
+    LoadAccounts(*this, carry_, accountsFile_);
+    ids_.Clear();
+    for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
+    ShowLoading(false);
+}
+
+void wAccountsEditor::SetupAccountEditorToolbar() {
+    tbrSections->SetImageList(imlImages);
+    if (tbrSections->Count() == 0) {
+        tbrSections->AddButton(kAccountsPage, QStringLiteral("Accounts"), ButtonStyle::Check, kAccountsPage)
+            ->SetTag(kAccountsPage);
+        tbrSections->AddButton(kPruningPage, QStringLiteral("Pruning  "), ButtonStyle::Check, kPruningPage)
+            ->SetTag(kPruningPage);
+    }
+    tbrSections->Button(kAccountsPage)->SetValue(1);
+    tbrSections->Button(kPruningPage)->SetValue(0);
+    fraContainer[0]->raise();
+    HRule[2]->raise();
+}
+
+void wAccountsEditor::ShowAccountEditorPage(ToolbarButton* button) {
+    if (busy_ || !button) return;
+    ShowPage(fraContainer, button->Tag(), tbrSections, button->Index(), false);
+    HRule[2]->raise();
+}
+
+// ---- host of the loader ----
+
+ListView* wAccountsEditor::AccountList() { return lvwAccounts; }
+
+void wAccountsEditor::LockAccountEditor(bool createEnabled) {
+    locked_ = true;
+    for (QWidget* control : std::initializer_list<QWidget*>{lvwAccounts, cboGender, chkGM, chkGMSprite, cmdDoIt,
+                                                            cmdDeleteAccount, cmdExportAccount, cmdSaveChanges})
+        control->setEnabled(false);
+    txtUsername->SetEnabled(false);
+    txtPassword->SetEnabled(false);
+    txtValue->SetEnabled(false);
+    cmdCreateAccount->SetEnabled(createEnabled);
+}
+
+void wAccountsEditor::SetAccountEditorStatus(const QString& text) {
+    labStatus->setText(text);
+    labStatus->setToolTip(text);
+    labStatus->repaint();
+}
+
+void wAccountsEditor::SetPasswordBoxMasked(bool masked) {
+    txtPassword->SetPasswordChar(masked ? QStringLiteral("*") : QString());
+}
+
+// ---- showing a row ----
+
+void wAccountsEditor::SetAccountControlsEnabled(bool enabled) {
+    if (txtUsername->Enabled() == enabled) return;
+    txtUsername->SetEnabled(enabled);
+    txtPassword->SetEnabled(enabled);
+    cboGender->setEnabled(enabled);
+    chkGM->SetEnabled(enabled);
+    chkGMSprite->SetEnabled(enabled);
+    cmdDeleteAccount->SetEnabled(enabled);
+}
+
+void wAccountsEditor::ForgetShownRow() {
+    shown_ = nullptr;
+    txtUsername->SetEnabled(false);
+    txtPassword->SetEnabled(false);
+    cboGender->setEnabled(false);
+    chkGM->SetEnabled(false);
+    chkGMSprite->SetEnabled(false);
+}
+
+void wAccountsEditor::lvwAccounts_ItemClick(ListItem* row) {
+    if (busy_ || !row) return;
+    shown_ = row;
+    LoadingControls = true;
+    SetAccountControlsEnabled(true);
+    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
+                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+    const QString gender = Field(row, kGender);
+    cboGender->setCurrentIndex(gender == u"M" ? 1 : gender == u"F" ? 2 : 0);
+    txtUsername->SetText(Field(row, kUsername));
+    txtPassword->SetText(Field(row, kPassword));
+    const std::int64_t id = AccountIdNumber(row->Text());
+    chkGM->SetValue(IsGMAccountID(id) ? 1 : 0);
+    if (chkGM->Value() == 1) {
+        chkGMSprite->SetEnabled(true);
+        chkGMSprite->SetValue(IsGMNoSpriteAccountID(id) ? 1 : 0);
+    } else {
+        chkGMSprite->SetValue(0);
+        chkGMSprite->SetEnabled(false);
+    }
+    if (row->Index() == 1) {
+        SetAccountEditorStatus(QStringLiteral("The first account cannot be edited!"));
+        SetAccountControlsEnabled(false);
+    }
+    LoadingControls = false;
+}
+
+// ---- free IDs ----
+
+std::int32_t wAccountsEditor::GetFreeAccountID() const { return ids_.FirstFree(kFirstNormalAccountID); }
+
+std::int32_t wAccountsEditor::GetFreeGMAccountID() const { return ids_.FirstFree(kFirstFreeGMAccountID); }
+
+std::int32_t wAccountsEditor::GetFreeGMNoSpriteAccountID() const { return ids_.FirstFree(kFirstGMNoSpriteAccountID); }
+
+void wAccountsEditor::SetRowID(ListItem* row, const QString& id) {
+    ids_.Change(row->Text(), id);
+    row->SetText(id);
+    SetRecordField(row, kAccountId, id);
+}
+
+// ---- creating, enabling, disabling ----
+
+void wAccountsEditor::cmdCreateAccount_Click() {
+    if (busy_ || !cmdCreateAccount->Enabled()) return;
+    LoadingControls = true;
+    const std::int32_t password = RandomRange(1376, 65536);
+    if (lvwAccounts->Count() > 0)
+        if (ListItem* focused = lvwAccounts->SelectedItem()) focused->SetSelected(false);
+
+    const QString id = QString::number(GetFreeAccountID());
+    const QString passwordText = QString::number(password);
+    ListItem* row = lvwAccounts->Add(id);
+    const QString userName = QStringLiteral("User ") + QString::number(lvwAccounts->Count());
+    row->SetSubItem(kUsernameColumn, userName);
+    row->SetSubItem(kPasswordColumn, ShownPassword(passwordText));
+    row->SetSubItem(kGenderColumn, QStringLiteral("M"));
+    row->SetSubItem(4, QStringLiteral("1"));
+    row->SetTag(MakeAccountRecord(id, id, userName, passwordText, QStringLiteral("-"), QStringLiteral("M"),
+                                  QStringLiteral("1")));
+    SetListItemColour(lvwAccounts, row->Index(), kAccountEnabledColour);
+    ids_.Add(id);
+
+    lvwAccounts_ItemClick(row);
+    row->SetSelected(true);
+    row->SetChecked(true);
+    row->EnsureVisible();
+    if (!lvwAccounts->isEnabled()) lvwAccounts->setEnabled(true);
+    txtUsername->setFocus();
+    LoadingControls = false;
+    SetAccountEditorStatus(QStringLiteral("Please edit the new account's details.."));
+}
+
+void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
+    if (!row) return;
+    if (busy_) {
+        // The list has already flipped the box; nothing of the record may change now.
+        row->SetChecked(!row->Checked());
+        return;
+    }
+    if (row->Index() == 1) {
+        row->SetChecked(true);
+        SetAccountEditorStatus(QStringLiteral("The Server account cannot be disabled."));
+        return;
+    }
+    // The clicked row becomes the one the boxes show before anything changes.
+    shown_ = row;
+    QString userName = Field(row, kUsername);
+    QString password = Field(row, kPassword);
+    if (row->Checked()) {
+        userName = WithoutDisabledMark(userName);
+        password = WithoutDisabledMark(password);
+    } else {
+        userName += u'|' + QString::number(RandomRange(10000, 99999));
+        password += u'|' + QString::number(RandomRange(10000, 99999));
+    }
+    SetRecordField(row, kUsername, userName);
+    SetRecordField(row, kPassword, password);
+    row->SetSubItem(kUsernameColumn, userName);
+    row->SetSubItem(kPasswordColumn, ShownPassword(password));
+    SetListItemColour(lvwAccounts, row->Index(), row->Checked() ? kAccountEnabledColour : kAccountDisabledColour);
+    lvwAccounts_ItemClick(row);
+    SetAccountEditorStatus(QStringLiteral("Account ") + row->Text() +
+                           (row->Checked() ? QStringLiteral(" has been enabled.") : QStringLiteral(" has been disabled.")));
+}
+
+// ---- the edit boxes ----
+
+bool wAccountsEditor::RefuseBadCharacters(QelTextBoxXP* box) {
+    const QString text = box->Text();
+    const QString clean = WithoutBadCharacters(text);
+    if (clean == text) return false;
+    // Setting the cleaned text runs the box's change handler again, which stores it.
+    box->SetText(clean);
+    SetAccountEditorStatus(RefusedCharactersStatus());
+    return true;
+}
+
+void wAccountsEditor::StoreUsername() {
+    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (RefuseBadCharacters(txtUsername)) return;
+    SetRecordField(shown_, kUsername, txtUsername->Text());
+    shown_->SetSubItem(kUsernameColumn, Field(shown_, kUsername));
+}
+
+void wAccountsEditor::MoveToPassword(int& keyAscii) {
+    if (keyAscii != 13) return;
+    keyAscii = 0;
+    txtPassword->setFocus();
+}
+
+void wAccountsEditor::StorePassword() {
+    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (RefuseBadCharacters(txtPassword)) return;
+    SetRecordField(shown_, kPassword, txtPassword->Text());
+    shown_->SetSubItem(kPasswordColumn, ShownPassword(Field(shown_, kPassword)));
+}
+
+void wAccountsEditor::StoreGender() {
+    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    const QString gender = cboGender->currentText().left(1);
+    SetRecordField(shown_, kGender, gender);
+    shown_->SetSubItem(kGenderColumn, gender);
+}
+
+void wAccountsEditor::ToggleGMAccount() {
+    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    std::int32_t id = 0;
+    if (chkGM->Value() == 1) {
+        id = GetFreeGMAccountID();
+        chkGMSprite->SetEnabled(true);
+    } else {
+        id = GetFreeAccountID();
+        chkGMSprite->SetEnabled(false);
+    }
+    SetRowID(shown_, QString::number(id));
+}
+
+void wAccountsEditor::ToggleGMSprite() {
+    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (chkGMSprite->Value() == 1) {
+        SetRowID(shown_, QString::number(GetFreeGMNoSpriteAccountID()));
+        return;
+    }
+    const std::int32_t id = GetFreeGMAccountID();
+    if (id >= kFirstGMNoSpriteAccountID) {
+        chkGMSprite->SetValue(1);
+        MsgBoxEx(QStringLiteral("There doesn't appear to be any free GM Sprite slots left.||GM accounts with the GM "
+                                "sprite can only have the IDs 100000 to 100003. A GM account with an ID above that "
+                                "works just the same, but without the GM sprite."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
+    SetRowID(shown_, QString::number(id));
+}
+
+// ---- Edit Account ID ----
+
+void wAccountsEditor::ShowAccountContextMenu(int button) {
+    if (busy_ || button != 2) return;
+    mCONTEXT->popup(QCursor::pos());
+}
+
+void wAccountsEditor::EditAccountID() {
+    if (busy_ || lvwAccounts->Count() == 0 || !shown_) return;
+    if (shown_->Index() == 1) {
+        MsgBoxEx(QStringLiteral("The first account cannot be edited - it is required by the server for internal "
+                                "purposes."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
+    ListItem* row = shown_;
+    const quint64 removals = rowRemovals_;
+    const QString answer =
+        InputBox(QStringLiteral("Enter the new Account ID you would like to assign to the selected account.."),
+                 row->Text() + QStringLiteral(": ") + row->SubItem(kUsernameColumn), row->Text());
+    // The box may have let events run: the row must still be there and shown.
+    if (removals != rowRemovals_ || shown_ != row) return;
+    const std::int64_t value = LeadingNumber(answer);
+    if (value == 0) {
+        SetAccountEditorStatus(QStringLiteral("No account ID entered."));
+        return;
+    }
+    if (value < 0) {
+        SetAccountEditorStatus(QStringLiteral("Invalid ID entered. Must be >0."));
+        return;
+    }
+    if (!AllDigits(answer)) {
+        SetAccountEditorStatus(QStringLiteral("Invalid ID entered. Use digits only.."));
+        return;
+    }
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        SetAccountEditorStatus(QStringLiteral("Invalid ID entered. Must be below 2147483648."));
+        return;
+    }
+    const int others = ids_.Count(value) - (AccountIdNumber(row->Text()) == value ? 1 : 0);
+    if (others > 0) {
+        SetAccountEditorStatus(QStringLiteral("Invalid ID entered. ID ") + QString::number(value) +
+                               QStringLiteral(" is already used by another account."));
+        return;
+    }
+    SetRowID(row, answer);
+    SetAccountEditorStatus(QStringLiteral("Account's ID has been changed."));
+}
+
+// ---- busy loops ----
+
+void wAccountsEditor::BeginBusy() {
+    busy_ = true;
+    blocker_ = std::make_unique<InputBlocker>(this);
+    lastEventPass_ = QDateTime::currentMSecsSinceEpoch();
+}
+
+void wAccountsEditor::EndBusy() {
+    blocker_.reset();
+    busy_ = false;
+}
+
+void wAccountsEditor::PassEvents() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastEventPass_ < kEventPassMilliseconds) return;
+    lastEventPass_ = now;
+    QCoreApplication::processEvents();
+}
+
+// ---- Save and Cancel ----
+
+void wAccountsEditor::SaveAccountChanges() {
+    if (busy_ || locked_ || !cmdSaveChanges->Enabled()) return;
+    SetAccountEditorStatus(QStringLiteral("Please wait, updating accounts.."));
+    cmdSaveChanges->SetEnabled(false);
+    cmdCloseWindow->SetEnabled(false);
+    repaint();
+
+    BeginBusy();
+    const int rows = lvwAccounts->Count();
+    prgProgress->SetMax(rows);
+    prgProgress->SetValue(0);
+    prgProgress->show();
+    const QHash<QString, QString> renumbering = AccountRenumbering(*lvwAccounts, [this](int n) {
+        prgProgress->SetValue(n);
+        PassEvents();
+    });
+    prgProgress->SetValue(rows);
+    const AccountsCommit commit = CommitAccountFiles(*lvwAccounts, carry_, renumbering, accountsFile_, playersFile_);
+    prgProgress->hide();
+    EndBusy();
+
+    if (commit.result != AccountsCommitResult::kSaved) {
+        cmdSaveChanges->SetEnabled(true);
+        cmdCloseWindow->SetEnabled(true);
+        if (commit.result == AccountsCommitResult::kReplaceFailed) {
+            MsgBoxEx(QStringLiteral("There was an error while saving your Accounts.txt and Players.txt files! "
+                                    "Neither file has been changed, and your changes are still here in the Account "
+                                    "Editor.||The returned error was: ") +
+                         commit.detail,
+                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0,
+                     false, false);
+        }
+        SetAccountEditorStatus(QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
+                                              "changed.."));
+        return;
+    }
+    saved_ = true;
+    TrackerPlayerCount = QString::number(rows);
+    if (ftpCopies_) {
+        UploadCopies();
+    } else if (FtpEnabled) {
+        MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + accountsFile_ + u'|' + playersFile_ +
+                     QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
+                                    "downloaded from it when the Account Editor opened."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    }
+    CloseWindow();
+}
+
+void wAccountsEditor::UploadCopies() {
+    const bool accountsSent = UploadServerFile(kFtpAccounts, copies_->File1());
+    // The two files belong together: players.txt goes only after accounts.txt went.
+    const bool playersSent = accountsSent && UploadServerFile(kFtpPlayers, copies_->File2());
+    if (accountsSent && playersSent) {
+        copies_->Delete();
+        return;
+    }
+    // Keep the saved files under names that no window deletes, and say where.
+    const QString keptAccounts = NewPrivateFileName(QStringLiteral("accounts-not-uploaded"));
+    const QString keptPlayers = NewPrivateFileName(QStringLiteral("players-not-uploaded"));
+    const bool kept = QFile::rename(copies_->File1(), keptAccounts) & QFile::rename(copies_->File2(), keptPlayers);
+    const QString failed = accountsSent ? QStringLiteral("players.txt") : QStringLiteral("accounts.txt");
+    const QString serverState =
+        accountsSent ? QStringLiteral("The server already has the new accounts.txt, but still the old players.txt.")
+                     : QStringLiteral("Nothing on the server has been changed.");
+    MsgBoxEx(QStringLiteral("Your changes were saved, but ") + failed +
+                 QStringLiteral(" could not be uploaded to the FTP server (the FTP Log window says why). ") +
+                 serverState +
+                 (kept ? QStringLiteral("||The saved files are kept here; upload both to the server yourself:|") +
+                             keptAccounts + u'|' + keptPlayers
+                       : QStringLiteral("||The saved files could not be kept.")),
+             kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
+}
+
+void wAccountsEditor::CancelAccountChanges() {
+    if (busy_) return;
+    if (copies_) copies_->Delete();
+    CloseWindow();
+}
+
+void wAccountsEditor::RestorePaths() {
+    if (!pathsChanged_) return;
+    pathsChanged_ = false;
+    AccountsFile = configuredAccountsFile_;
+    PlayersFile = configuredPlayersFile_;
+}
+
+void wAccountsEditor::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    EndBusy();
+    RestorePaths();
+    if (Loaded() == this) Loaded() = nullptr;
+}
+
+void wAccountsEditor::CloseWindow() {
+    closing_ = true;
+    Unload();
+    close();
+}
+
+void wAccountsEditor::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    if (!closing_) {
+        // The close box drops the changes as Cancel Changes does.
+        closing_ = true;
+        if (copies_) copies_->Delete();
+    }
+    Unload();
+    QDialog::closeEvent(event);
+}
+
+void wAccountsEditor::keyPressEvent(QKeyEvent* event) {
+    // Escape does not throw the edits away; only Cancel Changes and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- opening ----
+
+void OpenAccountEditor(QWidget* owner) {
+    // Opened modelessly by the sign-up import, it may be open already.
+    if (wAccountsEditor* open = wAccountsEditor::Instance()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    ShowLoading(true);
+    wAccountsEditor window(owner);
+    window.FillAccountEditor();
+    ShowModal(window);
+}
+
+} // namespace velkor

@@ -1,0 +1,154 @@
+#include "editors/account_editor_fixture.h"
+
+#include "support/ftp_server.h"
+#include "support/scripted_boxes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+// What the administrator has locally: not the server's installation.
+const QByteArray kLocalAccounts = "1\tlocal\tlp\t-\tS\t0\r\n2\tstale\tsp\t-\tM\t1\r\n";
+const QByteArray kLocalPlayers = "1\t2,0\tStale\t1\r\n";
+
+class AccountEditorFtp : public AccountEditorFtpTest {
+protected:
+    void SetUp() override {
+        AccountEditorFtpTest::SetUp();
+        if (HasFatalFailure()) return;
+        configuredAccounts = AccountsFile;
+        configuredPlayers = PlayersFile;
+        WriteFile(AccountsFile, kLocalAccounts);
+        WriteFile(PlayersFile, kLocalPlayers);
+    }
+    QByteArray Remote(const QString& name) { return ReadFile(server->DurnapFile(name)); }
+    QByteArray RemoteAccounts() { return Remote(server->AccountsName()); }
+    QByteArray RemotePlayers() { return Remote(server->PlayersName()); }
+    // The first account after the server's is a GM one (2000000): made a
+    // normal account it takes ID 2.
+    void MakeNormalAccount() {
+        ClickRow(2);
+        ASSERT_EQ(Field(2, "USERNAME"), "firstuser");
+        ASSERT_EQ(window->chkGM->Value(), 1);
+        ClickCheck(window->chkGM);
+        ASSERT_EQ(Row(2)->Text(), "2");
+    }
+    void ExpectLocalFilesUntouched() {
+        EXPECT_EQ(ReadFile(configuredAccounts), kLocalAccounts);
+        EXPECT_EQ(ReadFile(configuredPlayers), kLocalPlayers);
+    }
+    void ExpectConfiguredPaths() {
+        EXPECT_EQ(AccountsFile, configuredAccounts);
+        EXPECT_EQ(PlayersFile, configuredPlayers);
+    }
+    QStringList PrivateFiles() const { return QDir(privateDir).entryList(QDir::Files); }
+
+    QString configuredAccounts;
+    QString configuredPlayers;
+};
+
+TEST_F(AccountEditorFtp, DownloadEditSaveUpload) {
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopies());
+    const QString copy1 = window->WorkingAccountsFile();
+    const QString copy2 = window->WorkingPlayersFile();
+    EXPECT_TRUE(copy1.startsWith(privateDir));
+    EXPECT_EQ(AccountsFile, copy1);
+    EXPECT_EQ(PlayersFile, copy2);
+    ASSERT_EQ(window->lvwAccounts->Count(), 3);
+    MakeNormalAccount();
+    Click(window->cmdCreateAccount);
+    ASSERT_EQ(Row(4)->Text(), "3");
+    SaveAndExpectClosed();
+
+    EXPECT_EQ(RemoteAccounts(), QByteArray("0\ts1\tp1\t-\tS\t0\n"
+                                           "2\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
+                                           "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n") +
+                                    "3\tUser 4\t" + Field(4, "PASSWORD").toLatin1() + "\t-\tM\t1\n");
+    EXPECT_EQ(RemotePlayers(), QByteArray("150000\t2,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
+                                          "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n"));
+    EXPECT_TRUE(test::FtpLogTexts().contains("accounts.txt uploaded successfully."));
+    EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
+    // The local installation is not this window's business; its copies are gone.
+    ExpectLocalFilesUntouched();
+    ExpectConfiguredPaths();
+    EXPECT_FALSE(QFileInfo::exists(copy1));
+    EXPECT_FALSE(QFileInfo::exists(copy2));
+}
+
+TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
+    test::ScriptedMsgBoxes boxes;
+    QFile::remove(server->DurnapFile(server->PlayersName()));
+    OpenWindow();
+    EXPECT_FALSE(window->WorksOnFtpCopies());
+    EXPECT_EQ(window->WorkingAccountsFile(), configuredAccounts);
+    ExpectConfiguredPaths();
+    EXPECT_EQ(Field(2, "USERNAME"), "stale");
+    EXPECT_TRUE(PrivateFiles().filter("velkor_temp").isEmpty());  // the one copy that came is dropped
+
+    ClickCheck(window->chkGM);
+    Click(window->cmdSaveChanges);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(ReadFile(configuredPlayers), QByteArray("1\t100001,0\tStale\t1\r\n"));
+    EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
+    EXPECT_FALSE(server->Log().contains("STOR"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains("Nothing was uploaded to the FTP server"));
+    EXPECT_TRUE(boxes.Last().request.text.contains(configuredAccounts));
+}
+
+class AccountEditorFtpReadOnly : public AccountEditorFtp {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.permissions = QStringLiteral("elr");  // downloads only
+        return options;
+    }
+};
+
+TEST_F(AccountEditorFtpReadOnly, AFailedUploadKeepsTheSavedFilesAndSaysWhere) {
+    test::ScriptedMsgBoxes boxes;
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopies());
+    MakeNormalAccount();
+    Click(window->cmdSaveChanges);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
+    EXPECT_EQ(RemotePlayers(), test::SamplePlayersBytes());
+    // players.txt is not sent after accounts.txt failed.
+    EXPECT_FALSE(test::FtpLogTexts().contains("Attempting to upload: " + server->PlayersName()));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Upload Failed..");
+    const QString text = boxes.Last().request.text;
+    EXPECT_TRUE(text.contains("Nothing on the server has been changed.")) << text.toStdString();
+    const QStringList kept = PrivateFiles().filter("not-uploaded");
+    ASSERT_EQ(kept.size(), 2);
+    for (const QString& name : kept) EXPECT_TRUE(text.contains(privateDir + name)) << name.toStdString();
+    const QString keptAccounts = privateDir + PrivateFiles().filter("accounts-not-uploaded").value(0);
+    EXPECT_TRUE(ReadFile(keptAccounts).contains("2\tfirstuser\tsecret1"));
+    ExpectConfiguredPaths();
+    ExpectLocalFilesUntouched();
+}
+
+TEST_F(AccountEditorFtp, CancelDropsTheCopiesAndNamesTheConfiguredFilesAgain) {
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopies());
+    const QString copy1 = window->WorkingAccountsFile();
+    ClickCheck(window->chkGM);
+    Click(window->cmdCloseWindow);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(copy1));
+    ExpectConfiguredPaths();
+    EXPECT_FALSE(server->Log().contains("STOR"));
+    EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
+}
+
+} // namespace
+} // namespace velkor
