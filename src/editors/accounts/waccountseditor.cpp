@@ -729,8 +729,9 @@ void wAccountsEditor::CancelAccountChanges() {
 void wAccountsEditor::RestorePaths() {
     if (!pathsChanged_) return;
     pathsChanged_ = false;
-    AccountsFile = configuredAccountsFile_;
-    PlayersFile = configuredPlayersFile_;
+    // Settings read again meanwhile have named the configured files already.
+    if (AccountsFile == accountsFile_) AccountsFile = configuredAccountsFile_;
+    if (PlayersFile == playersFile_) PlayersFile = configuredPlayersFile_;
 }
 
 void wAccountsEditor::Unload() {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -135,6 +136,8 @@ private:
     void BuildAccountsPage();
     void BuildPruningPage();
     void ConnectDeletionAndPruning();
+    // Makes exactly the rows at these ascending positions the selected ones.
+    void SelectOnly(const std::vector<int>& positions);
     void SetAccountControlsEnabled(bool enabled);
     // Drops the shown row: the edit boxes write nowhere until a row is shown.
     void ForgetShownRow();

@@ -108,14 +108,9 @@ void wAccountsEditor::SelectPruneMatches() {
     }
     SetAccountEditorStatus(QStringLiteral("Please wait, processing.."));
     BeginBusy();
-    lvwAccounts->clearSelection();
-    for (ListItem* row : lvwAccounts->SelectedItems()) row->SetSelected(false);
     const int rows = lvwAccounts->Count();
-    int count = 0;
-    const auto select = [&count](ListItem* row) {
-        row->SetSelected(true);
-        ++count;
-    };
+    std::vector<int> matches;
+    const auto select = [&matches](ListItem* row) { matches.push_back(row->Index()); };
     if (option == kPruneNotLoggedIn) {
         for (int n = 2; n <= rows; ++n)
             if (ListItem* row = lvwAccounts->Item(n); NeverLoggedIn(AccountField(row, kLoginDate))) select(row);
@@ -138,6 +133,8 @@ void wAccountsEditor::SelectPruneMatches() {
             if (ListItem* row = lvwAccounts->Item(n); IdleForMoreThan(AccountField(row, kLoginDate), days, today))
                 select(row);
     }
+    SelectOnly(matches);
+    const int count = static_cast<int>(matches.size());
     EndBusy();
     // Pruning only selects: a shown row it left out no longer takes edits.
     if (shown_ && !shown_->Selected()) ForgetShownRow();
@@ -147,6 +144,11 @@ void wAccountsEditor::SelectPruneMatches() {
 }
 
 // ---- deleting ----
+
+void wAccountsEditor::SelectOnly(const std::vector<int>& positions) {
+    for (ListItem* row : lvwAccounts->SelectedItems()) row->SetSelected(false);
+    for (int position : positions) lvwAccounts->Item(position)->SetSelected(true);
+}
 
 void wAccountsEditor::DeleteSelectedAccounts() {
     if (busy_ || !cmdDeleteAccount->Enabled()) return;
