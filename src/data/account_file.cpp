@@ -70,15 +70,11 @@ QString MakeAccountRecord(const QString& id, const QString& oldId, const QString
     // Written in place: one allocation of the exact size.
     QString record(size, Qt::Uninitialized);
     QChar* out = record.data();
-    const auto put = [&out](QStringView text) {
-        std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
-        out += text.size();
-    };
     for (int i = 0; i < kRecordElements; ++i) {
-        if (i) put(RecordSeparator);
-        put(kRecordKeys[i]);
-        put(RecordMark);
-        put(*values[i]);
+        if (i) out = PutText(out, RecordSeparator);
+        out = PutText(out, kRecordKeys[i]);
+        out = PutText(out, RecordMark);
+        out = PutText(out, *values[i]);
     }
     return record;
 }

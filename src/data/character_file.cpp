@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <cstring>
+
 namespace velkor {
 namespace {
 
@@ -36,14 +38,111 @@ std::array<QStringList, kCharacterFieldCount> BuildKeys(bool v110) {
 // Fields 1 and 3 to 13 are made of comma parts; 0 and 2 are single texts.
 bool HasParts(int field) { return field == 1 || (field >= 3 && field <= 13); }
 
-void AppendElement(QString& record, const QString& key, QStringView value) {
-    if (!record.isEmpty()) record += RecordSeparator;
-    record += key;
-    record += RecordMark;
-    record += value;
+QString FieldValue(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+
+// Upper bounds of a record's elements, for fixed-size tables.
+constexpr int kMaxRecordKeys = 48;
+constexpr int kMaxLineFields = kCharacterFieldCount + 1;
+
+// "KEY=" of each element in record order, all but the first after the separator.
+QStringList ElementPrefixes(bool v110) {
+    QStringList prefixes;
+    for (const QString& key : CharacterRecordKeys(v110))
+        prefixes.append((prefixes.isEmpty() ? QString() : RecordSeparator) + key + RecordMark);
+    return prefixes;
 }
 
-QString FieldValue(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+const QStringList& Prefixes(bool v110) {
+    static const QStringList v110Prefixes = ElementPrefixes(true);
+    static const QStringList cvsPrefixes = ElementPrefixes(false);
+    return v110 ? v110Prefixes : cvsPrefixes;
+}
+
+// The record of the values in key order, written at its exact size. The
+// values are pieces of raw; wide is raw as text.
+QString BuildRecord(const QStringList& prefixes, QByteArrayView raw, QStringView wide, const QByteArrayView* values) {
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) size += prefixes[i].size() + values[i].size();
+    QString record(size, Qt::Uninitialized);
+    QChar* out = record.data();
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        out = PutText(out, prefixes[i]);
+        if (!values[i].isEmpty()) out = PutText(out, wide.sliced(values[i].data() - raw.data(), values[i].size()));
+    }
+    return record;
+}
+
+// The values of a record in record key order, when its elements carry exactly
+// these keys first (as every record read from the file does); the first
+// element with a key is then the one in its place, as GetField finds it.
+bool ValuesInKeyOrder(const QString& record, const QStringList& prefixes, QStringView* values) {
+    const auto* text = reinterpret_cast<const char16_t*>(record.constData());
+    const qsizetype size = record.size();
+    const char16_t separator = RecordSeparator.front().unicode();
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        const QString& prefix = prefixes[i];
+        if (size - at < prefix.size() ||
+            std::memcmp(text + at, prefix.constData(), static_cast<size_t>(prefix.size()) * sizeof(char16_t)) != 0)
+            return false;
+        const qsizetype start = at + prefix.size();
+        at = start;
+        while (at < size && text[at] != separator) ++at;
+        values[i] = QStringView(text + start, at - start);
+    }
+    return true;
+}
+
+const QStringList& FlatKeys(bool v110) {
+    static const QStringList v110Keys = CharacterRecordKeys(true);
+    static const QStringList cvsKeys = CharacterRecordKeys(false);
+    return v110 ? v110Keys : cvsKeys;
+}
+
+void AppendCharacterLine(QString& line, const QString& record, const CharacterExtras* extras, bool v110) {
+    const auto& keys = CharacterFieldKeys(v110);
+    QStringView values[kMaxRecordKeys];
+    std::vector<QString> looked;  // values found key by key, for any other record
+    const QStringList& prefixes = Prefixes(v110);
+    if (RecordSeparator.size() != 1 || !ValuesInKeyOrder(record, prefixes, values)) {
+        const QStringList& all = FlatKeys(v110);
+        looked.reserve(static_cast<size_t>(all.size()));
+        for (qsizetype i = 0; i < all.size(); ++i) values[i] = looked.emplace_back(FieldValue(record, all[i]));
+    }
+    QStringView moreParts[kCharacterFieldCount];
+    qsizetype room = 2 * kCharacterFieldCount + kMaxRecordKeys;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) room += values[i].size();
+    if (extras) {
+        for (const auto& [field, parts] : extras->moreParts) {
+            if (field >= 0 && field < kCharacterFieldCount && moreParts[field].isEmpty()) moreParts[field] = parts;
+            room += parts.size();
+        }
+        room += extras->field14.size() + extras->field16.size() + extras->fieldsAfter.size();
+    }
+
+    const qsizetype at = line.size();
+    line.resize(at + room);
+    QChar* const begin = line.data() + at;
+    QChar* out = begin;
+    const auto put = [&out](QStringView text) { out = PutText(out, text); };
+    int value = 0;
+    for (int f = 0; f < kCharacterFieldCount; ++f) {
+        if (f) *out++ = QChar(u'\t');
+        if (f == 14 || f == 16) {
+            if (extras) put(f == 14 ? extras->field14 : extras->field16);
+            continue;
+        }
+        for (qsizetype p = 0; p < keys[f].size(); ++p, ++value) {
+            if (p) *out++ = QChar(u',');
+            put(values[value]);
+        }
+        if (f == 15 && out[-1] != u'\t' && out[-1] != u' ') *out++ = QChar(u' ');
+        put(moreParts[f]);
+    }
+    if (extras) put(extras->fieldsAfter);
+    if (!extras || extras->hasTrailingTab) *out++ = QChar(u'\t');
+    line.resize(at + (out - begin));
+}
 
 } // namespace
 
@@ -61,57 +160,94 @@ QStringList CharacterRecordKeys(bool v110) {
 
 CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
     const auto& keys = CharacterFieldKeys(v110);
+    const QStringList& prefixes = Prefixes(v110);
     CharactersParse result;
+    result.characters.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
     QStringList passedOver;
+    QString wide;  // the line as text, in one buffer for all lines
     ForEachLine(bytes, [&](QByteArrayView raw, bool) {
         if (result.failed) return;
         if (raw.isEmpty()) {
             passedOver.append(QString());
             return;
         }
-        const QString line = FromFileBytes(raw);
-        const QList<QStringView> fields = QStringView(line).split(u'\t');
-        if (fields.size() < kMinCharacterFields) {
+        const auto fail = [&] {
             result.failed = true;
-            result.failedLine = line;
-            return;
+            result.failedLine = FromFileBytes(raw);
+        };
+        // Fields 0 to 17 (or fewer), and where the fields after 17 begin.
+        QByteArrayView fields[kMaxLineFields];
+        qsizetype fieldCount = 0;
+        qsizetype afterStart = -1;  // the TAB that ends field 17
+        qsizetype lastTab = -1;
+        for (qsizetype start = 0;;) {
+            const void* hit = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start));
+            const qsizetype end = hit ? static_cast<const char*>(hit) - raw.data() : raw.size();
+            if (fieldCount < kCharacterFieldCount) fields[fieldCount] = raw.sliced(start, end - start);
+            ++fieldCount;
+            if (fieldCount == kCharacterFieldCount && hit) afterStart = end;
+            if (!hit) break;
+            lastTab = end;
+            start = end + 1;
+            if (afterStart >= 0) {
+                // Only count the rest: its bytes are kept as they stand.
+                while (const void* more = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start))) {
+                    lastTab = static_cast<const char*>(more) - raw.data();
+                    ++fieldCount;
+                    start = lastTab + 1;
+                }
+                ++fieldCount;
+                break;
+            }
         }
+        if (fieldCount < kMinCharacterFields) return fail();
+
         ParsedCharacter character;
-        QString& record = character.record;
-        record.reserve(line.size() + 400);
+        QByteArrayView values[kMaxRecordKeys];
+        int value = 0;
         for (int f = 0; f < kCharacterFieldCount; ++f) {
             if (keys[f].isEmpty()) continue;
-            if (f == 17 && fields.size() <= 17) {
-                AppendElement(record, keys[f][0], u"");
+            if (f == 17 && fieldCount <= 17) {
+                values[value++] = QByteArrayView();
                 continue;
             }
+            const QByteArrayView field = fields[f];
             if (!HasParts(f)) {
-                AppendElement(record, keys[f][0], fields[f]);
+                values[value++] = field;
                 continue;
             }
-            const QList<QStringView> parts = fields[f].split(u',');
-            if (parts.size() < keys[f].size()) {
-                result.failed = true;
-                result.failedLine = line;
-                return;
+            qsizetype at = 0;
+            const qsizetype listed = keys[f].size();
+            for (qsizetype p = 0; p < listed; ++p) {
+                const void* hit = std::memchr(field.data() + at, ',', static_cast<size_t>(field.size() - at));
+                if (!hit) {
+                    if (p < listed - 1) return fail();
+                    values[value++] = field.sliced(at);
+                    break;
+                }
+                const qsizetype comma = static_cast<const char*>(hit) - field.data() - at;
+                values[value++] = field.sliced(at, comma);
+                at += comma + 1;
+                if (p == listed - 1) character.extras.moreParts.emplace_back(f, FromFileBytes(field.sliced(at - 1)));
             }
-            for (qsizetype p = 0; p < keys[f].size(); ++p) AppendElement(record, keys[f][p], parts[p]);
-            for (qsizetype p = keys[f].size(); p < parts.size(); ++p)
-                character.extras.moreParts[f] += u',' + parts[p].toString();
         }
-        character.extras.field14 = fields[14].toString();
-        character.extras.field16 = fields.size() > 16 ? fields[16].toString() : QString();
-        if (fields.size() > 18) {
+        wide.resize(0);
+        wide.append(QLatin1StringView(raw));
+        character.record = BuildRecord(prefixes, raw, wide, values);
+        character.extras.field14 = FromFileBytes(fields[14]);
+        if (fieldCount > 16) character.extras.field16 = FromFileBytes(fields[16]);
+        if (fieldCount > kCharacterFieldCount) {
             // The piece after the last TAB of a written line is empty; anything else is kept.
-            for (qsizetype i = 18; i < fields.size() - 1; ++i) character.extras.fieldsAfter += u'\t' + fields[i].toString();
-            if (!fields.back().isEmpty()) {
-                character.extras.fieldsAfter += u'\t' + fields.back().toString();
+            if (lastTab == raw.size() - 1) {
+                character.extras.fieldsAfter = FromFileBytes(raw.sliced(afterStart, lastTab - afterStart));
+            } else {
+                character.extras.fieldsAfter = FromFileBytes(raw.sliced(afterStart));
                 character.extras.hasTrailingTab = false;
             }
         }
-        character.accountId = FieldValue(record, QStringLiteral("ACCOUNTID"));
-        character.slot = FieldValue(record, QStringLiteral("CHARSLOT"));
-        character.name = fields[2].toString();
+        character.accountId = FromFileBytes(values[1]);
+        character.slot = FromFileBytes(values[2]);
+        character.name = FromFileBytes(fields[2]);
         character.extras.linesBefore = std::move(passedOver);
         passedOver.clear();
         result.characters.push_back(std::move(character));
@@ -121,24 +257,9 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
 }
 
 QString CharacterLine(const QString& record, const CharacterExtras* extras, bool v110) {
-    const auto& keys = CharacterFieldKeys(v110);
     QString line;
     line.reserve(record.size() + 64);
-    for (int f = 0; f < kCharacterFieldCount; ++f) {
-        if (f) line += u'\t';
-        if (f == 14 || f == 16) {
-            if (extras) line += f == 14 ? extras->field14 : extras->field16;
-            continue;
-        }
-        for (qsizetype p = 0; p < keys[f].size(); ++p) {
-            if (p) line += u',';
-            line += FieldValue(record, keys[f][p]);
-        }
-        if (f == 15 && !line.endsWith(u'\t') && !line.endsWith(u' ')) line += u' ';
-        if (extras) line += extras->moreParts[f];
-    }
-    if (extras) line += extras->fieldsAfter;
-    if (!extras || extras->hasTrailingTab) line += u'\t';
+    AppendCharacterLine(line, record, extras, v110);
     return line;
 }
 
@@ -155,29 +276,50 @@ void CharactersCarry::Add(const QString& key, CharacterExtras extras) {
 
 QByteArray CharactersCarry::Serialize(const std::vector<Row>& rows, bool v110) const {
     QSet<QString> surviving;
+    surviving.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows) surviving.insert(row.key);
     QHash<QString, QStringList> before;
     QStringList pending;
     for (const QString& key : order_) {
         const QStringList& lines = byKey_.find(key)->linesBefore;
         if (surviving.contains(key)) {
-            before.insert(key, pending + lines);
+            QStringList all = pending + lines;
+            if (all.isEmpty()) before.remove(key);
+            else before.insert(key, std::move(all));
             pending.clear();
         } else {
             pending += lines;
         }
     }
-    QString out;
+    // Room for every line at once: a line is never longer than its record
+    // and what the load carried beside it.
+    qsizetype room = 64;
+    for (const Row& row : rows) {
+        room += row.record.size() + 64;
+        if (const auto extras = byKey_.constFind(row.key); extras != byKey_.constEnd())
+            room += extras->field14.size() + extras->field16.size() + extras->fieldsAfter.size() +
+                    static_cast<qsizetype>(extras->moreParts.size()) * 16;
+    }
+    QByteArray out;
+    out.reserve(room);
+    const QStringView lineEnd = u"\r\n";
+    const auto put = [&](QStringView text) {
+        AppendFileBytes(out, text);
+        AppendFileBytes(out, lineEnd);
+    };
+    QString line;
     for (const Row& row : rows) {
         const auto extras = byKey_.constFind(row.key);
         const bool carried = extras != byKey_.constEnd();
         if (carried)
-            for (const QString& line : before.value(row.key)) out += line + QStringLiteral("\r\n");
-        out += CharacterLine(row.record, carried ? &*extras : nullptr, v110);
-        out += QStringLiteral("\r\n");
+            if (const auto lines = before.constFind(row.key); lines != before.constEnd())
+                for (const QString& text : *lines) put(text);
+        line.resize(0);  // keeps its buffer for the next line
+        AppendCharacterLine(line, row.record, carried ? &*extras : nullptr, v110);
+        put(line);
     }
-    for (const QString& line : pending + trailing_) out += line + QStringLiteral("\r\n");
-    return ToFileBytes(out);
+    for (const QString& text : pending + trailing_) put(text);
+    return out;
 }
 
 } // namespace velkor

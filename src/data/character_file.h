@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace velkor {
@@ -28,7 +29,9 @@ struct CharacterExtras {
     QStringList linesBefore;  // empty lines passed over right before this character
     QString field14;
     QString field16;
-    std::array<QString, kCharacterFieldCount> moreParts;  // parts beyond the listed ones, each with its ","
+    // Parts beyond the listed ones, each with its ",", by field; only the
+    // fields that have such parts, in field order.
+    std::vector<std::pair<int, QString>> moreParts;
     QString fieldsAfter;      // the fields after 17, each with its TAB
     bool hasTrailingTab = true;  // a written line always ends in TAB
 };

@@ -43,6 +43,14 @@ void ForEachLine(QByteArrayView bytes, Visit&& visit) {
     }
 }
 
+// Copies text to out, which has room for it, and returns the place after
+// it: for texts written at their exact size.
+inline QChar* PutText(QChar* out, QStringView text) {
+    if (text.isEmpty()) return out;
+    std::memcpy(out, text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    return out + text.size();
+}
+
 // The number of LF bytes: one less than the lines at most.
 inline qsizetype CountLineEnds(QByteArrayView bytes) {
     qsizetype count = 0;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velkor {
 namespace {
 
@@ -106,6 +108,13 @@ TEST(AccountFile, EditedRecordIsWrittenFromItsFields) {
     record = SetField(record, "USERNAME", "new", RecordSeparator, RecordMark);
     EXPECT_EQ(AccountLine(record), "100001\tnew\tpw\t2026-01-01\tM\t4");
     EXPECT_EQ(Field(record, "ACCOUNTIDOLD"), "5");
+    // Keys in another order, or one missing, give the values their keys hold.
+    QStringList elements = SplitFields(record, RecordSeparator);
+    std::reverse(elements.begin(), elements.end());
+    EXPECT_EQ(AccountLine(elements.join(RecordSeparator)), "100001\tnew\tpw\t2026-01-01\tM\t4");
+    elements.removeAt(0);  // LOGINTOTAL
+    EXPECT_EQ(AccountLine(elements.join(RecordSeparator)), "100001\tnew\tpw\t2026-01-01\tM\t");
+    EXPECT_EQ(AccountLine(QString(record).replace("ACCOUNTID=", "ACCOUNTIDX=")), "\tnew\tpw\t2026-01-01\tM\t4");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velkor {
 namespace {
 
@@ -98,6 +100,23 @@ TEST(CharacterFile, EquipmentTrailingBlankRule) {
                                            nullptr, true);
         EXPECT_EQ(line.split('\t')[15], c.written);
     }
+}
+
+// A record whose keys stand in another order, or lack one, is written from
+// the values its keys give, as for a record read from the file.
+TEST(CharacterFile, LineOfARecordInAnyKeyOrder) {
+    const CharactersParse parsed = ParseCharacters(kV110, true);
+    const QString& record = parsed.characters[0].record;
+    QStringList elements = SplitFields(record, RecordSeparator);
+    std::reverse(elements.begin(), elements.end());
+    EXPECT_EQ(CharacterLine(elements.join(RecordSeparator), nullptr, true), CharacterLine(record, nullptr, true));
+    QStringList withoutName = SplitFields(record, RecordSeparator);
+    withoutName.removeAt(3);  // NAME
+    EXPECT_EQ(CharacterLine(withoutName.join(RecordSeparator), nullptr, true).split('\t')[2], "");
+    EXPECT_EQ(CharacterLine(withoutName.join(RecordSeparator), nullptr, true).split('\t')[3], "4,12,8");
+    // A key that only begins like the wanted one is another key.
+    const QString renamed = QString(record).replace("CHARID=", "CHARIDX=");
+    EXPECT_EQ(CharacterLine(renamed, nullptr, true).split('\t')[0], "");
 }
 
 TEST(CharacterFile, BadLines) {
