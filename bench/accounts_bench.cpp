@@ -1,14 +1,18 @@
 // The account database at the sizes real servers reach: 10,000 and 100,000
 // accounts with three characters each. Measures reading accounts.txt into
-// records, filling the Account Editor's list from it, and Save Changes with
-// a few changed IDs (players.txt renumbered, accounts.txt written, both
-// replaced as one change), with each step of the save on its own.
+// records; the Account Editor opened until its list is filled, and its list
+// alone; Save Changes with a few changed IDs (players.txt renumbered,
+// accounts.txt written, both replaced as one change) through the window and
+// through the data layer, with each step of the save on its own.
 // Run by hand from a Release build:
 //   build-release/bench/accounts_bench --benchmark_counters_tabular=true
 #include "data/account_file.h"
 #include "data/accounts.h"
 #include "data/character_maintenance.h"
+#include "editors/accounts/account_save.h"
+#include "editors/accounts/waccountseditor.h"
 #include "frame/listview.h"
+#include "frame/msgbox.h"
 #include "frame/record.h"
 #include "frame/settings.h"
 #include "frame/twips.h"
@@ -24,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,33 +111,35 @@ void SwapOldAndNewIds(const std::vector<ListItem*>& rows) {
     }
 }
 
-// Loaded ID to current ID of every loaded row; the first row with a loaded
-// ID decides, so no character moves twice.
-QHash<QString, QString> Renumbering(const ListView& list) {
-    QHash<QString, QString> renumbering;
-    renumbering.reserve(list.Count());
-    for (int n = 1; n <= list.Count(); ++n) {
-        const ListItem* row = list.Item(n);
-        if (row->Key().isEmpty()) continue;
-        const QString oldId = Field(row, QStringLiteral("ACCOUNTIDOLD"));
-        if (!renumbering.contains(oldId)) renumbering.insert(oldId, Field(row, QStringLiteral("ACCOUNTID")));
-    }
-    return renumbering;
-}
-
-// What Save Changes does to the files.
+// What Save Changes does to the files, without the window around it.
 bool SaveChanges(const ListView& list, const AccountsCarry& carry, const QString& accountsFile,
                  const QString& playersFile, QString* error) {
-    const std::optional<RenumberedPlayers> players = RenumberPlayers(Renumbering(list), playersFile);
-    if (!players) {
-        *error = QStringLiteral("players.txt could not be renumbered");
-        return false;
-    }
-    TrackerPlayerCount = QString::number(list.Count());
-    std::vector<FileReplacement> files;
-    if (players->changed) files.push_back({playersFile, players->bytes});
-    files.push_back({accountsFile, AccountsFileBytes(list, carry)});
-    return SafeReplaceFiles(files, error);
+    const AccountsCommit commit = CommitAccountFiles(list, carry, AccountRenumbering(list), accountsFile, playersFile);
+    if (commit.result == AccountsCommitResult::kSaved) return true;
+    *error = commit.result == AccountsCommitResult::kPlayersUnreadable ? QStringLiteral("players.txt unreadable")
+                                                                      : commit.detail;
+    return false;
+}
+
+// The window reads its files from the path globals and counts its openings
+// in the settings file; questions are answered No rather than waited on.
+void PrepareEditor(const velkor::durnapgen::Installation& installation) {
+    static const bool once = [] {
+        IniFile = PathText(velkor::bench::Installations::Get().Directory() / "Velkor.ini");
+        SetMsgBoxHook([](const MsgBoxRequest&, wMsgBoxEx&) { return std::optional<int>(kResultNo); });
+        return true;
+    }();
+    (void)once;
+    AccountsFile = PathText(installation.paths.accounts);
+    PlayersFile = PathText(installation.paths.players);
+}
+
+std::unique_ptr<wAccountsEditor> OpenEditor() {
+    auto window = std::make_unique<wAccountsEditor>();
+    window->FillAccountEditor();
+    window->show();
+    QApplication::processEvents();
+    return window;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -190,9 +198,62 @@ void BM_FillAccountList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAccountList)->Apply(Sizes);
 
-// Save Changes after a few ID changes: the renumbering table from the rows,
-// players.txt read and renumbered, accounts.txt made from the rows, and both
-// written, synced and renamed into place.
+// The Account Editor window opened offscreen until its list is filled and shown.
+void BM_OpenAccountEditor(benchmark::State& state) {
+    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
+    LoadMemory memory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareEditor(installation);
+        memory.Start();
+        state.ResumeTiming();
+        std::unique_ptr<wAccountsEditor> window = OpenEditor();
+        state.PauseTiming();
+        memory.Stop();
+        const bool filled = window->lvwAccounts->Count() == state.range(0);
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!filled) {
+            state.SkipWithError("the list was not filled");
+            break;
+        }
+    }
+    memory.Report(state, velkor::bench::FileBytes(installation.paths.accounts));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_OpenAccountEditor)->Apply(Sizes);
+
+// Save Changes of the window after a few ID changes, until the window closes:
+// the renumbering table with its progress bar, both files replaced together.
+void BM_AccountEditorSaveChanges(benchmark::State& state) {
+    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)), "window-save");
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareEditor(installation);
+        std::unique_ptr<wAccountsEditor> window = OpenEditor();
+        ChangeSomeIds(*window->lvwAccounts);
+        state.ResumeTiming();
+        window->SaveAccountChanges();
+        state.PauseTiming();
+        const bool saved = window->Saved();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!saved) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+    state.counters["files_MB"] = (velkor::bench::FileBytes(installation.paths.accounts) +
+                                  velkor::bench::FileBytes(installation.paths.players)) /
+                                 (1024.0 * 1024.0);
+}
+BENCHMARK(BM_AccountEditorSaveChanges)->Apply(Sizes)->UseRealTime();
+
+// The same save through the data layer alone: the renumbering table from the
+// rows, players.txt read and renumbered, accounts.txt made from the rows, and
+// both written, synced and renamed into place.
 void BM_SaveAccountChanges(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)), "save");
     const QString accountsFile = PathText(installation.paths.accounts);
@@ -236,7 +297,8 @@ void BM_SaveStepRenumberPlayers(benchmark::State& state) {
     if (!loaded.ok) return state.SkipWithError("the load failed");
     const QString playersFile = PathText(loaded.installation.paths.players);
     for (auto _ : state) {
-        const std::optional<RenumberedPlayers> players = RenumberPlayers(Renumbering(loaded.window.list), playersFile);
+        const std::optional<RenumberedPlayers> players =
+            RenumberPlayers(AccountRenumbering(loaded.window.list), playersFile);
         if (!players || !players->changed) {
             state.SkipWithError("no character moved");
             break;

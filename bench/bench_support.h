@@ -66,6 +66,9 @@ public:
         return made_.emplace(id, std::move(installation)).first->second;
     }
 
+    // The temporary directory that holds every installation of this run.
+    const std::filesystem::path& Directory() { return Root(); }
+
     Installations(const Installations&) = delete;
     Installations& operator=(const Installations&) = delete;
 

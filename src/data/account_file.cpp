@@ -21,25 +21,26 @@ constexpr int kLineElements[kAccountFieldCount] = {0, 2, 3, 4, 5, 6};
 // by this module holds its keys in their order, so one walk finds every
 // value; any other record is read key by key.
 void AppendAccountLine(QString& line, const QString& record) {
+    static const QStringList prefixes =
+        ElementPrefixes(QStringList(std::begin(kRecordKeys), std::end(kRecordKeys)));
     QStringView values[kRecordElements];
-    int element = 0;
-    const QStringView text(record);
-    qsizetype start = 0;
-    while (element < kRecordElements) {
-        const qsizetype end = text.indexOf(RecordSeparator, start);
-        const QStringView item = text.sliced(start, (end < 0 ? text.size() : end) - start);
-        const QString& key = kRecordKeys[element];
-        if (!item.startsWith(key) || !item.sliced(key.size()).startsWith(RecordMark)) break;
-        values[element++] = item.sliced(key.size() + RecordMark.size());
-        if (end < 0) break;
-        start = end + RecordSeparator.size();
-    }
+    QString looked[kAccountFieldCount];
+    const bool inOrder = ValuesInKeyOrder(record, prefixes, values);
+    qsizetype room = kAccountFieldCount;
     for (int i = 0; i < kAccountFieldCount; ++i) {
-        if (i) line += u'\t';
         const int e = kLineElements[i];
-        if (element == kRecordElements) line += values[e];
-        else line += GetField(record, kRecordKeys[e], RecordSeparator, RecordMark);
+        if (!inOrder) values[e] = looked[i] = GetField(record, kRecordKeys[e], RecordSeparator, RecordMark);
+        room += values[e].size();
     }
+    const qsizetype at = line.size();
+    line.resize(at + room);
+    QChar* const begin = line.data() + at;
+    QChar* out = begin;
+    for (int i = 0; i < kAccountFieldCount; ++i) {
+        if (i) *out++ = QChar(u'\t');
+        out = PutText(out, values[kLineElements[i]]);
+    }
+    line.resize(at + (out - begin));
 }
 
 // Gives equal short values one shared text, so that a column in which a few
@@ -190,7 +191,7 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
         AppendFileBytes(out, lineEnd);
     };
     for (const Row& row : rows) {
-        line.clear();
+        line.resize(0);  // keeps its buffer for the next line
         AppendAccountLine(line, row.record);
         if (!row.key.isEmpty()) {
             if (const auto lines = before.constFind(row.key); lines != before.constEnd())

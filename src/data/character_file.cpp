@@ -44,17 +44,9 @@ QString FieldValue(const QString& record, const QString& key) { return GetField(
 constexpr int kMaxRecordKeys = 48;
 constexpr int kMaxLineFields = kCharacterFieldCount + 1;
 
-// "KEY=" of each element in record order, all but the first after the separator.
-QStringList ElementPrefixes(bool v110) {
-    QStringList prefixes;
-    for (const QString& key : CharacterRecordKeys(v110))
-        prefixes.append((prefixes.isEmpty() ? QString() : RecordSeparator) + key + RecordMark);
-    return prefixes;
-}
-
 const QStringList& Prefixes(bool v110) {
-    static const QStringList v110Prefixes = ElementPrefixes(true);
-    static const QStringList cvsPrefixes = ElementPrefixes(false);
+    static const QStringList v110Prefixes = ElementPrefixes(CharacterRecordKeys(true));
+    static const QStringList cvsPrefixes = ElementPrefixes(CharacterRecordKeys(false));
     return v110 ? v110Prefixes : cvsPrefixes;
 }
 
@@ -72,27 +64,6 @@ QString BuildRecord(const QStringList& prefixes, QByteArrayView raw, QStringView
     return record;
 }
 
-// The values of a record in record key order, when its elements carry exactly
-// these keys first (as every record read from the file does); the first
-// element with a key is then the one in its place, as GetField finds it.
-bool ValuesInKeyOrder(const QString& record, const QStringList& prefixes, QStringView* values) {
-    const auto* text = reinterpret_cast<const char16_t*>(record.constData());
-    const qsizetype size = record.size();
-    const char16_t separator = RecordSeparator.front().unicode();
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < prefixes.size(); ++i) {
-        const QString& prefix = prefixes[i];
-        if (size - at < prefix.size() ||
-            std::memcmp(text + at, prefix.constData(), static_cast<size_t>(prefix.size()) * sizeof(char16_t)) != 0)
-            return false;
-        const qsizetype start = at + prefix.size();
-        at = start;
-        while (at < size && text[at] != separator) ++at;
-        values[i] = QStringView(text + start, at - start);
-    }
-    return true;
-}
-
 const QStringList& FlatKeys(bool v110) {
     static const QStringList v110Keys = CharacterRecordKeys(true);
     static const QStringList cvsKeys = CharacterRecordKeys(false);
@@ -104,7 +75,7 @@ void AppendCharacterLine(QString& line, const QString& record, const CharacterEx
     QStringView values[kMaxRecordKeys];
     std::vector<QString> looked;  // values found key by key, for any other record
     const QStringList& prefixes = Prefixes(v110);
-    if (RecordSeparator.size() != 1 || !ValuesInKeyOrder(record, prefixes, values)) {
+    if (!ValuesInKeyOrder(record, prefixes, values)) {
         const QStringList& all = FlatKeys(v110);
         looked.reserve(static_cast<size_t>(all.size()));
         for (qsizetype i = 0; i < all.size(); ++i) values[i] = looked.emplace_back(FieldValue(record, all[i]));

@@ -2,6 +2,8 @@
 
 #include <QStringView>
 
+#include <cstring>
+
 namespace velkor {
 namespace {
 
@@ -68,6 +70,32 @@ QString SetField(const QString& record, const QString& key, const QString& value
     result.append(safeValue);
     result.append(QStringView(record).sliced(valueEnd));
     return result;
+}
+
+QStringList ElementPrefixes(const QStringList& keys) {
+    QStringList prefixes;
+    prefixes.reserve(keys.size());
+    for (const QString& key : keys) prefixes.append((prefixes.isEmpty() ? QString() : RecordSeparator) + key + RecordMark);
+    return prefixes;
+}
+
+bool ValuesInKeyOrder(QStringView record, const QStringList& prefixes, QStringView* values) {
+    if (RecordSeparator.size() != 1) return false;
+    const QChar separator = RecordSeparator.front();
+    const QChar* text = record.data();
+    const qsizetype size = record.size();
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        const QString& prefix = prefixes[i];
+        if (size - at < prefix.size() ||
+            std::memcmp(text + at, prefix.constData(), static_cast<size_t>(prefix.size()) * sizeof(QChar)) != 0)
+            return false;
+        const qsizetype start = at + prefix.size();
+        at = start;
+        while (at < size && text[at] != separator) ++at;
+        values[i] = QStringView(text + start, at - start);
+    }
+    return true;
 }
 
 QString RecordForFile(const QString& record) {

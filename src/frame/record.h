@@ -42,6 +42,17 @@ QString GetField(const QString& record, const QString& key, const QString& separ
 QString SetField(const QString& record, const QString& key, const QString& value, const QString& separator,
                  const QString& mark);
 
+// The "KEY=" that starts each element of a record with these keys in this
+// order, the separator before all but the first.
+QStringList ElementPrefixes(const QStringList& keys);
+
+// The values of the first elements of a record, in one walk, when those
+// elements carry exactly the keys of prefixes (from ElementPrefixes) in their
+// order; the first element with a key is then the one in its place, so each
+// value is the one GetField gives. False for any other record: the caller
+// then reads it key by key. values has room for one per prefix.
+bool ValuesInKeyOrder(QStringView record, const QStringList& prefixes, QStringView* values);
+
 // A record as a file stores it: RecordSeparator replaced by "¬".
 QString RecordForFile(const QString& record);
 
