@@ -80,6 +80,9 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
         row->SetChecked(!disabled);
         row->SetTag(account.record);
         carry.Add(key, std::move(account.extras));
+        // What the row does not share goes now, so that the next rows take its room.
+        account.fields = QStringList();
+        account.record = QString();
     }
     if (parsed.failed) {
         LoadFailed(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));

@@ -82,14 +82,15 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         ReportLoadError(host, accountsFile, {ErrorNumber::kPathFileAccess, readError});
         return;
     }
-    const AccountsParse accounts = ParseAccounts(bytes, kMinAccountLookupLength);
-    for (const ParsedAccount& account : accounts.accounts) {
+    AccountsParse accounts = ParseAccounts(bytes, kMinAccountLookupLength);
+    for (ParsedAccount& account : accounts.accounts) {
         if (account.fields.size() < kAccountFieldCount) break;
         if (AddNode(tree, kRootKey, QStringLiteral("_account") + account.fields[0], account.fields[1],
                     account.record) == Added::KeyClash) {
             ReportKeyClash(host);
             return;
         }
+        account = ParsedAccount();  // what the node does not share goes now
     }
     if (accounts.failed) {
         ReportLoadError(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
@@ -103,6 +104,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         return;
     }
     CharactersParse characters = ParseCharacters(bytes, IsDurnapV110);
+    bytes = QByteArray();  // the records hold what the tree needs
     int orphans = 0;
     for (ParsedCharacter& character : characters.characters) {
         const QString key = QStringLiteral("_player") + character.accountId + u',' + character.slot;
@@ -115,6 +117,8 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
             carry.Add(QStringLiteral("\x01orphan%1").arg(++orphans), std::move(character.extras));
             break;
         }
+        // What the node does not share goes now, so that the next nodes take its room.
+        character = ParsedCharacter();
     }
     if (characters.failed) {
         ReportLoadError(host, playersFile, Error(ErrorNumber::kSubscriptOutOfRange));
