@@ -27,6 +27,12 @@ void ProgressBar::Show() {
         QProgressBar::setValue(0);
         return;
     }
+    // Advancing row by row through a large file must not redraw the bar each
+    // time: it only moves when its filled part grows by a pixel.
+    const qint64 span = std::max(1, width());
+    const qint64 pixel = static_cast<qint64>(value_) * span / max_;
+    if (maximum() == max_ && minimum() == 0 && pixel == shownPixel_ && value_ != max_ && value_ != 0) return;
+    shownPixel_ = pixel;
     setRange(0, max_);
     QProgressBar::setValue(value_);
 }

@@ -21,6 +21,7 @@ private:
     void Show();
     int max_ = 100;
     int value_ = 0;
+    qint64 shownPixel_ = -1;
 };
 
 } // namespace velkor

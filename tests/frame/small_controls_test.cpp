@@ -36,6 +36,18 @@ TEST(ProgressBar, AMaximumOfZeroShowsNothing) {
     EXPECT_FALSE(bar.isVisible());
 }
 
+TEST(ProgressBar, MovesOnlyWhenItsFilledPartGrows) {
+    ProgressBar bar;
+    bar.resize(200, 16);
+    bar.SetMax(100000);
+    int redraws = 0;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&] { ++redraws; });
+    for (int n = 1; n <= 100000; ++n) bar.SetValue(n);
+    EXPECT_LE(redraws, 201);
+    EXPECT_EQ(bar.value(), 100000);
+    EXPECT_EQ(bar.Value(), 100000);
+}
+
 TEST(StatusBar, PanelTextByKeyAndNumber) {
     StatusBar bar;
     EXPECT_EQ(bar.AddPanel("_general", "Loading ..."), 1);
