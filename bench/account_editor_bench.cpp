@@ -2,13 +2,13 @@
 // 300,000 characters: opening it, creating accounts, the no-characters
 // pruning run and the two-file save. Run by hand:
 //   build/bench/account_editor_bench
-#include "controls/command_button.h"
+#include "ui/controls/command_button.h"
 #include "editors/accounts/account_save.h"
 #include "editors/accounts/waccountseditor.h"
-#include "frame/listview.h"
-#include "frame/msgbox.h"
-#include "frame/record.h"
-#include "frame/settings.h"
+#include "ui/controls/listview.h"
+#include "ui/msgbox.h"
+#include "core/record.h"
+#include "core/settings.h"
 
 #include "durnap_generator.h"
 #include "qt_bench_main.h"

@@ -7,15 +7,15 @@
 // Run by hand from a Release build:
 //   build-release/bench/accounts_bench --benchmark_counters_tabular=true
 #include "data/account_file.h"
-#include "data/accounts.h"
+#include "editors/accounts/account_list.h"
 #include "data/character_maintenance.h"
 #include "editors/accounts/account_save.h"
 #include "editors/accounts/waccountseditor.h"
-#include "frame/listview.h"
-#include "frame/msgbox.h"
-#include "frame/record.h"
-#include "frame/settings.h"
-#include "frame/twips.h"
+#include "ui/controls/listview.h"
+#include "ui/msgbox.h"
+#include "core/record.h"
+#include "core/settings.h"
+#include "ui/twips.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 

@@ -5,10 +5,10 @@
 // Run by hand from a Release build:
 //   build-release/bench/characters_bench --benchmark_counters_tabular=true
 #include "data/character_file.h"
-#include "data/characters.h"
-#include "frame/settings.h"
-#include "frame/treeview.h"
-#include "frame/twips.h"
+#include "editors/accounts/character_tree.h"
+#include "core/settings.h"
+#include "ui/controls/treeview.h"
+#include "ui/twips.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 

@@ -1,8 +1,9 @@
 // How long the list view takes to take in, sort and lose rows at the sizes
 // real servers reach (100,000 accounts). Run by hand:
 //   build/bench/listview_fill_bench
-#include "frame/general.h"
-#include "frame/listview.h"
+#include "core/general.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/listview.h"
 
 #include "qt_bench_main.h"
 

@@ -1,6 +1,6 @@
 // How long the tree view takes to take in the account tree of a large server
 // (100,000 accounts, 300,000 characters), as the character editor builds it.
-#include "frame/treeview.h"
+#include "ui/controls/treeview.h"
 
 #include "qt_bench_main.h"
 

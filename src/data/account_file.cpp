@@ -1,6 +1,6 @@
 #include "data/account_file.h"
 
-#include "frame/record.h"
+#include "core/record.h"
 #include "platform/text_lines.h"
 
 #include <QSet>

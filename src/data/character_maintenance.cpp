@@ -2,10 +2,10 @@
 
 #include "data/character_lines.h"
 #include "data/file_conventions.h"
-#include "frame/error_report.h"
-#include "frame/errors.h"
-#include "frame/general.h"
-#include "frame/msgbox.h"
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/general.h"
+#include "ui/msgbox.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 

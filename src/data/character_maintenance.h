@@ -4,7 +4,7 @@
 // deletion. Each reads the file afresh and looks at nothing but a line's
 // owner (the first part of field 1); every other byte passes through.
 
-#include "frame/settings.h"
+#include "core/settings.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "data/file_conventions.h"
 
-#include "frame/error_report.h"
-#include "frame/settings.h"
+#include "core/error_report.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

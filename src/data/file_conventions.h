@@ -6,7 +6,7 @@
 // is never deleted or emptied first, so a failure at any step leaves it
 // byte-identical and the writer's caller is told.
 
-#include "frame/errors.h"
+#include "core/errors.h"
 #include "platform/safe_replace.h"
 
 #include <QByteArrayView>

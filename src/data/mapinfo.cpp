@@ -1,7 +1,7 @@
 #include "data/mapinfo.h"
 
-#include "frame/error_report.h"
-#include "frame/settings.h"
+#include "core/error_report.h"
+#include "core/settings.h"
 #include "platform/text_lines.h"
 
 namespace velkor {

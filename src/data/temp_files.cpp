@@ -1,7 +1,7 @@
 #include "data/temp_files.h"
 
-#include "frame/general.h"
-#include "frame/settings.h"
+#include "core/general.h"
+#include "core/settings.h"
 #include "platform/private_dir.h"
 
 namespace velkor {

@@ -1,6 +1,6 @@
-#include "controls/check_box.h"
+#include "ui/controls/check_box.h"
 
-#include "controls/skins.h"
+#include "ui/controls/skins.h"
 #include "support/pointer.h"
 #include "support/qt_print.h"
 

@@ -1,6 +1,6 @@
-#include "controls/command_button.h"
+#include "ui/controls/command_button.h"
 
-#include "controls/skins.h"
+#include "ui/controls/skins.h"
 #include "support/pointer.h"
 #include "support/qt_print.h"
 

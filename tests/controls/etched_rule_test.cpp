@@ -1,4 +1,4 @@
-#include "controls/etched_rule.h"
+#include "ui/controls/etched_rule.h"
 
 #include <QImage>
 #include <QPalette>

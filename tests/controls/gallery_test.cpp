@@ -2,12 +2,12 @@
 // saved as controls.png in the directory VELKOR_SCREENSHOT_DIR names, for a
 // person to look at.
 
-#include "controls/check_box.h"
-#include "controls/command_button.h"
-#include "controls/etched_rule.h"
-#include "controls/skins.h"
-#include "controls/text_box.h"
-#include "frame/artwork.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/skins.h"
+#include "ui/controls/text_box.h"
+#include "ui/artwork.h"
 #include "support/pointer.h"
 
 #include <QDir>

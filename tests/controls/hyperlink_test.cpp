@@ -1,4 +1,4 @@
-#include "controls/hyperlink.h"
+#include "ui/controls/hyperlink.h"
 
 #include "platform/program_dir.h"
 #include "support/pointer.h"

@@ -1,4 +1,4 @@
-#include "controls/input_codes.h"
+#include "ui/controls/input_codes.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "controls/text_box.h"
+#include "ui/controls/text_box.h"
 
 #include "support/pointer.h"
 #include "support/qt_print.h"

@@ -1,6 +1,6 @@
 #include "data/account_file.h"
 
-#include "frame/record.h"
+#include "core/record.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "data/character_maintenance.h"
 
-#include "frame/settings.h"
+#include "core/settings.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 

@@ -1,6 +1,6 @@
 #include "data/file_conventions.h"
 #include "data/temp_files.h"
-#include "frame/settings.h"
+#include "core/settings.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 

@@ -2,13 +2,13 @@
 // An Account Editor opened on files of a test's own, and the clicks and keys
 // that drive it as the administrator would.
 
-#include "controls/check_box.h"
-#include "controls/command_button.h"
-#include "controls/text_box.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/text_box.h"
 #include "editors/accounts/waccountseditor.h"
-#include "frame/listview.h"
-#include "frame/record.h"
-#include "frame/settings.h"
+#include "ui/controls/listview.h"
+#include "core/record.h"
+#include "core/settings.h"
 #include "support/ftp_server.h"
 #include "support/test_env.h"
 

@@ -1,6 +1,6 @@
 #include "editors/accounts/account_pruning.h"
 
-#include "frame/record.h"
+#include "core/record.h"
 #include "data/account_file.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"

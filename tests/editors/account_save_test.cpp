@@ -1,9 +1,9 @@
 #include "editors/accounts/account_save.h"
 
-#include "data/accounts.h"
-#include "frame/listview.h"
-#include "frame/record.h"
-#include "frame/settings.h"
+#include "editors/accounts/account_list.h"
+#include "ui/controls/listview.h"
+#include "core/record.h"
+#include "core/settings.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 

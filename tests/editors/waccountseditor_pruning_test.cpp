@@ -1,8 +1,8 @@
 #include "editors/account_editor_fixture.h"
 
 #include "editors/accounts/account_pruning.h"
-#include "frame/progressbar.h"
-#include "frame/toolbar.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/toolbar.h"
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
 

@@ -9,7 +9,7 @@
 //     window.cmdExportAccount->click();
 //     EXPECT_EQ(dialogs.Last().kind, DialogKind::SaveFile);
 
-#include "frame/dialogs.h"
+#include "ui/dialogs.h"
 
 #include <deque>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "support/ftp_server.h"
 
-#include "data/ftp_client.h"
-#include "data/wftplog.h"
-#include "frame/listview.h"
-#include "frame/settings.h"
+#include "net/ftp_client.h"
+#include "remote/wftplog.h"
+#include "ui/controls/listview.h"
+#include "core/settings.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Mouse events as the platform delivers them, and a cursor that tests place
 // themselves (the hover polls read it instead of the real one).
 
-#include "controls/input_codes.h"
+#include "ui/controls/input_codes.h"
 
 #include <QApplication>
 #include <QMouseEvent>

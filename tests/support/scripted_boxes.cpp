@@ -1,6 +1,6 @@
 #include "support/scripted_boxes.h"
 
-#include "frame/modal.h"
+#include "ui/modal.h"
 
 #include <QDialog>
 #include <QPushButton>

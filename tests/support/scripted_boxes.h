@@ -2,8 +2,8 @@
 // Scripted answers for the program's message boxes, plain notices and modal
 // windows: a test says what the next box answers and reads back what was shown.
 
-#include "frame/msgbox.h"
-#include "platform/plain_message.h"
+#include "ui/msgbox.h"
+#include "ui/plain_message.h"
 
 #include <QString>
 #include <QStringList>

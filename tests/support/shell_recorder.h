@@ -3,7 +3,7 @@
 // request that passes ShellExe's own checks lands here; the "ShellExe()"
 // failure box is a plain message (see RecordedPlainMessages).
 
-#include "frame/shell.h"
+#include "ui/shell.h"
 
 #include <vector>
 

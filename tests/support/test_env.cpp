@@ -2,16 +2,16 @@
 
 #include "support/scripted_boxes.h"
 
-#include "frame/dialogs.h"
-#include "frame/modal.h"
-#include "frame/shell.h"
-#include "frame/msgbox.h"
-#include "frame/settings.h"
-#include "platform/plain_message.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+#include "ui/shell.h"
+#include "ui/msgbox.h"
+#include "core/settings.h"
+#include "ui/plain_message.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
 #include "platform/single_instance.h"
-#include "platform/tray_icon.h"
+#include "ui/tray_icon.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "editors/accounts/account_ids.h"
 
-#include "frame/numbers.h"
+#include "core/numbers.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 #include "editors/accounts/account_pruning.h"
 
 #include "data/character_lines.h"
-#include "frame/error_report.h"
-#include "frame/errors.h"
-#include "frame/numbers.h"
-#include "frame/record.h"
+#include "core/error_report.h"
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/record.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 

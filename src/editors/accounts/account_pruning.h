@@ -3,7 +3,7 @@
 // the window: which accounts a rule selects, whose characters go with a
 // deletion, the confirmation text, and the export file.
 
-#include "frame/settings.h"
+#include "core/settings.h"
 
 #include <QDate>
 #include <QSet>

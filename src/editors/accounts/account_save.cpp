@@ -1,9 +1,9 @@
 #include "editors/accounts/account_save.h"
 
-#include "data/accounts.h"
+#include "editors/accounts/account_list.h"
 #include "data/character_maintenance.h"
-#include "frame/listview.h"
-#include "frame/record.h"
+#include "ui/controls/listview.h"
+#include "core/record.h"
 #include "platform/safe_replace.h"
 
 #include <vector>

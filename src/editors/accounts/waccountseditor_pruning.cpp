@@ -2,20 +2,21 @@
 
 // The Account Editor's Pruning page, and deleting and exporting accounts.
 
-#include "controls/check_box.h"
-#include "controls/command_button.h"
-#include "controls/text_box.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/text_box.h"
 #include "data/character_maintenance.h"
 #include "editors/accounts/account_pruning.h"
 #include "editors/accounts/account_save.h"
-#include "frame/dialogs.h"
-#include "frame/general.h"
-#include "frame/listview.h"
-#include "frame/msgbox.h"
-#include "frame/numbers.h"
-#include "frame/progressbar.h"
-#include "frame/toolbar.h"
-#include "frame/twips.h"
+#include "ui/dialogs.h"
+#include "core/general.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/listview.h"
+#include "ui/msgbox.h"
+#include "core/numbers.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/toolbar.h"
+#include "ui/twips.h"
 
 #include <QComboBox>
 #include <QFrame>

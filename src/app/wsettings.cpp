@@ -1,0 +1,625 @@
+#include "app/wsettings.h"
+
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/text_box.h"
+#include "net/ftp_client.h"
+#include "remote/wftplog.h"
+#include "ui/artwork.h"
+#include "ui/dialogs.h"
+#include "core/general.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/imagelist.h"
+#include "core/ini.h"
+#include "ui/msgbox.h"
+#include "core/settings.h"
+#include "ui/shell.h"
+#include "ui/controls/treeview.h"
+#include "ui/twips.h"
+#include "app/wmain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <tuple>
+
+namespace velkor {
+namespace {
+
+const QString kPaths = QStringLiteral("Paths");
+const QString kSettings = QStringLiteral("Settings");
+
+QString Flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Writes keys in order and stops at the first that cannot be stored.
+class OrderedWriter {
+public:
+    bool Write(const QString& section, const QString& key, const QString& value) {
+        if (ok_) ok_ = WriteINI(section, key, value, IniFile);
+        return ok_;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_ = true;
+};
+
+} // namespace
+
+QString WithoutHttpPrefix(const QString& text) {
+    static const QRegularExpression prefix(QStringLiteral("http://"), QRegularExpression::CaseInsensitiveOption);
+    QString result = text;
+    result.remove(prefix);
+    return result;
+}
+
+bool RegistrationPathAcceptable(const SettingsForm& form) {
+    return !form.registrationEnabled || form.registrationFilePath.contains(u'/');
+}
+
+SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
+    if (!RegistrationPathAcceptable(form)) return SettingsSaveResult::kBadRegistrationPath;
+
+    OrderedWriter out;
+    out.Write(kPaths, QStringLiteral("Ragnarok Directory"), form.gameDirectory);
+    out.Write(kPaths, QStringLiteral("Durnap Directory"), form.durnapDirectory);
+    out.Write(kSettings, QStringLiteral("Mask Passwords"), Flag(form.maskPasswords));
+    out.Write(kSettings, QStringLiteral("Hide To Systray"), Flag(form.hideToSystray));
+    out.Write(kSettings, QStringLiteral("Write In Unix Format"), Flag(form.writeUnixFormat));
+    out.Write(kSettings, QStringLiteral("Suppress Running Servers Msg"), Flag(form.suppressRunningMsg));
+    out.Write(kSettings, QStringLiteral("Enable Registration"), Flag(form.registrationEnabled));
+    out.Write(kSettings, QStringLiteral("Durnap Version"), QString::number(form.durnapVersion));
+    out.Write(kSettings, QStringLiteral("FTP - Enable"), Flag(form.ftpEnabled));
+    out.Write(kSettings, QStringLiteral("FTP - Enable Logging"), Flag(form.ftpDisplayLog));
+    out.Write(kSettings, QStringLiteral("FTP - Stay Connected"), Flag(form.ftpStayConnected));
+    out.Write(kSettings, QStringLiteral("FTP - Host"), form.ftpHost);
+    out.Write(kSettings, QStringLiteral("FTP - Username"), form.ftpUsername);
+    out.Write(kSettings, QStringLiteral("FTP - Password"), EncryptBitwise(form.ftpPassword));
+    out.Write(kSettings, QStringLiteral("FTP - Directory"), form.ftpDirectory);
+    if (!out.Ok()) return SettingsSaveResult::kWriteFailed;
+
+    if (form.registrationEnabled) {
+        const qsizetype slash = form.registrationFilePath.indexOf(u'/');
+        RegistrationHost = form.registrationFilePath.left(slash);
+        RegistrationFilePath = form.registrationFilePath.mid(slash);
+        RegistrationKeyCode = form.registrationKeyCode;
+        RegistrationScript = form.registrationScript;
+        out.Write(kSettings, QStringLiteral("Registration Server Host"), RegistrationHost);
+        out.Write(kSettings, QStringLiteral("Registration Server Port"), QString::number(RegistrationPort));
+        out.Write(kSettings, QStringLiteral("Registration Server File"), RegistrationFilePath);
+        out.Write(kSettings, QStringLiteral("Registration Server Reg Script"), RegistrationScript);
+        out.Write(kSettings, QStringLiteral("Registration Server KeyCode"), RegistrationKeyCode);
+    }
+    return out.Ok() ? SettingsSaveResult::kSaved : SettingsSaveResult::kWriteFailed;
+}
+
+int DetectDurnapLayout(const QString& directory) {
+    if (directory.isEmpty()) return -1;
+    QString base = directory;
+    AddTrailingBackslash(base);
+    if (FileExists(base + QStringLiteral("grf-files.txt"))) return 0;
+    if (FileExists(base + QStringLiteral("cfg/grf-files.txt"))) return 1;
+    return -1;
+}
+
+QString DurnapDetectionMessage(int layout) {
+    switch (layout) {
+    case 0: return QStringLiteral("It appears that you are using Durnap v1.10. I have automatically selected it for you.");
+    case 1: return QStringLiteral("It appears that you are using Durnap CVS. I have automatically selected it for you.");
+    default:
+        return QStringLiteral("I can't seem to work out which version of Durnap you are using.||Make sure you have "
+                              "selected the Durnap directory above before trying to auto-detect the version you have.");
+    }
+}
+
+bool RunFtpLoginTest(const QString& host, const QString& user, const QString& password, const QString& directory) {
+    ShowFtpLogWindow();
+    ClearFtpLog();
+    FtpLogEvent(1, QStringLiteral("Beginning login test..."));
+    FtpExclusiveUse use;
+    if (!use.Acquired()) {
+        // Testing now would close the connection under a transfer that is waiting.
+        FtpLogEvent(4, QStringLiteral("  Another FTP transfer is under way; try the test again when it has ended."));
+        FtpLogEvent(4, QStringLiteral("  Login test failed!"));
+        FtpLogEvent(1, QStringLiteral("End of login test."));
+        return false;
+    }
+    const QString storedHost = FtpLoginHost;
+    const QString storedUser = FtpLoginUser;
+    const QString storedPassword = FtpLoginPassword;
+
+    FtpConnected = false;
+    FtpLogEvent(1, QStringLiteral("  Connecting to remote server.."));
+    // Exactly the typed login is tried; an empty box is not filled from the stored one.
+    FtpSetLogin(host, user, password);
+    const bool connected = FtpConnect(QString(), QString(), QString());
+    bool changed = false;
+    if (connected) {
+        FtpLogEvent(1, QStringLiteral("  Connection established."));
+        FtpLogEvent(1, QStringLiteral("  Current directory is: ") + FtpGetDirectory());
+        changed = FtpChangeDirectory(directory);
+        if (changed)
+            FtpLogEvent(1, QStringLiteral("  Successfully changed directory to: ") + directory);
+        else
+            FtpLogEvent(3, QStringLiteral("  Couldn't change directory to: ") + directory);
+        FtpDisconnect();
+        FtpLogEvent(1, QStringLiteral("  Disconnected from remote server."));
+    } else {
+        FtpLogEvent(4, QStringLiteral("  Connection was unsuccessful. Reason: ") + FtpLastError);
+    }
+    FtpSetLogin(storedHost, storedUser, storedPassword);
+    const bool passed = connected && changed;
+    if (passed)
+        FtpLogEvent(1, QStringLiteral("  Login test was successful!"));
+    else
+        FtpLogEvent(4, QStringLiteral("  Login test failed!"));
+    FtpLogEvent(1, QStringLiteral("End of login test."));
+    return passed;
+}
+
+namespace {
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+QLabel* Note(QWidget* parent, const QString& name, const QString& text, QRect place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, QRect place, bool blueCaption) {
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    frame->setGeometry(place);
+    if (blueCaption) frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0, 69, 214); }"));
+    return frame;
+}
+
+QelTextBoxXP* TextBox(QWidget* parent, const QString& name, QRect place) {
+    auto* box = new QelTextBoxXP(parent, name);
+    box->setGeometry(place);
+    return box;
+}
+
+xpcmdbutton* Button(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    auto* button = new xpcmdbutton(parent, name);
+    button->SetCaption(caption);
+    button->setGeometry(place);
+    return button;
+}
+
+QelCheckBoxXP* CheckBox(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    auto* box = new QelCheckBoxXP(parent, name);
+    box->SetCaption(caption);
+    box->setGeometry(place);
+    return box;
+}
+
+// A captioned frame holding one text box and a note under it.
+std::tuple<QGroupBox*, QelTextBoxXP*, QLabel*> MakeBoxFrame(QWidget* page, const QString& name, const QString& caption, int top, int height,
+                      const QString& boxName, int boxWidth, const QString& noteName, const QString& note) {
+    QGroupBox* frame = Frame(page, name, caption, TwipsRect(0, top, 6420, height), true);
+    return {frame, TextBox(frame, boxName, TwipsRect(120, 285, boxWidth, 315)),
+            Note(frame, noteName, note, TwipsRect(120, 690, 6180, height - 735))};
+}
+
+QPixmap TreePicture(QStyle::StandardPixmap which) {
+    return QApplication::style()->standardIcon(which).pixmap(16, 16);
+}
+
+} // namespace
+
+wSettings::wSettings(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wSettings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowIcon(ProgramIcon());
+    setFixedSize(Twips(8280), Twips(5655));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    picHeader = new QLabel(this);
+    picHeader->setObjectName(QStringLiteral("picHeader"));
+    picHeader->setGeometry(TwipsRect(90, 90, 720, 720));
+    picHeader->setPixmap(ProgramIcon().pixmap(Twips(720), Twips(720)));
+    labHeader = Note(this, QStringLiteral("labHeader"),
+                     QStringLiteral("Use this part of Velkor to configure the program to your needs, and also set the "
+                                    "required paths to Ragnarok and Durnap itself. You absolutely must set the Durnap "
+                                    "Base Directory path, otherwise Velkor will not work correctly, if at all."),
+                     TwipsRect(900, 120, 7290, 690));
+    linHeader = new MultiRule(this, QStringLiteral("linHeader"));
+    linHeader->setGeometry(TwipsRect(0, 840, 8280, 90));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(QStringLiteral("_paths"), TreePicture(QStyle::SP_DirIcon));
+    imlImages->Add(QStringLiteral("_misc"), TreePicture(QStyle::SP_FileDialogDetailedView));
+    imlImages->Add(QStringLiteral("_registrations"), TreePicture(QStyle::SP_FileDialogContentsView));
+    imlImages->Add(QStringLiteral("_ftp"), TreePicture(QStyle::SP_DriveNetIcon));
+    imlImages->Add(QStringLiteral("_selected"), TreePicture(QStyle::SP_ArrowRight));
+
+    tvwSections = new TreeView(this);
+    tvwSections->setObjectName(QStringLiteral("tvwSections"));
+    tvwSections->setGeometry(TwipsRect(90, 1020, 1680, 4050));
+    connect(tvwSections, &TreeView::NodeClick, this, &wSettings::ShowSettingsPage);
+
+    cmdSaveChanges = Button(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
+                            TwipsRect(5205, 5190, 1485, 345));
+    cmdCloseWindow = Button(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Cancel Changes"),
+                            TwipsRect(6720, 5190, 1485, 345));
+    connect(cmdSaveChanges, &xpcmdbutton::Click, this, &wSettings::SaveSettingsChanges);
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, &wSettings::CancelSettings);
+
+    const QString tags[] = {QStringLiteral("_paths"), QStringLiteral("_misc"), QStringLiteral("_registrations"),
+                            QString(), QStringLiteral("_ftp")};
+    for (int i = 0; i < 5; ++i) {
+        fraContainer[i] = new QFrame(this);
+        fraContainer[i]->setObjectName(QStringLiteral("fraContainer%1").arg(i));
+        fraContainer[i]->setGeometry(TwipsRect(1815, 930, 6420, 4140));
+        fraContainer[i]->setAutoFillBackground(true);
+        if (!tags[i].isEmpty()) SetWidgetTag(fraContainer[i], tags[i]);
+    }
+
+    // Paths.
+    QWidget* page = fraContainer[0];
+    std::tie(fraDirectoryRagnarok, txtDirectoryRagnarok, labDirectoryRagnarok) =
+        MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"),
+                                 QStringLiteral("Ragnarok Online Game Directory"), 0, 1215,
+                                 QStringLiteral("txtDirectoryRagnarok"), 5010, QStringLiteral("labDirectoryRagnarok"),
+                                 QStringLiteral("This is the directory that contains the actual Ragnarok Online game "
+                                                "(Ragexe.exe, Ragnarok.exe, and so forth) files."));
+    cmdBrowseRagnarok = Button(fraDirectoryRagnarok, QStringLiteral("cmdBrowseRagnarok"), QStringLiteral("Browse.."),
+                               TwipsRect(5220, 270, 1095, 345));
+    std::tie(fraDirectoryDurnap, txtDirectoryDurnap, labDirectoryDurnap) =
+        MakeBoxFrame(page, QStringLiteral("fraDirectoryDurnap"), QStringLiteral("Durnap Base Directory"), 1305, 1395,
+                        QStringLiteral("txtDirectoryDurnap"), 5010, QStringLiteral("labDirectoryDurnap"),
+                        QStringLiteral("This is the directory that contains the main Durnap executables "
+                                       "(login-server and so on) and the Data and Config directories (CFG and "
+                                       "ETC if using Durnap CVS)."));
+    cmdBrowseDurnap = Button(fraDirectoryDurnap, QStringLiteral("cmdBrowseDurnap"), QStringLiteral("Browse.."),
+                             TwipsRect(5220, 270, 1095, 345));
+    fraDurnapVersion = Frame(page, QStringLiteral("fraDurnapVersion"), QStringLiteral("Durnap Version"),
+                             TwipsRect(0, 2790, 6420, 795), true);
+    labDurnapVersion = Note(fraDurnapVersion, QStringLiteral("labDurnapVersion"), QStringLiteral("I am using .."),
+                            TwipsRect(120, 360, 1140, 255));
+    const QString versions[] = {QStringLiteral("Durnap v1.10"), QStringLiteral("Durnap CVS")};
+    for (int i = 0; i < 2; ++i) {
+        optDurnapVersion[i] = new QRadioButton(versions[i], fraDurnapVersion);
+        optDurnapVersion[i]->setObjectName(QStringLiteral("optDurnapVersion%1").arg(i));
+        optDurnapVersion[i]->setGeometry(TwipsRect(1320 + i * 1680, 330, 1620, 315));
+    }
+    cmdDetectDurnapVersion = Button(fraDurnapVersion, QStringLiteral("cmdDetectDurnapVersion"),
+                                    QStringLiteral("Auto-Detect"), TwipsRect(4860, 315, 1455, 345));
+    connect(cmdBrowseRagnarok, &xpcmdbutton::Click, this, &wSettings::BrowseGameDirectory);
+    connect(cmdBrowseDurnap, &xpcmdbutton::Click, this, &wSettings::BrowseServerDirectory);
+    connect(cmdDetectDurnapVersion, &xpcmdbutton::Click, this, &wSettings::RunVersionDetection);
+
+    // Miscellaneous.
+    page = fraContainer[1];
+    chkMaskPasswordFields = CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
+                                     QStringLiteral("Mask the passwords in the Account Editor."),
+                                     TwipsRect(120, 120, 6180, 255));
+    chkHideToSystray = CheckBox(page, QStringLiteral("chkHideToSystray"),
+                                QStringLiteral("Hide to the system tray upon minimise."), TwipsRect(120, 480, 6180, 255));
+    chkWriteInUnixMode = CheckBox(page, QStringLiteral("chkWriteInUnixMode"),
+                                  QStringLiteral("Write all files out in UNIX (LF) format."),
+                                  TwipsRect(120, 840, 6180, 255));
+    chkSuppressRunningMsg =
+        CheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
+                 QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
+                 TwipsRect(120, 1200, 6180, 255));
+
+    // Registrations. The enable box sits over the first frame's caption but
+    // is no child of it, so that it stays usable while the frame is disabled.
+    page = fraContainer[2];
+    std::tie(fraRegistrationFile, txtRegistration_RegFilePath, labRegistration_RegFilePath) =
+        MakeBoxFrame(page, QStringLiteral("fraRegistrationFile"),
+                        QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
+                        QStringLiteral("txtRegistration_RegFilePath"), 6180, QStringLiteral("labRegistration_RegFilePath"),
+                        QStringLiteral("Enter the full path to your registration file into the above textbox. The "
+                                       "filename of this file depends on what you changed the $info_regfile to "
+                                       "within doreg.php."));
+    std::tie(fraRegistrationScript, txtRegistration_RegScript, labRegistration_RegScript) =
+        MakeBoxFrame(page, QStringLiteral("fraRegistrationScript"),
+                        QStringLiteral("Full HTTP Path to PHP Registration Script"), 1365, 1275,
+                        QStringLiteral("txtRegistration_RegScript"), 6180, QStringLiteral("labRegistration_RegScript"),
+                        QStringLiteral("Enter the full path to the doreg.php script on your HTTP server. You do not "
+                                       "need to rename this file on your server, but you can if you want. See Manual "
+                                       "for info."));
+    std::tie(fraRegistration_KeyCode, txtRegistration_KeyCode, labRegistration_KeyCode) =
+        MakeBoxFrame(page, QStringLiteral("fraRegistration_KeyCode"), QStringLiteral("Registration KeyCode"), 2730,
+                        1410, QStringLiteral("txtRegistration_KeyCode"), 6180, QStringLiteral("labRegistration_KeyCode"),
+                        QStringLiteral("The KeyCode is very important, as it lets anyone with this code delete your "
+                                       "registration file. Edit the $info_keycode var in doreg.php and set it to a "
+                                       "long unique value, and then enter that value into the textbox above."));
+    txtRegistration_KeyCode->SetAlignment(2);
+    // The KeyCode lets anyone delete the registration file: shown masked like the password.
+    txtRegistration_KeyCode->SetPasswordChar(QStringLiteral("*"));
+    for (QelTextBoxXP* box : {txtRegistration_RegFilePath, txtRegistration_RegScript, txtRegistration_KeyCode})
+        box->SetHighlightOnFocus(true);
+    chkEnableRegistration = CheckBox(page, QStringLiteral("chkEnableRegistration"), QString(),
+                                     TwipsRect(120, 0, 255, 255));
+    chkEnableRegistration->raise();
+    SetRegistrationControlsEnabled(false);
+    connect(chkEnableRegistration, &QelCheckBoxXP::Click, this, &wSettings::ToggleRegistrationSettings);
+
+    // FTP.
+    page = fraContainer[4];
+    picFTP = new QLabel(page);
+    picFTP->setObjectName(QStringLiteral("picFTP"));
+    picFTP->setGeometry(TwipsRect(60, 60, 480, 480));
+    picFTP->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(Twips(480), Twips(480)));
+    labFTPNote = Note(page, QStringLiteral("labFTPNote"),
+                      QStringLiteral("If your server is hosted on another system (eg. not locally), then you can still "
+                                     "use Velkor to administrate that server as though it was on your very own "
+                                     "machine. Enable FTP mode and fill out the details below and all modifications "
+                                     "will be carried out on the remote server."),
+                      TwipsRect(660, 60, 5760, 780));
+    fraFTP = Frame(page, QStringLiteral("fraFTP"), QStringLiteral("       Enable FTP Mode "),
+                   TwipsRect(0, 900, 6420, 3240), false);
+    const QString labels[] = {QStringLiteral("Host"), QStringLiteral("Directory"), QStringLiteral("Username"),
+                              QStringLiteral("Password")};
+    const QString labelNames[] = {QStringLiteral("labFTPHost"), QStringLiteral("labFTPDirectory"),
+                                  QStringLiteral("labFTPUsername"), QStringLiteral("labFTPPassword")};
+    const QString boxNames[] = {QStringLiteral("txtFTPHost"), QStringLiteral("txtFTPDirectory"),
+                                QStringLiteral("txtFTPUsername"), QStringLiteral("txtFTPPassword")};
+    QLabel** labelSlots[] = {&labFTPHost, &labFTPDirectory, &labFTPUsername, &labFTPPassword};
+    QelTextBoxXP** boxSlots[] = {&txtFTPHost, &txtFTPDirectory, &txtFTPUsername, &txtFTPPassword};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 345 + i * 405;
+        *labelSlots[i] = Note(fraFTP, labelNames[i], labels[i], TwipsRect(240, top + 30, 1020, 255));
+        *boxSlots[i] = TextBox(fraFTP, boxNames[i], TwipsRect(1320, top, 4920, 315));
+    }
+    txtFTPUsername->SetAlignment(2);
+    txtFTPPassword->SetAlignment(2);
+    txtFTPPassword->SetPasswordChar(QStringLiteral("*"));
+    linFTP = new MultiRule(fraFTP, QStringLiteral("linFTP"));
+    linFTP->setGeometry(TwipsRect(120, 1995, 6180, 90));
+    chkFTPStayConnected = CheckBox(fraFTP, QStringLiteral("chkFTPStayConnected"),
+                                   QStringLiteral("Connect at Velkor startup, disconnect at Velkor shutdown."),
+                                   TwipsRect(240, 2160, 5940, 255));
+    chkFTPDisplayLog = CheckBox(fraFTP, QStringLiteral("chkFTPDisplayLog"),
+                                QStringLiteral("Display FTP logging window while in FTP mode."),
+                                TwipsRect(240, 2460, 5940, 255));
+    chkFTPStayConnected->SetEnabled(false);
+    chkFTPDisplayLog->SetEnabled(false);
+    cmdFTPTest = Button(fraFTP, QStringLiteral("cmdFTPTest"), QStringLiteral("Test Login"),
+                        TwipsRect(4785, 2790, 1455, 345));
+    cmdFTPTest->SetEnabled(false);
+    chkFTP = CheckBox(page, QStringLiteral("chkFTP"), QString(), TwipsRect(120, 900, 255, 255));
+    chkFTP->raise();
+    connect(chkFTP, &QelCheckBoxXP::Click, this, &wSettings::UpdateFtpControls);
+    connect(cmdFTPTest, &xpcmdbutton::Click, this, &wSettings::TestFtpLogin);
+
+    FillSettingsWindow();
+}
+
+void wSettings::FillSettingsWindow() {
+    setWindowTitle(ProgramName + QStringLiteral(": Settings"));
+    IncrementUsageCounter(QStringLiteral("Settings Launch Total"));
+    SetupSettingsTree();
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(false);
+
+    txtDirectoryRagnarok->SetText(GameDirectory);
+    txtDirectoryDurnap->SetText(DurnapDirectory);
+    chkMaskPasswordFields->SetValue(BoolToInt(MaskPasswords));
+    chkHideToSystray->SetValue(BoolToInt(HideToSystray));
+    chkWriteInUnixMode->SetValue(BoolToInt(WriteUnixFormat));
+    chkSuppressRunningMsg->SetValue(BoolToInt(SuppressRunningMsg));
+
+    const bool v110 = ReadINI(kSettings, QStringLiteral("Durnap Version"), QStringLiteral("0"), IniFile) ==
+                      QStringLiteral("0");
+    optDurnapVersion[v110 ? 0 : 1]->setChecked(true);
+
+    txtFTPHost->SetText(FtpHost);
+    txtFTPDirectory->SetText(FtpDirectory);
+    txtFTPUsername->SetText(FtpUsername);
+    txtFTPPassword->SetText(FtpPassword);
+    chkFTP->SetValue(BoolToInt(FtpEnabled));
+    chkFTPStayConnected->SetValue(BoolToInt(FtpStayConnected));
+    chkFTPDisplayLog->SetValue(BoolToInt(FtpLogging));
+    if (chkFTP->Value() == 1) UpdateFtpControls();
+
+    chkEnableRegistration->SetValue(BoolToInt(RegistrationEnabled));
+    txtRegistration_RegFilePath->SetText(RegistrationHost + RegistrationFilePath);
+    txtRegistration_RegScript->SetText(RegistrationScript);
+    txtRegistration_KeyCode->SetText(RegistrationKeyCode);
+
+    if (TreeNode* first = tvwSections->Item(1)) {
+        ShowSettingsPage(first);
+        first->SetSelected(true);
+    }
+    SetRegistrationControlsEnabled(chkEnableRegistration->Value() == 1);
+    ShowLoading(false);
+}
+
+void wSettings::SetupSettingsTree() {
+    tvwSections->SetImageList(imlImages);
+    const QString selected = QStringLiteral("_selected");
+    tvwSections->Add(QStringLiteral("_paths"), QStringLiteral("Paths"), QStringLiteral("_paths"), selected);
+    tvwSections->Add(QStringLiteral("_misc"), QStringLiteral("Miscellaneous"), QStringLiteral("_misc"), selected);
+    tvwSections->Add(QStringLiteral("_registrations"), QStringLiteral("Registrations"),
+                     QStringLiteral("_registrations"), selected);
+    tvwSections->Add(QStringLiteral("_ftp"), QStringLiteral("FTP"), QStringLiteral("_ftp"), selected);
+}
+
+void wSettings::UpdateFtpControls() {
+    const bool on = chkFTP->Value() == 1;
+    for (QLabel* label : {labFTPHost, labFTPDirectory, labFTPUsername, labFTPPassword}) label->setEnabled(on);
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(on);
+    // While a test runs its button stays off; the test's end sets it again.
+    if (!testRunning_) cmdFTPTest->SetEnabled(on);
+}
+
+void wSettings::TestFtpLogin() {
+    if (testRunning_) return;
+    testRunning_ = true;
+    cmdFTPTest->SetEnabled(false);
+    RunFtpLoginTest(txtFTPHost->Text(), txtFTPUsername->Text(), txtFTPPassword->Text(), txtFTPDirectory->Text());
+    testRunning_ = false;
+    cmdFTPTest->SetEnabled(chkFTP->Value() == 1);
+    // Save, Cancel or the close box asked for while the test ran.
+    const Pending pending = pending_;
+    pending_ = Pending::kNone;
+    if (pending == Pending::kSave) SaveSettingsChanges();
+    else if (pending == Pending::kCancel) CancelSettings();
+}
+
+void wSettings::DetectDurnapVersion(bool bQuiet) {
+    const int layout = DetectDurnapLayout(txtDirectoryDurnap->Text());
+    if (layout >= 0) optDurnapVersion[layout]->setChecked(true);
+    if (!bQuiet)
+        MsgBoxEx(DurnapDetectionMessage(layout), kIconInformation, kButtonsOkay,
+                 QStringLiteral("Automatic Durnap Detection .."), 0, 0, false, false);
+}
+
+void wSettings::RunVersionDetection() { DetectDurnapVersion(false); }
+
+void wSettings::BrowseGameDirectory() {
+    QString path = BrowseForFolder(this, QStringLiteral("Select the directory that Ragnarok is installed in.."));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(PathSeparator)) path += PathSeparator;
+    txtDirectoryRagnarok->SetText(path);
+}
+
+void wSettings::BrowseServerDirectory() {
+    QString path = BrowseForFolder(this, QStringLiteral("Select the directory that Durnap is installed in.."));
+    if (path.isEmpty()) return;
+    AddTrailingBackslash(path);
+    txtDirectoryDurnap->SetText(path);
+    DetectDurnapVersion(false);
+    MsgBoxEx(QStringLiteral("If you would like Velkor to set your server up for you, then complete the rest of the "
+                            "settings and then go to the Server Setup section in the main window."),
+             kIconInformation, kButtonsOkay, QStringLiteral("Server Setup.."), 0, 0, false, false);
+}
+
+void wSettings::ToggleRegistrationSettings() { SetRegistrationControlsEnabled(chkEnableRegistration->Value() == 1); }
+
+void wSettings::SetRegistrationControlsEnabled(bool enabled) {
+    for (QGroupBox* frame : {fraRegistrationFile, fraRegistrationScript, fraRegistration_KeyCode})
+        frame->setEnabled(enabled);
+    for (QelTextBoxXP* box : {txtRegistration_RegFilePath, txtRegistration_RegScript, txtRegistration_KeyCode})
+        box->SetEnabled(enabled);
+    for (QLabel* note : {labRegistration_RegFilePath, labRegistration_RegScript, labRegistration_KeyCode})
+        note->setEnabled(enabled);
+}
+
+void wSettings::ShowSettingsPage(TreeNode* node) {
+    if (node) ShowPageByKey(node->Key());
+}
+
+void wSettings::ShowPageByKey(const QString& key) { ShowPage(fraContainer, key, nullptr, 0, false); }
+
+SettingsForm wSettings::CurrentForm() const {
+    SettingsForm form;
+    form.gameDirectory = txtDirectoryRagnarok->Text();
+    form.durnapDirectory = txtDirectoryDurnap->Text();
+    form.maskPasswords = chkMaskPasswordFields->Value() == 1;
+    form.hideToSystray = chkHideToSystray->Value() == 1;
+    form.writeUnixFormat = chkWriteInUnixMode->Value() == 1;
+    form.suppressRunningMsg = chkSuppressRunningMsg->Value() == 1;
+    form.durnapVersion = SelectedOptionIndex(optDurnapVersion, 0);
+    form.ftpEnabled = chkFTP->Value() == 1;
+    form.ftpDisplayLog = chkFTPDisplayLog->Value() == 1;
+    form.ftpStayConnected = chkFTPStayConnected->Value() == 1;
+    form.ftpHost = txtFTPHost->Text();
+    form.ftpDirectory = txtFTPDirectory->Text();
+    form.ftpUsername = txtFTPUsername->Text();
+    form.ftpPassword = txtFTPPassword->Text();
+    form.registrationEnabled = chkEnableRegistration->Value() == 1;
+    form.registrationFilePath = txtRegistration_RegFilePath->Text();
+    form.registrationScript = txtRegistration_RegScript->Text();
+    form.registrationKeyCode = txtRegistration_KeyCode->Text();
+    return form;
+}
+
+void wSettings::SaveSettingsChanges() {
+    if (testRunning_) {
+        // The first request made while the test runs is the one carried out.
+        if (pending_ == Pending::kNone) pending_ = Pending::kSave;
+        return;
+    }
+    try {
+        if (!txtRegistration_RegFilePath->Text().isEmpty())
+            txtRegistration_RegFilePath->SetText(WithoutHttpPrefix(txtRegistration_RegFilePath->Text()));
+        const SettingsSaveResult result = WriteSettingsForm(CurrentForm());
+        if (result == SettingsSaveResult::kBadRegistrationPath) {
+            MsgBoxEx(QStringLiteral("Uh? What? I dunno about you, but that HTTP registration file path doesn't look "
+                                    "right to me.||It should be something like:|      "
+                                    "www.example.com/mypath/myregfile.txt"),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Invalid Regfile path specified.."), 0, 0, false,
+                     false);
+            if (TreeNode* node = tvwSections->Find(QStringLiteral("_registrations"))) {
+                ShowSettingsPage(node);
+                node->SetSelected(true);
+            }
+            txtRegistration_RegFilePath->txtText->setFocus();
+            return;
+        }
+        if (result == SettingsSaveResult::kWriteFailed) {
+            SaveFailed();
+            return;
+        }
+        InitSettings();
+        if (FtpEnabled)
+            ShowFtpLogWindow();
+        else
+            UnloadFtpLogWindow();
+        Unload();
+    } catch (const std::exception&) {
+        SaveFailed();
+    }
+}
+
+void wSettings::SaveFailed() {
+    MsgBoxEx(QStringLiteral("There was an error while saving the settings. It is likely that the Registration settings "
+                            "have been lost, but I will try my best to save the rest of the settings. Click OK to "
+                            "continue."),
+             kIconWarning, kButtonsOkay, QStringLiteral("cmdSaveChanges_Click()"), 0, 0, false, false);
+    InitSettings();
+    Unload();
+}
+
+void wSettings::CancelSettings() {
+    if (testRunning_) {
+        if (pending_ == Pending::kNone) pending_ = Pending::kCancel;
+        return;
+    }
+    Unload();
+}
+
+void wSettings::Unload() {
+    unloading_ = true;
+    done(QDialog::Rejected);
+    close();
+}
+
+void wSettings::reject() { CancelSettings(); }
+
+void wSettings::closeEvent(QCloseEvent* event) {
+    if (unloading_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // The close box is Cancel Changes, and waits for a running test too.
+    event->ignore();
+    CancelSettings();
+}
+
+} // namespace velkor

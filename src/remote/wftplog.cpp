@@ -1,0 +1,162 @@
+#include "remote/wftplog.h"
+
+#include "ui/artwork.h"
+#include "ui/controls/imagelist.h"
+#include "core/ini.h"
+#include "ui/controls/listview.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "ui/twips.h"
+#include "ui/plain_message.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTime>
+
+#include <algorithm>
+
+namespace velkor {
+namespace {
+
+QPointer<wFTPLog>& Loaded() {
+    static QPointer<wFTPLog> window;
+    return window;
+}
+
+const QString kMetrics = QStringLiteral("Window Metrics");
+
+QPixmap StandardPicture(QStyle::StandardPixmap which) {
+    return QApplication::style()->standardIcon(which).pixmap(16, 16);
+}
+
+// The stored value in twips, or the current one when nothing is stored, so
+// that a first window keeps the place the system gives it.
+int ReadMetric(const QString& key, int currentTwips, bool* stored) {
+    const QString text = ReadINI(kMetrics, key, QString(), IniFile);
+    *stored = !text.isEmpty();
+    return *stored ? static_cast<int>(LeadingNumber32(text)) : currentTwips;
+}
+
+} // namespace
+
+wFTPLog* wFTPLog::Instance() { return Loaded(); }
+
+wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wFTPLog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("FTP Log"));
+    setWindowIcon(ProgramIcon());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    resize(Twips(5790), Twips(2460));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(QStringLiteral("_information"), StandardPicture(QStyle::SP_MessageBoxInformation));
+    imlImages->Add(QStringLiteral("_question"), StandardPicture(QStyle::SP_MessageBoxQuestion));
+    imlImages->Add(QStringLiteral("_exclamation"), StandardPicture(QStyle::SP_MessageBoxWarning));
+    imlImages->Add(QStringLiteral("_critical"), StandardPicture(QStyle::SP_MessageBoxCritical));
+
+    lvwLog = new ListView(this);
+    lvwLog->setObjectName(QStringLiteral("lvwLog"));
+    lvwLog->SetSmallIcons(imlImages);
+    lvwLog->AddColumn(QStringLiteral("_time"), QStringLiteral("Time"), 1000);
+    lvwLog->AddColumn(QStringLiteral("_event"), QStringLiteral("Event"), 15);
+    // The event column may shrink to its rule's least width.
+    lvwLog->header()->setMinimumSectionSize(1);
+    lvwLog->move(Twips(45), Twips(45));
+    connect(lvwLog, &ListView::DblClick, this, &wFTPLog::lvwLog_DblClick);
+}
+
+wFTPLog::~wFTPLog() { Form_Unload(); }
+
+void wFTPLog::Form_Load() {
+    Loaded() = this;
+    unloaded_ = false;
+    FtpLogLoaded = true;
+    bool stored = false;
+    const int left = ReadMetric(QStringLiteral("wFTPLog X"), x() * 15, &stored);
+    if (stored) move(Twips(left), y());
+    const int top = ReadMetric(QStringLiteral("wFTPLog Y"), y() * 15, &stored);
+    if (stored) move(x(), Twips(top));
+    const int width = ReadMetric(QStringLiteral("wFTPLog Width"), this->width() * 15, &stored);
+    resize(Twips(width), height());
+    const int height = ReadMetric(QStringLiteral("wFTPLog Height"), this->height() * 15, &stored);
+    resize(this->width(), Twips(height));
+    Form_Resize();
+}
+
+void wFTPLog::Form_Resize() {
+    const int listWidth = std::max(width() * 15 - 90, 15);
+    const int listHeight = std::max(height() * 15 - 90, 15);
+    lvwLog->resize(Twips(listWidth), Twips(listHeight));
+    lvwLog->SetColumnWidth(2, std::max(listWidth - 1319, 15));
+}
+
+void wFTPLog::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (Loaded() == this) Loaded() = nullptr;
+    FtpLogLoaded = false;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    WriteINI(kMetrics, QStringLiteral("wFTPLog X"), QString::number(x() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Y"), QString::number(y() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Width"), QString::number(width() * 15), IniFile);
+    WriteINI(kMetrics, QStringLiteral("wFTPLog Height"), QString::number(height() * 15), IniFile);
+}
+
+void wFTPLog::lvwLog_DblClick() {
+    ListItem* row = lvwLog->SelectedItem();
+    if (!row) return;
+    ShowPlainMessage(PlainIcon::Information, row->Text() + QStringLiteral(" - ") + row->SubItem(1), QString(), this);
+}
+
+void wFTPLog::AddLogRow(int icon, const QString& text) {
+    ListItem* row = lvwLog->Add(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    row->SetSmallIcon(icon);
+    row->SetTag(QString::number(icon));
+    row->SetSubItem(1, text);
+    row->EnsureVisible();
+}
+
+void wFTPLog::ClearLog() { lvwLog->Clear(); }
+
+void wFTPLog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void wFTPLog::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void ShowFtpLogWindow() {
+    wFTPLog* window = Loaded();
+    if (!window) {
+        window = new wFTPLog();
+        window->Form_Load();
+    }
+    window->show();
+}
+
+void UnloadFtpLogWindow() {
+    if (wFTPLog* window = Loaded()) window->close();
+}
+
+void AddFtpLogRow(int icon, const QString& text) {
+    if (wFTPLog* window = Loaded()) {
+        window->AddLogRow(icon, text);
+        QCoreApplication::processEvents();
+    }
+}
+
+void ClearFtpLog() {
+    if (wFTPLog* window = Loaded()) window->ClearLog();
+}
+
+} // namespace velkor

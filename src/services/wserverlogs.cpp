@@ -1,7 +1,0 @@
-#include "services/wserverlogs.h"
-
-namespace velkor {
-
-void UnloadServerLogsWindow() {}
-
-} // namespace velkor

@@ -1,0 +1,7 @@
+#include "tools/wserverlogs.h"
+
+namespace velkor {
+
+void UnloadServerLogsWindow() {}
+
+} // namespace velkor

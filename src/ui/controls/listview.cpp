@@ -1,0 +1,574 @@
+#include "ui/controls/listview.h"
+
+#include "ui/controls/input_codes.h"
+#include "ui/controls/imagelist.h"
+#include "ui/twips.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace velkor {
+
+// The rows as the view sees them: only the first committed_ rows of the
+// list; rows appended since are announced by ListView::Flush in one go.
+class ListViewModel : public QAbstractTableModel {
+public:
+    explicit ListViewModel(ListView* list) : QAbstractTableModel(list), list_(list) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : list_->committed_;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : std::max(1, list_->ColumnCount());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= list_->committed_) return QVariant();
+        const ListItem& item = *list_->items_[static_cast<size_t>(index.row())];
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole: return column == 0 ? item.text_ : item.SubItem(column);
+        case Qt::ForegroundRole: {
+            const QColor colour = column == 0 ? item.foreColor_ : item.SubItemForeColor(column);
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
+        case Qt::CheckStateRole:
+            if (column == 0 && list_->checkboxes_) return item.checked_ ? Qt::Checked : Qt::Unchecked;
+            return QVariant();
+        case Qt::DecorationRole: {
+            if (column != 0 || !list_->smallIcons_) return QVariant();
+            const QIcon icon = item.iconKey_.isEmpty() ? list_->smallIcons_->Icon(item.iconNumber_)
+                                                       : list_->smallIcons_->Icon(item.iconKey_);
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+        default: return QVariant();
+        }
+    }
+
+    // Only the view calls this, for a check box the user toggled.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 ||
+            index.row() >= list_->committed_)
+            return false;
+        ListItem* item = list_->items_[static_cast<size_t>(index.row())].get();
+        item->checked_ = value.toInt() == Qt::Checked;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        emit list_->ItemCheck(item);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (index.column() == 0 && list_->checkboxes_) flags |= Qt::ItemIsUserCheckable;
+        return flags;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+        if (section < 0 || section >= list_->ColumnCount()) return QVariant();
+        return list_->columns_[static_cast<size_t>(section)].text;
+    }
+
+    void RowChanged(int row, int column) {
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at);
+    }
+
+    using QAbstractTableModel::beginInsertColumns;
+    using QAbstractTableModel::beginInsertRows;
+    using QAbstractTableModel::endInsertColumns;
+    using QAbstractTableModel::beginRemoveRows;
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::changePersistentIndexList;
+    using QAbstractTableModel::endInsertRows;
+    using QAbstractTableModel::endRemoveRows;
+    using QAbstractTableModel::endResetModel;
+    using QAbstractTableModel::persistentIndexList;
+
+private:
+    ListView* list_;
+};
+
+// ---- ListItem ----
+
+int ListItem::Index() const {
+    if (position_ >= list_->indexDirtyFrom_) list_->RenumberFrom(list_->indexDirtyFrom_);
+    return position_ + 1;
+}
+
+void ListItem::Changed(int column) {
+    if (Index() - 1 < list_->committed_) list_->model_->RowChanged(position_, column);
+}
+
+void ListItem::SetText(const QString& text) {
+    text_ = text;
+    Changed(0);
+}
+
+QString ListItem::SubItem(int n) const {
+    if (n < 1 || n > SubItemCount()) return QString();
+    return subItems_[static_cast<size_t>(n - 1)].text;
+}
+
+void ListItem::GrowSubItems(int n) {
+    if (n <= SubItemCount()) return;
+    // Room for a sub-item per column at once: rows are filled one sub-item after the other.
+    const size_t wanted = static_cast<size_t>(std::max(n, list_->ColumnCount() - 1));
+    if (subItems_.capacity() < wanted) subItems_.reserve(wanted);
+    subItems_.resize(static_cast<size_t>(n));
+}
+
+void ListItem::SetSubItem(int n, const QString& text) {
+    if (n < 1) return;
+    GrowSubItems(n);
+    subItems_[static_cast<size_t>(n - 1)].text = text;
+    if (n < list_->ColumnCount()) Changed(n);
+}
+
+void ListItem::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Changed(0);
+}
+
+bool ListItem::Selected() const {
+    list_->CommitRows();  // a fill selects its first row
+    return selected_;
+}
+
+void ListItem::SetSelected(bool selected) { list_->SelectInView(this, selected); }
+
+void ListItem::SetForeColor(const QColor& colour) {
+    foreColor_ = colour;
+    Changed(0);
+}
+
+QColor ListItem::SubItemForeColor(int n) const {
+    if (n < 1 || n > SubItemCount()) return QColor();
+    return subItems_[static_cast<size_t>(n - 1)].colour;
+}
+
+void ListItem::SetSubItemForeColor(int n, const QColor& colour) {
+    if (n < 1) return;
+    GrowSubItems(n);
+    subItems_[static_cast<size_t>(n - 1)].colour = colour;
+    if (n < list_->ColumnCount()) Changed(n);
+}
+
+void ListItem::SetSmallIcon(int number) {
+    iconNumber_ = number;
+    iconKey_.clear();
+    Changed(0);
+}
+
+void ListItem::SetSmallIcon(const QString& key) {
+    iconKey_ = key;
+    iconNumber_ = 0;
+    Changed(0);
+}
+
+void ListItem::EnsureVisible() {
+    list_->Flush();
+    list_->scrollTo(list_->IndexOf(this));
+}
+
+// ---- ListView ----
+
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListViewModel(this)) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setModel(model_);
+    header()->setSectionsClickable(true);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < ColumnCount()) emit ColumnClick(Column(section + 1));
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListView::OnSelectionChanged);
+}
+
+ListView::~ListView() {
+    // The view must let go of the model before the rows go.
+    setModel(nullptr);
+}
+
+int ListView::AddColumn(const QString& key, const QString& caption, int widthTwips) {
+    const int index = ColumnCount() + 1;
+    if (columns_.empty()) {
+        // The view showed one column without a header until now.
+        model_->beginResetModel();
+        columns_.push_back({index, key, caption, widthTwips});
+        model_->endResetModel();
+        ReapplySelection();
+    } else {
+        model_->beginInsertColumns(QModelIndex(), index - 1, index - 1);
+        columns_.push_back({index, key, caption, widthTwips});
+        model_->endInsertColumns();
+    }
+    header()->resizeSection(index - 1, Twips(widthTwips));
+    return index;
+}
+
+ColumnHeader ListView::Column(int index) const {
+    if (index < 1 || index > ColumnCount()) return ColumnHeader();
+    return columns_[static_cast<size_t>(index - 1)];
+}
+
+void ListView::SetColumnWidth(int index, int widthTwips) {
+    if (index < 1 || index > ColumnCount()) return;
+    columns_[static_cast<size_t>(index - 1)].width = widthTwips;
+    header()->resizeSection(index - 1, Twips(widthTwips));
+}
+
+int ListView::ColumnWidth(int index) const {
+    if (index < 1 || index > ColumnCount()) return 0;
+    return columns_[static_cast<size_t>(index - 1)].width;
+}
+
+void ListView::SetColumnText(int index, const QString& caption) {
+    if (index < 1 || index > ColumnCount()) return;
+    columns_[static_cast<size_t>(index - 1)].text = caption;
+    emit model_->headerDataChanged(Qt::Horizontal, index - 1, index - 1);
+}
+
+void ListView::SetCheckboxes(bool on) {
+    if (checkboxes_ == on) return;
+    checkboxes_ = on;
+    viewport()->update();
+}
+
+void ListView::SetMultiSelect(bool on) {
+    multiSelect_ = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListView::SetSmallIcons(ImageList* images) {
+    smallIcons_ = images;
+    viewport()->update();
+}
+
+ListItem* ListView::Add(const QString& key, const QString& text) {
+    if (!key.isEmpty() && keys_.contains(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
+    std::unique_ptr<ListItem> item(new ListItem(this, key, text));
+    item->position_ = Count();
+    ListItem* row = item.get();
+    items_.push_back(std::move(item));
+    if (!key.isEmpty()) keys_.insert(key, row);
+    ScheduleFlush();
+    return row;
+}
+
+void ListView::ScheduleFlush() {
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+void ListView::Flush() {
+    flushScheduled_ = false;
+    CommitRows();
+    if (selectionPending_) SyncSelection();
+}
+
+void ListView::CommitRows() {
+    if (committed_ >= Count()) return;
+    const bool wasEmpty = committed_ == 0;
+    model_->beginInsertRows(QModelIndex(), committed_, Count() - 1);
+    committed_ = Count();
+    model_->endInsertRows();
+    if (wasEmpty && !selectionModel()->currentIndex().isValid()) {
+        // After a fill the first row is the selected one, as the windows expect.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        setAutoScroll(scroll);
+    }
+}
+
+ListItem* ListView::Item(int position) const {
+    if (position < 1 || position > Count()) return nullptr;
+    return items_[static_cast<size_t>(position - 1)].get();
+}
+
+void ListView::RenumberFrom(int position) const {
+    for (size_t i = static_cast<size_t>(std::max(0, position)); i < items_.size(); ++i)
+        items_[i]->position_ = static_cast<int>(i);
+    indexDirtyFrom_ = INT_MAX;
+}
+
+QModelIndex ListView::IndexOf(const ListItem* item, int column) const {
+    return model_->index(item->Index() - 1, column);
+}
+
+void ListView::Remove(int position) {
+    if (position < 1 || position > Count()) return;
+    Flush();
+    const int row = position - 1;
+    ListItem* item = items_[static_cast<size_t>(row)].get();
+    if (item->selected_) {
+        item->selected_ = false;
+        --selectedCount_;
+    }
+    if (!item->key_.isEmpty()) keys_.remove(item->key_);
+    // Qt would make a neighbour of a removed current row current and selected.
+    if (selectionModel()->currentIndex().row() == row) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    model_->beginRemoveRows(QModelIndex(), row, row);
+    items_.erase(items_.begin() + row);
+    committed_ = Count();
+    indexDirtyFrom_ = std::min(indexDirtyFrom_, row);
+    model_->endRemoveRows();
+}
+
+void ListView::Remove(ListItem* item) {
+    if (item && item->list_ == this) Remove(item->Index());
+}
+
+void ListView::Clear() {
+    model_->beginResetModel();
+    items_.clear();
+    keys_.clear();
+    committed_ = 0;
+    selectedCount_ = 0;
+    selectionPending_ = false;
+    pendingCurrent_ = nullptr;
+    indexDirtyFrom_ = INT_MAX;
+    model_->endResetModel();
+}
+
+void ListView::SelectInView(ListItem* item, bool selected) {
+    CommitRows();
+    if (multiSelect_) {
+        // The rows' flags change now; the view's selection follows in one go
+        // (Flush), so that selecting thousands of rows stays linear.
+        if (item->selected_ != selected) {
+            item->selected_ = selected;
+            selectedCount_ += selected ? 1 : -1;
+            selectionPending_ = true;
+        }
+        if (selected) {
+            pendingCurrent_ = item;
+            selectionPending_ = true;
+        }
+        if (selectionPending_) ScheduleFlush();
+        return;
+    }
+    if (!selected && !item->selected_) return;
+    Flush();
+    const QModelIndex index = IndexOf(item);
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);  // selecting from code scrolls nothing; EnsureVisible does
+    if (selected) {
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+    setAutoScroll(scroll);
+}
+
+// The view's selection as the rows' flags have it.
+QItemSelection ListView::SelectionFromFlags() const {
+    QItemSelection selection;
+    const int lastColumn = model_->columnCount() - 1;
+    int runStart = -1;
+    for (int row = 0; row <= committed_; ++row) {
+        const bool on = row < committed_ && items_[static_cast<size_t>(row)]->selected_;
+        if (on && runStart < 0) runStart = row;
+        if (!on && runStart >= 0) {
+            selection.append(QItemSelectionRange(model_->index(runStart, 0), model_->index(row - 1, lastColumn)));
+            runStart = -1;
+        }
+    }
+    return selection;
+}
+
+void ListView::SyncSelection() {
+    selectionPending_ = false;
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->select(SelectionFromFlags(), QItemSelectionModel::ClearAndSelect);
+    if (ListItem* current = pendingCurrent_) {
+        pendingCurrent_ = nullptr;
+        selectionModel()->setCurrentIndex(IndexOf(current), QItemSelectionModel::NoUpdate);
+    }
+    setAutoScroll(scroll);
+}
+
+void ListView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    auto mark = [this](const QItemSelection& ranges, bool on) {
+        for (const QItemSelectionRange& range : ranges) {
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                if (row < 0 || row >= Count()) continue;
+                ListItem& item = *items_[static_cast<size_t>(row)];
+                if (item.selected_ == on) continue;
+                item.selected_ = on;
+                selectedCount_ += on ? 1 : -1;
+            }
+        }
+    };
+    mark(deselected, false);
+    mark(selected, true);
+}
+
+// Gives the view's selection the rows whose flag is set, after a reset
+// emptied it.
+void ListView::ReapplySelection() {
+    const QItemSelection selection = SelectionFromFlags();
+    if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select);
+}
+
+void ListView::Remove(const std::vector<ListItem*>& items) {
+    Flush();
+    bool any = false;
+    for (ListItem* item : items) {
+        if (item && item->list_ == this) {
+            item->list_ = nullptr;  // marks it for removal
+            any = true;
+        }
+    }
+    if (!any) return;
+    const QModelIndex currentIndex = selectionModel()->currentIndex();
+    ListItem* current = currentIndex.isValid() && currentIndex.row() < Count()
+                            ? items_[static_cast<size_t>(currentIndex.row())].get()
+                            : nullptr;
+    model_->beginResetModel();
+    std::vector<std::unique_ptr<ListItem>> kept;
+    kept.reserve(items_.size());
+    for (auto& item : items_) {
+        if (item->list_) {
+            kept.push_back(std::move(item));
+            continue;
+        }
+        if (item->selected_) --selectedCount_;
+        if (!item->key_.isEmpty()) keys_.remove(item->key_);
+        if (item.get() == current) current = nullptr;
+    }
+    items_ = std::move(kept);
+    committed_ = Count();
+    RenumberFrom(0);
+    model_->endResetModel();
+    ReapplySelection();
+    if (current) selectionModel()->setCurrentIndex(model_->index(current->position_, 0), QItemSelectionModel::NoUpdate);
+}
+
+ListItem* ListView::SelectedItem() const {
+    const_cast<ListView*>(this)->Flush();  // a fill selects its first row
+    if (selectedCount_ <= 0) return nullptr;
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (current.isValid() && current.row() < Count()) {
+        ListItem* item = items_[static_cast<size_t>(current.row())].get();
+        if (item->selected_) return item;
+    }
+    for (const auto& item : items_) {
+        if (item->selected_) return item.get();
+    }
+    return nullptr;
+}
+
+std::vector<ListItem*> ListView::SelectedItems() const {
+    const_cast<ListView*>(this)->CommitRows();
+    std::vector<ListItem*> result;
+    if (selectedCount_ <= 0) return result;
+    result.reserve(static_cast<size_t>(selectedCount_));
+    for (const auto& item : items_) {
+        if (item->selected_) result.push_back(item.get());
+    }
+    return result;
+}
+
+void ListView::SetSorted(bool sorted) {
+    sorted_ = sorted;
+    if (!sorted) return;
+    Flush();
+    const int column = sortKey_;
+    auto textOf = [column](const ListItem& item) -> QString {
+        return column <= 0 ? item.text_ : item.SubItem(column);
+    };
+    emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = model_->persistentIndexList();
+    std::vector<std::pair<ListItem*, int>> held;
+    held.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        held.emplace_back(index.row() < Count() ? items_[static_cast<size_t>(index.row())].get() : nullptr,
+                          index.column());
+    std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
+        return QString::compare(textOf(*a), textOf(*b), Qt::CaseInsensitive) < 0;
+    });
+    RenumberFrom(0);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto& [item, col] : held)
+        after.append(item ? model_->index(item->position_, col) : QModelIndex());
+    model_->changePersistentIndexList(before, after);
+    emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event) {
+    Flush();
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    QPointer<ListView> self(this);
+    QTreeView::mousePressEvent(event);
+    if (!self) return;
+    if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
+}
+
+
+void ListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = viewport()->mapTo(this, event->position().toPoint());
+    const int button = ButtonCode(event->button());
+    const int shift = ShiftState(event->modifiers());
+    QPointer<ListView> self(this);
+    QTreeView::mouseReleaseEvent(event);
+    if (!self) return;
+    emit MouseUp(button, shift, at.x() * 15, at.y() * 15);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPointer<ListView> self(this);
+    QTreeView::mouseDoubleClickEvent(event);
+    if (self) emit DblClick();
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    Flush();
+    QPointer<ListView> self(this);
+    int code = KeyAsciiCode(*event);
+    const int typed = code;
+    if (code != 0) {
+        emit KeyPress(code);
+        if (!self) return;
+        if (code == 0) {
+            event->accept();
+            return;
+        }
+    }
+    const QModelIndex before = currentIndex();
+    if (code != typed) {
+        QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(QChar(code)),
+                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QTreeView::keyPressEvent(&retyped);
+    } else {
+        QTreeView::keyPressEvent(event);
+    }
+    if (!self) return;
+    // Enter stays with the list: it is no press of the window's default button.
+    if (code == 13) event->accept();
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before && now.row() < Count())
+        emit ItemClick(items_[static_cast<size_t>(now.row())].get());
+}
+
+} // namespace velkor

@@ -1,0 +1,232 @@
+#pragma once
+// The list view of every window: a report view with column headers, optional
+// check boxes and several selected rows, on a model of its own.
+//
+// Rows (ListItem) are appended with an optional key and a text; each has
+// sub-items (sub-item n shows in column n + 1), a Tag (the row's record
+// text), a check state, text colours and a small icon. Rows are reached by
+// their 1-based position (Item) or by key (Find). A ListItem pointer stays
+// valid until its row is removed or the list is cleared.
+//
+//     lvwAccounts->AddColumn("_id", "Acc. ID", 1764);
+//     ListItem* row = lvwAccounts->Add("_account_0", "2");   // throws on a repeated key
+//     row->SetSubItem(1, "admin");
+//     row->SetTag(record);
+//     row->SetChecked(true);
+//
+// Events come from the user only (mouse and keyboard), never from code that
+// fills the list or sets Checked or Selected:
+//   ItemClick(row)       a row pressed with any button, or a keyboard move
+//                        that changes the current row
+//   ItemCheck(row)       the user toggled a row's check box (mouse or Space)
+//   ColumnClick(header)  a column header clicked; header.index is 1-based
+//   DblClick()           a double click anywhere in the list
+//   MouseUp(button, shift, x, y)   button 1 left, 2 right, 4 middle; shift
+//                        1 Shift, 2 Ctrl, 4 Alt; x, y in twips in the control
+//   KeyPress(keyAscii)   before the key acts; set it to 0 to cancel the key
+//                        (it then goes no further, not to the window either)
+//
+// Filling is cheap: rows appended in a row are announced to the view in one
+// go (when the program next returns to its event loop, or at the next call
+// that needs the view: selection, scrolling, sorting, removal), so a fill of
+// 100,000 rows costs no repaint or signal per row. After a fill into an empty
+// list its first row is the selected one. In a list with multiple selection,
+// rows selected or deselected from code reach the view in one go as well.
+
+#include "core/errors.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTreeView>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace velkor {
+
+class ImageList;
+class ListView;
+
+struct ColumnHeader {
+    int index = 0;  // 1-based
+    QString key;
+    QString text;
+    int width = 0;  // twips
+};
+
+class ListItem {
+public:
+    const QString& Key() const { return key_; }
+    // 1-based position in the list.
+    int Index() const;
+
+    const QString& Text() const { return text_; }
+    void SetText(const QString& text);
+    const QString& Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+
+    // Sub-item n (from 1); "" when it was never set. Setting one beyond the
+    // last fills the ones between with "". A row may hold more sub-items than
+    // the list has columns; the extra ones are kept but not shown.
+    QString SubItem(int n) const;
+    void SetSubItem(int n, const QString& text);
+    int SubItemCount() const { return static_cast<int>(subItems_.size()); }
+
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);  // raises no ItemCheck
+
+    bool Selected() const;
+    // Raises no ItemClick. Selecting makes the row the current one; in a list
+    // without multiple selection it deselects every other row.
+    void SetSelected(bool selected);
+
+    // Text colour of the row's own text (column 1) and of a sub-item; an
+    // invalid colour means the list's default.
+    QColor ForeColor() const { return foreColor_; }
+    void SetForeColor(const QColor& colour);
+    QColor SubItemForeColor(int n) const;
+    void SetSubItemForeColor(int n, const QColor& colour);
+
+    // The small icon, from the list's image list, by number (from 1) or key.
+    void SetSmallIcon(int number);
+    void SetSmallIcon(const QString& key);
+
+    // Scrolls the list so that this row is visible.
+    void EnsureVisible();
+
+    ListView* List() const { return list_; }
+
+private:
+    friend class ListView;
+    friend class ListViewModel;
+    struct Cell {
+        QString text;
+        QColor colour;
+    };
+    ListItem(ListView* list, const QString& key, const QString& text) : list_(list), key_(key), text_(text) {}
+    void Changed(int column);
+    void GrowSubItems(int n);
+
+    ListView* list_;
+    QString key_;
+    QString text_;
+    QString tag_;
+    std::vector<Cell> subItems_;
+    QColor foreColor_;
+    int iconNumber_ = 0;
+    QString iconKey_;
+    bool checked_ = false;
+    bool selected_ = false;
+    mutable int position_ = 0;  // 0-based; see ListView::indexDirtyFrom_
+};
+
+class ListViewModel;
+
+class ListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget* parent = nullptr);
+    ~ListView() override;
+
+    // Columns.
+    int AddColumn(const QString& key, const QString& caption, int widthTwips);  // its 1-based index
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    ColumnHeader Column(int index) const;  // 1-based; an empty header outside
+    void SetColumnWidth(int index, int widthTwips);
+    int ColumnWidth(int index) const;  // twips
+    void SetColumnText(int index, const QString& caption);
+
+    // Options.
+    void SetCheckboxes(bool on);
+    bool Checkboxes() const { return checkboxes_; }
+    void SetMultiSelect(bool on);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetSmallIcons(ImageList* images);
+    ImageList* SmallIcons() const { return smallIcons_; }
+
+    // Rows. Add throws VelkorError(ErrorNumber::kKeyNotUnique) and adds
+    // nothing when the key is already present; an empty key is no key.
+    ListItem* Add(const QString& key, const QString& text);
+    ListItem* Add(const QString& text) { return Add(QString(), text); }
+    int Count() const { return static_cast<int>(items_.size()); }
+    ListItem* Item(int position) const;  // 1-based; null outside
+    ListItem* Find(const QString& key) const { return keys_.value(key, nullptr); }
+    bool Contains(const QString& key) const { return keys_.contains(key); }
+    // Removing rows selects no other row (the rows still selected stay so).
+    // Each removal costs the view a pass over its selection: to remove
+    // thousands of rows, collect them and use Remove(rows).
+    void Remove(int position);  // 1-based; nothing outside
+    void Remove(ListItem* item);
+    // Removes many rows at once (null entries and rows of other lists are
+    // passed over): one update of the view instead of one per row, so a
+    // removal of thousands of selected rows stays fast. The other rows keep
+    // their selection and the focus stays on its row when that one remains.
+    void Remove(const std::vector<ListItem*>& items);
+    void Clear();
+
+    // The selected row that has the focus, else the first selected row, else null.
+    ListItem* SelectedItem() const;
+    // Every selected row, in list order.
+    std::vector<ListItem*> SelectedItems() const;
+
+    // Sorting: SetSorted(true) sorts the rows once, stable and ascending by
+    // the text of column SortKey() + 1 (0 the row text), without regard to
+    // letter case. Rows added later are appended where they are added, also
+    // while Sorted() reads true; SetSorted(false) changes no row.
+    void SetSortKey(int column) { sortKey_ = column; }
+    int SortKey() const { return sortKey_; }
+    void SetSorted(bool sorted);
+    bool Sorted() const { return sorted_; }
+
+    // Announces rows appended since the last call to the view at once;
+    // normally not needed (see the top of this file).
+    void Flush();
+
+signals:
+    void ItemClick(ListItem* item);
+    void ItemCheck(ListItem* item);
+    void ColumnClick(const ColumnHeader& header);
+    void DblClick();
+    void MouseUp(int button, int shift, int x, int y);
+    void KeyPress(int& keyAscii);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class ListItem;
+    friend class ListViewModel;
+    void RenumberFrom(int position) const;
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void ScheduleFlush();
+    QModelIndex IndexOf(const ListItem* item, int column = 0) const;
+    void SelectInView(ListItem* item, bool selected);
+    void ReapplySelection();
+    void CommitRows();
+    void SyncSelection();
+    QItemSelection SelectionFromFlags() const;
+
+    ListViewModel* model_ = nullptr;
+    std::vector<std::unique_ptr<ListItem>> items_;
+    QHash<QString, ListItem*> keys_;
+    std::vector<ColumnHeader> columns_;
+    ImageList* smallIcons_ = nullptr;
+    int committed_ = 0;  // rows the view has been told of: a prefix of items_
+    bool flushScheduled_ = false;
+    mutable int indexDirtyFrom_ = INT_MAX;  // positions from here on may be stale
+    int selectedCount_ = 0;
+    bool selectionPending_ = false;  // flags changed that the view's selection lacks
+    ListItem* pendingCurrent_ = nullptr;
+    int sortKey_ = 0;
+    bool sorted_ = false;
+    bool checkboxes_ = false;
+    bool multiSelect_ = false;
+};
+
+} // namespace velkor

@@ -1,0 +1,352 @@
+#include "ui/controls/treeview.h"
+
+#include "ui/controls/imagelist.h"
+
+#include <QAbstractItemModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace velkor {
+namespace {
+// Above this many nodes waiting, the view is told by one reset instead of
+// one insert per parent.
+constexpr int kResetThreshold = 256;
+} // namespace
+
+class TreeViewModel : public QAbstractItemModel {
+public:
+    explicit TreeViewModel(TreeView* tree) : QAbstractItemModel(tree), tree_(tree) {}
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
+        if (column != 0 || row < 0) return QModelIndex();
+        const TreeNode* owner = parent.isValid() ? tree_->NodeOf(parent) : tree_->root_.get();
+        if (!owner || row >= owner->committedChildren_) return QModelIndex();
+        return createIndex(row, 0, owner->children_[static_cast<size_t>(row)]);
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override {
+        const TreeNode* node = tree_->NodeOf(child);
+        if (!node || node->parent_ == tree_->root_.get()) return QModelIndex();
+        return createIndex(node->parent_->rowInParent_, 0, node->parent_);
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        if (parent.column() > 0) return 0;
+        const TreeNode* owner = parent.isValid() ? tree_->NodeOf(parent) : tree_->root_.get();
+        return owner ? owner->committedChildren_ : 0;
+    }
+
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const TreeNode* node = tree_->NodeOf(index);
+        if (!node) return QVariant();
+        if (role == Qt::DisplayRole) return node->text_;
+        if (role == Qt::DecorationRole && tree_->images_) {
+            const QString& key =
+                node == tree_->selected_ && !node->selectedImage_.isEmpty() ? node->selectedImage_ : node->image_;
+            if (key.isEmpty()) return QVariant();
+            const QIcon icon = tree_->images_->Icon(key);
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+        return QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void NodeChanged(const QModelIndex& at) { emit dataChanged(at, at); }
+
+    using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginRemoveRows;
+    using QAbstractItemModel::beginResetModel;
+    using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endRemoveRows;
+    using QAbstractItemModel::endResetModel;
+
+private:
+    TreeView* tree_;
+};
+
+// ---- TreeNode ----
+
+int TreeNode::Index() const {
+    if (position_ >= tree_->indexDirtyFrom_) tree_->RenumberFrom(tree_->indexDirtyFrom_);
+    return position_ + 1;
+}
+
+TreeNode* TreeNode::Parent() const { return parent_ == tree_->root_.get() ? nullptr : parent_; }
+
+void TreeNode::Changed() {
+    if (tree_->IsCommitted(this)) tree_->model_->NodeChanged(tree_->IndexOf(this));
+}
+
+void TreeNode::SetText(const QString& text) {
+    text_ = text;
+    Changed();
+}
+
+void TreeNode::SetImage(const QString& key) {
+    image_ = key;
+    Changed();
+}
+
+void TreeNode::SetSelectedImage(const QString& key) {
+    selectedImage_ = key;
+    Changed();
+}
+
+void TreeNode::SetExpanded(bool expanded) {
+    tree_->Flush();
+    expanded_ = expanded;
+    tree_->setExpanded(tree_->IndexOf(this), expanded);
+}
+
+bool TreeNode::Selected() const { return tree_->SelectedItem() == this; }
+
+void TreeNode::SetSelected(bool selected) {
+    if (selected) tree_->Select(this);
+    else if (Selected()) tree_->Select(nullptr);
+}
+
+void TreeNode::EnsureVisible() {
+    tree_->Flush();
+    for (TreeNode* up = Parent(); up; up = up->Parent()) {
+        up->expanded_ = true;
+        tree_->setExpanded(tree_->IndexOf(up), true);
+    }
+    tree_->scrollTo(tree_->IndexOf(this));
+}
+
+// ---- TreeView ----
+
+TreeView::TreeView(QWidget* parent)
+    : QTreeView(parent), model_(new TreeViewModel(this)), root_(new TreeNode(this, nullptr, QString(), QString())) {
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(true);
+    setModel(model_);
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (TreeNode* node = NodeOf(index)) node->expanded_ = true;
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (TreeNode* node = NodeOf(index)) node->expanded_ = false;
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList chosen = selectionModel()->selectedIndexes();
+        TreeNode* before = selected_;
+        selected_ = chosen.isEmpty() ? nullptr : NodeOf(chosen.first());
+        // The selected-image of the node that lost or gained the selection.
+        if (before && before != selected_ && IsCommitted(before)) model_->NodeChanged(IndexOf(before));
+        if (selected_ && before != selected_) model_->NodeChanged(IndexOf(selected_));
+    });
+}
+
+TreeView::~TreeView() { setModel(nullptr); }
+
+void TreeView::SetImageList(ImageList* images) {
+    images_ = images;
+    viewport()->update();
+}
+
+TreeNode* TreeView::Add(const QString& key, const QString& text, const QString& image,
+                        const QString& selectedImage) {
+    return Add(QString(), TreeRelation::Child, key, text, image, selectedImage);
+}
+
+TreeNode* TreeView::Add(const QString& relative, TreeRelation, const QString& key, const QString& text,
+                        const QString& image, const QString& selectedImage) {
+    TreeNode* parent = root_.get();
+    if (!relative.isEmpty()) {
+        parent = Find(relative);
+        if (!parent) throw MakeError(ErrorNumber::kElementNotFound);
+    }
+    if (!key.isEmpty() && keys_.contains(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
+    std::unique_ptr<TreeNode> node(new TreeNode(this, parent, key, text));
+    TreeNode* added = node.get();
+    added->image_ = image;
+    added->selectedImage_ = selectedImage;
+    added->position_ = Count();
+    added->rowInParent_ = parent->Children();
+    parent->children_.push_back(added);
+    nodes_.push_back(std::move(node));
+    if (!key.isEmpty()) keys_.insert(key, added);
+    if (!parent->pendingListed_) {
+        parent->pendingListed_ = true;
+        pendingParents_.push_back(parent);
+    }
+    ++pendingCount_;
+    ScheduleFlush();
+    return added;
+}
+
+void TreeView::ScheduleFlush() {
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+bool TreeView::IsCommitted(const TreeNode* node) const {
+    for (; node != root_.get(); node = node->parent_) {
+        if (node->rowInParent_ >= node->parent_->committedChildren_) return false;
+    }
+    return true;
+}
+
+void TreeView::CommitSubtree(TreeNode* node) {
+    node->committedChildren_ = node->Children();
+    for (TreeNode* child : node->children_) CommitSubtree(child);
+}
+
+void TreeView::Flush() {
+    flushScheduled_ = false;
+    if (pendingCount_ == 0) return;
+    if (pendingCount_ > kResetThreshold) {
+        TreeNode* selected = selected_;
+        model_->beginResetModel();
+        CommitSubtree(root_.get());
+        model_->endResetModel();
+        selected_ = nullptr;
+        for (TreeNode* parent : pendingParents_) parent->pendingListed_ = false;
+        pendingParents_.clear();
+        pendingCount_ = 0;
+        // A reset forgets what was expanded and selected: give it back.
+        for (const auto& node : nodes_) {
+            if (node->expanded_) setExpanded(IndexOf(node.get()), true);
+        }
+        if (selected) Select(selected);
+        return;
+    }
+    std::vector<TreeNode*> parents;
+    parents.swap(pendingParents_);
+    pendingCount_ = 0;
+    for (TreeNode* parent : parents) {
+        parent->pendingListed_ = false;
+        // A parent the view does not know yet comes with its ancestor's insert.
+        if (!IsCommitted(parent) || parent->committedChildren_ >= parent->Children()) continue;
+        const QModelIndex at = parent == root_.get() ? QModelIndex() : IndexOf(parent);
+        model_->beginInsertRows(at, parent->committedChildren_, parent->Children() - 1);
+        for (int i = parent->committedChildren_; i < parent->Children(); ++i)
+            CommitSubtree(parent->children_[static_cast<size_t>(i)]);
+        parent->committedChildren_ = parent->Children();
+        model_->endInsertRows();
+    }
+}
+
+TreeNode* TreeView::Item(int position) const {
+    if (position < 1 || position > Count()) return nullptr;
+    return nodes_[static_cast<size_t>(position - 1)].get();
+}
+
+void TreeView::RenumberFrom(int position) const {
+    for (size_t i = static_cast<size_t>(std::max(0, position)); i < nodes_.size(); ++i)
+        nodes_[i]->position_ = static_cast<int>(i);
+    indexDirtyFrom_ = INT_MAX;
+}
+
+QModelIndex TreeView::IndexOf(const TreeNode* node) const {
+    if (!node || node == root_.get()) return QModelIndex();
+    return model_->index(node->rowInParent_, 0, IndexOf(node->parent_));
+}
+
+TreeNode* TreeView::NodeOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != model_) return nullptr;
+    return static_cast<TreeNode*>(index.internalPointer());
+}
+
+void TreeView::Select(TreeNode* node) {
+    Flush();
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);  // EnsureVisible scrolls, selecting does not
+    if (node) {
+        selectionModel()->setCurrentIndex(IndexOf(node), QItemSelectionModel::ClearAndSelect);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    setAutoScroll(scroll);
+}
+
+TreeNode* TreeView::SelectedItem() const {
+    const_cast<TreeView*>(this)->Flush();
+    return selected_;
+}
+
+void TreeView::Remove(int position) { Remove(Item(position)); }
+
+void TreeView::Remove(TreeNode* node) {
+    if (!node || node->tree_ != this || node->removed_) return;
+    Flush();
+    // The node and everything under it.
+    std::vector<TreeNode*> gone{node};
+    for (size_t i = 0; i < gone.size(); ++i)
+        gone.insert(gone.end(), gone[i]->children_.begin(), gone[i]->children_.end());
+    int firstPosition = INT_MAX;
+    for (TreeNode* each : gone) {
+        each->removed_ = true;
+        firstPosition = std::min(firstPosition, each->Index() - 1);
+        if (!each->key_.isEmpty()) keys_.remove(each->key_);
+    }
+    // Qt would select a neighbour of a removed current node; no node is
+    // selected then, so that nothing is written into a node nobody chose.
+    const TreeNode* current = NodeOf(selectionModel()->currentIndex());
+    if ((current && current->removed_) || (selected_ && selected_->removed_)) selectionModel()->clear();
+    TreeNode* parent = node->parent_;
+    const int row = node->rowInParent_;
+    model_->beginRemoveRows(parent == root_.get() ? QModelIndex() : IndexOf(parent), row, row);
+    parent->children_.erase(parent->children_.begin() + row);
+    --parent->committedChildren_;
+    for (size_t i = static_cast<size_t>(row); i < parent->children_.size(); ++i)
+        parent->children_[i]->rowInParent_ = static_cast<int>(i);
+    model_->endRemoveRows();
+    // The view forgot the removed rows; the selection went with them.
+    if (selected_ && selected_->removed_) selected_ = nullptr;
+    std::erase_if(nodes_, [](const std::unique_ptr<TreeNode>& each) { return each->removed_; });
+    indexDirtyFrom_ = std::min(indexDirtyFrom_, firstPosition);
+}
+
+void TreeView::Clear() {
+    model_->beginResetModel();
+    nodes_.clear();
+    keys_.clear();
+    root_->children_.clear();
+    root_->committedChildren_ = 0;
+    root_->pendingListed_ = false;
+    pendingParents_.clear();
+    pendingCount_ = 0;
+    selected_ = nullptr;
+    indexDirtyFrom_ = INT_MAX;
+    model_->endResetModel();
+}
+
+void TreeView::mousePressEvent(QMouseEvent* event) {
+    Flush();
+    const QPoint at = event->position().toPoint();
+    const QModelIndex hit = indexAt(at);
+    // A press left of the node's own rectangle is on its expand arrow.
+    const bool onNode = hit.isValid() && at.x() >= visualRect(hit).left();
+    QPointer<TreeView> self(this);
+    QTreeView::mousePressEvent(event);
+    if (!self || !onNode) return;
+    if (TreeNode* node = NodeOf(hit); node && !node->removed_) emit NodeClick(node);
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event) {
+    Flush();
+    const QModelIndex before = currentIndex();
+    QPointer<TreeView> self(this);
+    QTreeView::keyPressEvent(event);
+    if (!self) return;
+    const QModelIndex now = currentIndex();
+    if (now.isValid() && now != before) {
+        if (TreeNode* node = NodeOf(now)) emit NodeClick(node);
+    }
+}
+
+} // namespace velkor

@@ -1,0 +1,165 @@
+#pragma once
+// The tree view of every window, on a model of its own.
+//
+// Nodes (TreeNode) are added at the top level or as the last child of a
+// relative given by key, with a key, a text and optional image keys (from the
+// tree's image list). The tree keeps them in the order they were added: that
+// is their "node order", and Item(i) gives the i-th node added (from 1),
+// whatever its place in the tree. A TreeNode pointer stays valid until the
+// node (or one of its ancestors) is removed or the tree cleared.
+//
+//     tvwAccounts->Add("_accounts", "Accounts");                     // top level
+//     TreeNode* account = tvwAccounts->Add("_accounts", TreeRelation::Child, "_account2000000", "admin");
+//     account->SetTag(record);
+//
+// Add throws VelkorError with ErrorNumber::kKeyNotUnique when the key is
+// present and ErrorNumber::kElementNotFound when the relative is missing; in
+// both cases nothing is added.
+//
+// NodeClick(node) comes from the user only: a press on a node (not on its
+// expand arrow) with any button, or a keyboard move to another node. Code that
+// selects, adds or removes nodes raises none; windows that want the handler
+// to run for a node call it themselves.
+//
+// As with the list view, nodes added in a row reach the view in one go, so a
+// fill of several hundred thousand nodes costs no signal per node.
+
+#include "core/errors.h"
+
+#include <QHash>
+#include <QString>
+#include <QTreeView>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace velkor {
+
+class ImageList;
+class TreeView;
+
+enum class TreeRelation { Child };
+
+class TreeNode {
+public:
+    const QString& Key() const { return key_; }
+    // 1-based position in the order of adding.
+    int Index() const;
+
+    const QString& Text() const { return text_; }
+    void SetText(const QString& text);
+    const QString& Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+
+    // The parent node; null at the top level.
+    TreeNode* Parent() const;
+    // The number of children, and the children in the order added.
+    int Children() const { return static_cast<int>(children_.size()); }
+    const std::vector<TreeNode*>& ChildNodes() const { return children_; }
+
+    bool Expanded() const { return expanded_; }
+    void SetExpanded(bool expanded);
+    // The selected node of the tree; setting raises no NodeClick.
+    bool Selected() const;
+    void SetSelected(bool selected);
+    // Expands the ancestors and scrolls the node into view.
+    void EnsureVisible();
+
+    const QString& Image() const { return image_; }
+    void SetImage(const QString& key);
+    const QString& SelectedImage() const { return selectedImage_; }
+    void SetSelectedImage(const QString& key);
+
+    TreeView* Tree() const { return tree_; }
+
+private:
+    friend class TreeView;
+    friend class TreeViewModel;
+    TreeNode(TreeView* tree, TreeNode* parent, const QString& key, const QString& text)
+        : tree_(tree), parent_(parent), key_(key), text_(text) {}
+    void Changed();
+
+    TreeView* tree_;
+    TreeNode* parent_;  // the tree's hidden root for top-level nodes
+    QString key_;
+    QString text_;
+    QString tag_;
+    QString image_;
+    QString selectedImage_;
+    std::vector<TreeNode*> children_;
+    int rowInParent_ = 0;
+    int committedChildren_ = 0;  // children the view has been told of: a prefix
+    bool pendingListed_ = false;
+    bool expanded_ = false;
+    bool removed_ = false;
+    mutable int position_ = 0;  // 0-based order of adding; see TreeView::indexDirtyFrom_
+};
+
+class TreeViewModel;
+
+class TreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+    ~TreeView() override;
+
+    void SetImageList(ImageList* images);
+    ImageList* Images() const { return images_; }
+
+    // A top-level node.
+    TreeNode* Add(const QString& key, const QString& text, const QString& image = QString(),
+                  const QString& selectedImage = QString());
+    // A node related to the node with key relative (an empty relative adds
+    // at the top level). Throws as described at the top of this file.
+    TreeNode* Add(const QString& relative, TreeRelation relation, const QString& key, const QString& text,
+                  const QString& image = QString(), const QString& selectedImage = QString());
+
+    int Count() const { return static_cast<int>(nodes_.size()); }
+    TreeNode* Item(int position) const;  // 1-based, order of adding; null outside
+    TreeNode* Find(const QString& key) const { return keys_.value(key, nullptr); }
+    bool Contains(const QString& key) const { return keys_.contains(key); }
+    // Removes the node with all its descendants. Raises no NodeClick, also
+    // when the selected node goes; no node is selected afterwards then.
+    void Remove(TreeNode* node);
+    void Remove(int position);
+    void Clear();
+
+    // The selected node, or null.
+    TreeNode* SelectedItem() const;
+
+    // Tells the view of nodes added since the last call at once; normally
+    // not needed.
+    void Flush();
+
+signals:
+    void NodeClick(TreeNode* node);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class TreeNode;
+    friend class TreeViewModel;
+    QModelIndex IndexOf(const TreeNode* node) const;
+    TreeNode* NodeOf(const QModelIndex& index) const;
+    bool IsCommitted(const TreeNode* node) const;
+    void CommitSubtree(TreeNode* node);
+    void RenumberFrom(int position) const;
+    void ScheduleFlush();
+    void Select(TreeNode* node);
+
+    TreeViewModel* model_ = nullptr;
+    std::unique_ptr<TreeNode> root_;  // hidden; its children are the top level
+    std::vector<std::unique_ptr<TreeNode>> nodes_;  // in the order of adding
+    QHash<QString, TreeNode*> keys_;
+    std::vector<TreeNode*> pendingParents_;
+    int pendingCount_ = 0;
+    bool flushScheduled_ = false;
+    mutable int indexDirtyFrom_ = INT_MAX;
+    TreeNode* selected_ = nullptr;
+    ImageList* images_ = nullptr;
+};
+
+} // namespace velkor

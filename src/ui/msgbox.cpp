@@ -1,0 +1,242 @@
+#include "ui/msgbox.h"
+
+#include "core/settings.h"
+#include "ui/twips.h"
+#include "core/version.h"
+#include "platform/program_dir.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+
+namespace velkor {
+namespace {
+
+constexpr int kBoxWidth = 5805;
+constexpr int kBoxHeight = 2370;
+constexpr int kMaxAutoCloseSeconds = 64;
+
+MsgBoxHook& Hook() {
+    static MsgBoxHook hook;
+    return hook;
+}
+
+QStyle::StandardPixmap IconPicture(int icon) {
+    switch (icon) {
+    case kIconQuestion: return QStyle::SP_MessageBoxQuestion;
+    case kIconWarning: return QStyle::SP_MessageBoxWarning;
+    case kIconError: return QStyle::SP_MessageBoxCritical;
+    default: return QStyle::SP_MessageBoxInformation;
+    }
+}
+
+} // namespace
+
+void SetMsgBoxHook(MsgBoxHook hook) { Hook() = std::move(hook); }
+
+int NegativeAnswer(int buttons) {
+    switch (buttons) {
+    case kButtonsOkayCancel:
+    case kButtonsRetryCancel: return kResultCancel;
+    case kButtonsYesNo: return kResultNo;
+    default: return kResultOkay;
+    }
+}
+
+QString BuildMsgBoxText(const QString& text) {
+    QString built = text;
+    built.replace(u'|', QStringLiteral("\r\n"));
+    built.replace(QStringLiteral("%maj%"), QString::number(kVersionMajor));
+    built.replace(QStringLiteral("%min%"), QStringLiteral("%1").arg(kVersionMinor, 2, 10, QChar(u'0')));
+    built.replace(QStringLiteral("%rev%"), QStringLiteral("%1").arg(kVersionRevision, 5, 10, QChar(u'0')));
+    built.replace(QStringLiteral("%path%"), ProgramDirectory());
+    built.replace(QStringLiteral("%title%"), ProgramName);
+    built.replace(QStringLiteral("%exe%"), ProgramFileName());
+    return built;
+}
+
+wMsgBoxEx::wMsgBoxEx(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wMsgBoxEx"));
+    setWindowTitle(QStringLiteral("Message"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Twips(kBoxWidth), Twips(kBoxHeight));
+    setModal(true);
+
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(Twips(210), Twips(180), Twips(675), Twips(645));
+    imgIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    for (int i = 0; i < 2; ++i) {
+        auto* area = new QPlainTextEdit(this);
+        area->setObjectName(QStringLiteral("txtText(%1)").arg(i));
+        area->setReadOnly(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setVerticalScrollBarPolicy(i == 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setBackgroundRole(QPalette::Button);
+        QPalette palette = area->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        area->setPalette(palette);
+        area->setGeometry(Twips(900), Twips(135), Twips(4785), Twips(i == 0 ? 1545 : 1620));
+        area->viewport()->installEventFilter(this);
+        area->hide();
+        txtText[i] = area;
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("fraContainer(%1)").arg(i));
+        frame->setGeometry(Twips(-495), Twips(1785), Twips(6450), Twips(690));
+        frame->hide();
+        fraContainer[i] = frame;
+    }
+    cmdOkayOnly = AddButton(fraContainer[3], QStringLiteral("cmdOkayOnly"), QStringLiteral("Okay"), 2017, 30, kResultOkay);
+    Command1 = AddButton(fraContainer[0], QStringLiteral("Command1"), QStringLiteral("Okay"), 1117, 15, kResultOkay);
+    Command2 = AddButton(fraContainer[0], QStringLiteral("Command2"), QStringLiteral("Cancel"), 2917, 15, kResultCancel);
+    Command4 = AddButton(fraContainer[2], QStringLiteral("Command4"), QStringLiteral("Retry"), 1117, 30, kResultRetry);
+    Command3 = AddButton(fraContainer[2], QStringLiteral("Command3"), QStringLiteral("Cancel"), 2917, 30, kResultCancel);
+    cmdYes = AddButton(fraContainer[1], QStringLiteral("cmdYes"), QStringLiteral("Yes"), 1117, 15, kResultYes);
+    cmdNo = AddButton(fraContainer[1], QStringLiteral("cmdNo"), QStringLiteral("No"), 2917, 15, kResultNo);
+
+    tmrAutoClose = new QTimer(this);
+    tmrAutoClose->setObjectName(QStringLiteral("tmrAutoClose"));
+    tmrAutoClose->setSingleShot(true);
+    connect(tmrAutoClose, &QTimer::timeout, this, [this] { Answer(NegativeAnswer(buttons_)); });
+    connect(this, &QDialog::finished, tmrAutoClose, &QTimer::stop);
+}
+
+QPushButton* wMsgBoxEx::AddButton(QFrame* frame, const QString& name, const QString& caption, int left, int top,
+                                  int code) {
+    auto* button = new QPushButton(caption, frame);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    // The buttons sit on a strip placed 525,150 inside the frame.
+    button->setGeometry(Twips(525 + left), Twips(150 + top), Twips(1770), Twips(330));
+    connect(button, &QPushButton::clicked, this, [this, code] { Answer(code); });
+    return button;
+}
+
+void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
+    buttons_ = request.buttons;
+    result_ = NegativeAnswer(buttons_);
+    if (request.onTop) SetWindowTopmost(this, true);
+    tmrAutoClose->stop();
+    if (request.autoCloseSeconds > 0)
+        tmrAutoClose->setInterval(std::min(request.autoCloseSeconds, kMaxAutoCloseSeconds) * 1000);
+
+    int frame = 3;
+    switch (request.buttons) {
+    case kButtonsOkayCancel: frame = 0; defaultButton_ = Command1; break;
+    case kButtonsRetryCancel: frame = 2; defaultButton_ = Command4; break;
+    case kButtonsYesNo: frame = 1; defaultButton_ = cmdYes; break;
+    default: frame = 3; defaultButton_ = cmdOkayOnly; break;
+    }
+    for (int i = 0; i < 4; ++i) fraContainer[i]->setVisible(i == frame);
+
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    const int w = width();
+    const int h = height();
+    switch (request.position) {
+    case 1: left_ = screen.left(); top_ = screen.top(); break;
+    case 2: left_ = screen.right() + 1 - w; top_ = screen.top(); break;
+    case 3: left_ = screen.left(); top_ = screen.bottom() + 1 - h; break;
+    case 4: left_ = screen.right() + 1 - w; top_ = screen.bottom() + 1 - h; break;
+    case 5: left_ = x(); top_ = y(); break;
+    default: left_ = screen.left() + screen.width() / 2 - w / 2; top_ = screen.top() + screen.height() / 2 - h / 2; break;
+    }
+
+    const int icon = request.icon >= 0 && request.icon <= 3 ? request.icon : kIconInformation;
+    const int side = Twips(480);
+    imgIcon->setPixmap(style()->standardIcon(IconPicture(icon)).pixmap(side, side));
+    setWindowTitle(request.title);
+
+    builtText_ = BuildMsgBoxText(request.text);
+    textArea_ = (!request.scrolling && request.text.count(u'|') <= 7) ? 1 : 0;
+    QPlainTextEdit* area = txtText[textArea_];
+    QString shown = builtText_;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    area->setPlainText(shown);
+    txtText[1 - textArea_]->hide();
+    area->show();
+    area->raise();
+
+    fraContainer[frame]->move(fraContainer[frame]->x(), Twips(kBoxHeight - 945));
+    area->resize(area->width(), Twips(kBoxHeight - 1155));
+    move(left_, top_);
+}
+
+int wMsgBoxEx::AutoCloseMilliseconds() const { return tmrAutoClose->interval(); }
+
+void wMsgBoxEx::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (tmrAutoClose->interval() > 0 && !tmrAutoClose->isActive()) tmrAutoClose->start();
+    if (defaultButton_) defaultButton_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void wMsgBoxEx::Answer(int code) {
+    result_ = code;
+    MsgBoxResultCode = code;
+    done(code);
+}
+
+// Escape and the close box give the set's negative answer.
+void wMsgBoxEx::reject() { Answer(NegativeAnswer(buttons_)); }
+
+bool wMsgBoxEx::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QPlainTextEdit* area : txtText) {
+            if (area && watched == area->viewport()) {
+                QTextCursor cursor = area->textCursor();
+                if (cursor.hasSelection()) {
+                    QClipboard* clipboard = QGuiApplication::clipboard();
+                    clipboard->clear();
+                    clipboard->setText(cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+                    cursor.clearSelection();
+                    area->setTextCursor(cursor);
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SetWindowTopmost(QWidget* window, bool onTop) {
+    if (!window) return false;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible) window->show();
+    return true;
+}
+
+int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
+             bool onTop, bool scrolling) {
+    const MsgBoxRequest request{text, icon, buttons, title, autoCloseSeconds, position, onTop, scrolling};
+    wMsgBoxEx box(QApplication::activeWindow());
+    box.Setup(request);
+    if (Hook()) {
+        if (const std::optional<int> answer = Hook()(request, box)) {
+            MsgBoxResultCode = *answer;
+            return *answer;
+        }
+    }
+    box.exec();
+    return box.Result();
+}
+
+int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds,
+                   int position, bool onTop, bool scrolling) {
+    MsgBoxEx(text, icon, buttons, title, autoCloseSeconds, position, onTop, scrolling);
+    return MsgBoxResultCode;
+}
+
+} // namespace velkor

@@ -1,0 +1,212 @@
+#include "ui/controls/treeview.h"
+
+#include "core/errors.h"
+#include "ui/controls/imagelist.h"
+#include "support/qt_print.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QPixmap>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+// Accounts and characters, added in the order the character editor adds them.
+class TreeViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree = std::make_unique<TreeView>();
+        tree->resize(300, 400);
+        tree->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tree.get()));
+        QObject::connect(tree.get(), &TreeView::NodeClick, tree.get(),
+                         [this](TreeNode* node) { clicks.append(node->Text()); });
+    }
+
+    void FillAccounts() {
+        tree->Add("_accounts", "Accounts");
+        tree->Add("_accounts", TreeRelation::Child, "_account1", "alice");
+        tree->Add("_accounts", TreeRelation::Child, "_account2", "bob");
+        tree->Find("_accounts")->SetExpanded(true);
+        tree->Add("_account1", TreeRelation::Child, "_player1,0", "Kali");
+        tree->Add("_account2", TreeRelation::Child, "_player2,0", "Bo");
+        tree->Add("_account1", TreeRelation::Child, "_player1,1", "Ann");
+        QApplication::processEvents();
+    }
+
+    QStringList NodeOrder() const {
+        QStringList texts;
+        for (int i = 1; i <= tree->Count(); ++i) texts << tree->Item(i)->Text();
+        return texts;
+    }
+
+    QPoint CentreOf(TreeNode* node) {
+        tree->Flush();
+        const QModelIndex index = IndexOfText(node->Text());
+        return tree->visualRect(index).center();
+    }
+
+    QModelIndex IndexOfText(const QString& text) {
+        const QModelIndexList hits =
+            tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.isEmpty() ? QModelIndex() : hits.first();
+    }
+
+    std::unique_ptr<TreeView> tree;
+    QStringList clicks;
+};
+
+int ErrorOf(const std::function<void()>& add) {
+    try {
+        add();
+    } catch (const VelkorError& error) {
+        return error.Info().number;
+    }
+    return 0;
+}
+
+TEST_F(TreeViewTest, TheTwoAddFailuresAreDistinctAndAddNothing) {
+    FillAccounts();
+    EXPECT_EQ(ErrorOf([&] { tree->Add("_account1", TreeRelation::Child, "_player1,0", "Twin"); }),
+              ErrorNumber::kKeyNotUnique);
+    EXPECT_EQ(ErrorOf([&] { tree->Add("_account9", TreeRelation::Child, "_player9,0", "Orphan"); }),
+              ErrorNumber::kElementNotFound);
+    EXPECT_EQ(ErrorOf([&] { tree->Add("_accounts", "Again"); }), ErrorNumber::kKeyNotUnique);
+    EXPECT_EQ(tree->Count(), 6);
+    EXPECT_EQ(tree->Find("_account1")->Children(), 2);
+    EXPECT_FALSE(tree->Contains("_player9,0"));
+}
+
+TEST_F(TreeViewTest, NodesKeepTheOrderOfAdding) {
+    FillAccounts();
+    EXPECT_EQ(NodeOrder(), QStringList({"Accounts", "alice", "bob", "Kali", "Bo", "Ann"}));
+    TreeNode* root = tree->Item(1);
+    TreeNode* alice = tree->Find("_account1");
+    EXPECT_EQ(root->Parent(), nullptr);
+    EXPECT_EQ(alice->Parent(), root);
+    EXPECT_EQ(tree->Find("_player1,1")->Parent(), alice);
+    EXPECT_EQ(root->Children(), 2);
+    ASSERT_EQ(alice->ChildNodes().size(), 2u);
+    EXPECT_EQ(alice->ChildNodes()[1]->Text(), "Ann");
+    EXPECT_EQ(tree->Find("_player2,0")->Index(), 5);
+    // In the view each child sits under its parent.
+    EXPECT_EQ(tree->model()->rowCount(), 1);
+    EXPECT_EQ(tree->model()->rowCount(IndexOfText("alice")), 2);
+    EXPECT_EQ(IndexOfText("Ann").parent(), IndexOfText("alice"));
+}
+
+TEST_F(TreeViewTest, RemovingANodeTakesItsDescendants) {
+    FillAccounts();
+    TreeNode* bo = tree->Find("_player2,0");
+    tree->Remove(tree->Find("_account1"));
+    EXPECT_EQ(NodeOrder(), QStringList({"Accounts", "bob", "Bo"}));
+    EXPECT_EQ(bo->Index(), 3);
+    EXPECT_FALSE(tree->Contains("_player1,0"));
+    EXPECT_NO_THROW(tree->Add("_accounts", TreeRelation::Child, "_account1", "alice again"));
+    QApplication::processEvents();
+    EXPECT_EQ(tree->model()->rowCount(IndexOfText("Accounts")), 2);
+    EXPECT_EQ(IndexOfText("Bo").parent(), IndexOfText("bob"));
+    tree->Remove(2);  // by position: "bob" with "Bo"
+    EXPECT_EQ(NodeOrder(), QStringList({"Accounts", "alice again"}));
+    tree->Clear();
+    EXPECT_EQ(tree->Count(), 0);
+    EXPECT_EQ(tree->model()->rowCount(), 0);
+}
+
+TEST_F(TreeViewTest, NodeClickComesFromTheUserOnly) {
+    FillAccounts();
+    TreeNode* bob = tree->Find("_account2");
+    bob->SetSelected(true);
+    EXPECT_EQ(tree->SelectedItem(), bob);
+    EXPECT_TRUE(bob->Selected());
+    EXPECT_TRUE(clicks.isEmpty());
+
+    TreeNode* alice = tree->Find("_account1");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(alice));
+    EXPECT_EQ(clicks, QStringList({"alice"}));
+    EXPECT_EQ(tree->SelectedItem(), alice);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(alice));  // again: clicks again
+    QTest::keyClick(tree.get(), Qt::Key_Down);
+    EXPECT_EQ(clicks, QStringList({"alice", "alice", "bob"}));
+
+    // The expand arrow expands and clicks nothing.
+    const QRect aliceRect = tree->visualRect(IndexOfText("alice"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(aliceRect.left() - tree->indentation() / 2,
+                                                                    aliceRect.center().y()));
+    EXPECT_TRUE(alice->Expanded());
+    EXPECT_EQ(clicks.size(), 3);
+
+    // Removing the selected node clicks nothing and leaves no node selected.
+    tree->Remove(tree->SelectedItem());
+    QApplication::processEvents();
+    EXPECT_EQ(tree->SelectedItem(), nullptr);
+    EXPECT_EQ(clicks.size(), 3);
+}
+
+TEST_F(TreeViewTest, ExpandedFollowsCodeAndUser) {
+    FillAccounts();
+    TreeNode* root = tree->Item(1);
+    TreeNode* alice = tree->Find("_account1");
+    EXPECT_TRUE(root->Expanded());
+    EXPECT_TRUE(tree->isExpanded(IndexOfText("Accounts")));
+    EXPECT_FALSE(alice->Expanded());
+    tree->collapse(IndexOfText("Accounts"));  // as the user would
+    EXPECT_FALSE(root->Expanded());
+    tree->Find("_player1,1")->EnsureVisible();
+    EXPECT_TRUE(root->Expanded());
+    EXPECT_TRUE(alice->Expanded());
+}
+
+TEST_F(TreeViewTest, ALargeFillReachesTheViewInOneGoAndKeepsItsState) {
+    int inserts = 0, resets = 0;
+    QObject::connect(tree->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    tree->Add("_accounts", "Accounts");
+    for (int a = 0; a < 500; ++a)
+        tree->Add("_accounts", TreeRelation::Child, "_account" + QString::number(a), "user" + QString::number(a));
+    tree->Item(1)->SetExpanded(true);
+    tree->Find("_account7")->SetSelected(true);
+    for (int c = 0; c < 1500; ++c) {
+        const QString account = QString::number(c % 500);
+        tree->Add("_account" + account, TreeRelation::Child, "_player" + account + "," + QString::number(c / 500),
+                  "char" + QString::number(c));
+    }
+    QApplication::processEvents();
+    EXPECT_LE(inserts + resets, 2);
+    EXPECT_TRUE(tree->isExpanded(IndexOfText("Accounts")));
+    EXPECT_EQ(tree->SelectedItem(), tree->Find("_account7"));
+    EXPECT_TRUE(tree->selectionModel()->isSelected(IndexOfText("user7")));
+    EXPECT_EQ(tree->model()->rowCount(IndexOfText("user7")), 3);
+    EXPECT_EQ(tree->Item(2001)->Text(), "char1499");
+    EXPECT_TRUE(clicks.isEmpty());
+}
+
+TEST_F(TreeViewTest, TheSelectedNodeShowsItsSelectedImage) {
+    ImageList images;
+    QPixmap red(8, 8), blue(8, 8);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    images.Add("_paths", red);
+    images.Add("_selected", blue);
+    tree->SetImageList(&images);
+    TreeNode* paths = tree->Add("_paths", "Paths", "_paths", "_selected");
+    tree->Add("_misc", "Miscellaneous", "_misc", "_selected");
+    auto colourOf = [&](const QString& text) {
+        const QIcon icon = IndexOfText(text).data(Qt::DecorationRole).value<QIcon>();
+        return icon.isNull() ? QColor() : icon.pixmap(8, 8).toImage().pixelColor(4, 4);
+    };
+    QApplication::processEvents();
+    EXPECT_EQ(colourOf("Paths"), QColor(Qt::red));
+    EXPECT_FALSE(colourOf("Miscellaneous").isValid());  // no such picture
+    paths->SetSelected(true);
+    EXPECT_EQ(colourOf("Paths"), QColor(Qt::blue));
+}
+
+} // namespace
+} // namespace velkor

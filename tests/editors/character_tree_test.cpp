@@ -1,0 +1,184 @@
+#include "editors/accounts/character_tree.h"
+
+#include "core/record.h"
+#include "core/settings.h"
+#include "ui/controls/treeview.h"
+#include "support/scripted_boxes.h"
+#include "support/test_env.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+class FakeCharacterEditor : public CharacterTreeHost {
+public:
+    TreeView* AccountTree() override { return &tree; }
+    void DisableSaveChanges() override { saveDisabled = true; }
+    void SetCharacterEditorStatus(const QString& text) override { status = text; }
+    TreeView tree;
+    bool saveDisabled = false;
+    QString status;
+};
+
+const QByteArray kAccounts = "1\tserver\tpw\t-\tS\t0\r\n2\tAccounts\tpw\t-\tF\t1\r\n3\tbob\tpw\t-\tM\t1\r\n";
+
+QByteArray Character(const QByteArray& id, const QByteArray& owner, const QByteArray& name, bool v110 = true) {
+    return id + "\t" + owner + "\t" + name + "\t0,1,1\t0,0,0\t40,40,11,11\t5,5,5,5,5,5\t48,0\t" +
+           (v110 ? "0,0,0" : "7,8,0,0,0") + "\t0,0\t1,0,0\t0,0,0,0,0\tnovice_camp.gat,50,50\tnovice_camp.gat,50,50\t"
+           "0\t0,501,3,0,0,0,0,0,0,0,0 \t0\t1,1 \t";
+}
+
+class CharactersTest : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        const QString dir = test::NewDirectory();
+        accounts = dir + "/accounts.txt";
+        players = dir + "/players.txt";
+        test::WriteFile(accounts, kAccounts);
+    }
+    void Load() { LoadAccountsIntoPlayerEditor(editor, carry, accounts, players); }
+    QString accounts, players;
+    FakeCharacterEditor editor;
+    CharactersCarry carry;
+};
+
+TEST_F(CharactersTest, TreeOfAccountsAndCharacters) {
+    test::WriteFile(players, Character("150000", "2,0", "Ann") + "\r\n\r\n" + Character("150001", "3,1", "Bob") + "\r\n");
+    Load();
+    TreeView& tree = editor.tree;
+    ASSERT_EQ(tree.Count(), 6);
+    EXPECT_EQ(tree.Item(1)->Key(), "_accounts");
+    EXPECT_EQ(tree.Item(1)->Text(), "Accounts");
+    EXPECT_TRUE(tree.Item(1)->Expanded());
+    EXPECT_EQ(tree.Item(3)->Key(), "_account2");
+    EXPECT_EQ(tree.Item(3)->Text(), "Accounts");
+    EXPECT_EQ(GetField(tree.Item(3)->Tag(), "ACCOUNTIDOLD", RecordSeparator, RecordMark), "2");
+    TreeNode* ann = tree.Find("_player2,0");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->Text(), "Ann");
+    EXPECT_EQ(ann->Parent(), tree.Item(3));
+    EXPECT_EQ(GetField(ann->Tag(), "CHARID", RecordSeparator, RecordMark), "150000");
+    EXPECT_FALSE(editor.saveDisabled);
+}
+
+TEST_F(CharactersTest, LoadAndSaveGiveBackTheSameBytes) {
+    const QByteArray file = Character("150000", "2,0", "Ann") + "\r\n\r\n" + Character("150001", "3,1", "B\xac" "ob") +
+                            "\r\n" + Character("150002", "2,1", "Cy") + "\r\n";
+    test::WriteFile(players, file);
+    Load();
+    ASSERT_TRUE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), file);
+}
+
+TEST_F(CharactersTest, CvsLayoutRoundTrip) {
+    IsDurnapV110 = false;
+    const QByteArray file = Character("150000", "2,0", "Ann", false) + "\r\n";
+    test::WriteFile(players, file);
+    Load();
+    ASSERT_EQ(editor.tree.Count(), 5);
+    EXPECT_EQ(GetField(editor.tree.Find("_player2,0")->Tag(), "UNK2", RecordSeparator, RecordMark), "8");
+    ASSERT_TRUE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), file);
+}
+
+TEST_F(CharactersTest, OrphansAskOnceEachAndNoDisablesTheSave) {
+    test::ScriptedMsgBoxes boxes;
+    boxes.Answer(kResultYes);
+    boxes.Answer(kResultNo);
+    test::WriteFile(players, Character("1", "9,0", "Lost") + "\r\n" + Character("2", "8,0", "Gone") + "\r\n" +
+                                 Character("3", "2,0", "Ann") + "\r\n");
+    Load();
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains("The account ID of the player in the Players.txt file is: 9\r\n"));
+    EXPECT_EQ(boxes.Last().request.buttons, kButtonsYesNo);
+    EXPECT_TRUE(editor.saveDisabled);
+    EXPECT_EQ(editor.tree.Count(), 5);  // root, three accounts, Ann
+}
+
+TEST_F(CharactersTest, OrphanAnsweredYesLeavesTheFileAtTheNextSave) {
+    test::ScriptedMsgBoxes boxes;
+    boxes.Answer(kResultYes);
+    test::WriteFile(players, "\r\n" + Character("1", "9,0", "Lost") + "\r\n" + Character("3", "2,0", "Ann") + "\r\n");
+    Load();
+    EXPECT_FALSE(editor.saveDisabled);
+    ASSERT_TRUE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), "\r\n" + Character("3", "2,0", "Ann") + "\r\n");
+}
+
+TEST_F(CharactersTest, KeyClashStopsAndDisablesTheSave) {
+    test::ScriptedMsgBoxes boxes;
+    test::WriteFile(players, Character("1", "2,0", "Ann") + "\r\n" + Character("2", "2,0", "Twin") + "\r\n" +
+                                 Character("3", "3,0", "Bob") + "\r\n");
+    Load();
+    EXPECT_TRUE(editor.saveDisabled);
+    EXPECT_EQ(editor.tree.Count(), 5);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Duplicate Account IDs Detected..");
+    EXPECT_TRUE(boxes.Last().text.contains("Velkor will not permit you to modify this file"));
+}
+
+TEST_F(CharactersTest, BadLineIsReportedAndTheSaveDisabled) {
+    test::ScriptedMsgBoxes boxes;
+    test::WriteFile(players, Character("1", "2,0", "Ann") + "\r\n \r\n" + Character("3", "3,0", "Bob") + "\r\n");
+    Load();
+    EXPECT_TRUE(editor.saveDisabled);
+    EXPECT_EQ(editor.tree.Count(), 5);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to load the Player Accounts database."));
+    EXPECT_TRUE(boxes.Last().text.contains("Reading/Write File: " + players));
+}
+
+TEST_F(CharactersTest, MissingFiles) {
+    test::ScriptedMsgBoxes boxes;
+    Load();  // no players.txt: accounts only, no message
+    EXPECT_EQ(editor.tree.Count(), 4);
+    EXPECT_EQ(boxes.Count(), 0);
+
+    FakeCharacterEditor other;
+    CharactersCarry otherCarry;
+    LoadAccountsIntoPlayerEditor(other, otherCarry, accounts + ".missing", players);
+    EXPECT_EQ(other.tree.Count(), 0);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith("The Accounts database file doesn't appear to exist."));
+}
+
+TEST_F(CharactersTest, RemovedCharacterLeavesTheFile) {
+    test::WriteFile(players, Character("1", "2,0", "Ann") + "\r\n" + Character("2", "3,0", "Bob") + "\r\n");
+    Load();
+    editor.tree.Remove(editor.tree.Find("_player2,0"));
+    ASSERT_TRUE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), Character("2", "3,0", "Bob") + "\r\n");
+}
+
+TEST_F(CharactersTest, FailedSaveKeepsTheFile) {
+    const QByteArray file = Character("1", "2,0", "Ann") + "\r\n";
+    test::WriteFile(players, file);
+    Load();
+    test::ScriptedMsgBoxes boxes;
+    QDir().mkpath(players + ".tmp/x");
+    EXPECT_FALSE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), file);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to save the character data."));
+}
+
+TEST_F(CharactersTest, ExportCharacterBytes) {
+    const QString path = test::NewDirectory() + "/ann.txt";
+    ASSERT_TRUE(ExportCharacter(editor, path,
+                                "CHARID=1" + RecordSeparator + QString::fromLatin1("NAME=K\xac") + RecordSeparator + "X=a=b"));
+    EXPECT_EQ(test::ReadFile(path), QByteArray("CHARID=1\xacNAME=K\xac\xacX=a=b\r\n"));
+    EXPECT_EQ(editor.status, "Character exported successfully.");
+
+    test::ScriptedMsgBoxes boxes;
+    editor.status = "before";
+    EXPECT_FALSE(ExportCharacter(editor, test::NewDirectory() + "/missing/ann.txt", "CHARID=1"));
+    EXPECT_EQ(editor.status, "before");
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+} // namespace
+} // namespace velkor

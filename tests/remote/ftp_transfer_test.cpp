@@ -1,0 +1,342 @@
+#include "net/ftp_client.h"
+#include "remote/ftp_transfer.h"
+#include "remote/wftplog.h"
+#include "core/settings.h"
+#include "platform/text_lines.h"
+#include "support/ftp_server.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::FtpLogRows;
+using test::FtpLogTexts;
+using test::ReadFile;
+using test::WriteFile;
+
+QByteArray WithLineEnds(const QByteArray& lfText, const QByteArray& lineEnd) {
+    QByteArray out = lfText;
+    out.replace("\n", lineEnd);
+    return out;
+}
+
+class FtpTransfer : public test::FtpTest {
+protected:
+    QString Local(const QString& name) { return privateDir + name; }
+    QByteArray Remote(const QString& relative) { return ReadFile(server->DurnapFile(relative)); }
+    QString RemoteName(int kind) {
+        switch (kind) {
+        case kFtpAccounts: return server->AccountsName();
+        case kFtpPlayers: return server->PlayersName();
+        default: return server->MonstersName();
+        }
+    }
+    // Nothing the program shows or keeps may hold a password.
+    void ExpectNoPassword(const QString& password) {
+        for (const QString& text : FtpLogTexts()) EXPECT_FALSE(text.contains(password)) << text.toStdString();
+        EXPECT_FALSE(FtpLastError.contains(password)) << FtpLastError.toStdString();
+    }
+};
+
+class FtpTransferLayouts : public FtpTransfer, public ::testing::WithParamInterface<bool> {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.v110 = GetParam();
+        return options;
+    }
+};
+
+TEST_P(FtpTransferLayouts, EveryKindIsDownloadedAndUploadedUnderTheLayoutsNames) {
+    const QByteArray samples[] = {test::SampleAccountsBytes(), test::SamplePlayersBytes(),
+                                  test::SampleMonstersBytes()};
+    for (int kind : {kFtpAccounts, kFtpPlayers, kFtpMonsters}) {
+        SCOPED_TRACE(kind);
+        const QString local = Local(QStringLiteral("copy%1.txt").arg(kind));
+        ASSERT_TRUE(DownloadServerFile(kind, local));
+        EXPECT_EQ(ReadFile(local), WithLineEnds(samples[kind], "\r\n"));
+        EXPECT_EQ(FtpLogTexts().last(), FtpBareName(kind) + " downloaded successfully.");
+        EXPECT_TRUE(FtpLogTexts().contains("Attempting to download: " + RemoteName(kind)));
+
+        WriteFile(local, ReadFile(local) + "added line\r\n");
+        ASSERT_TRUE(UploadServerFile(kind, local));
+        EXPECT_EQ(Remote(RemoteName(kind)), samples[kind] + "added line\n");
+        EXPECT_EQ(FtpLogTexts().last(), FtpBareName(kind) + " uploaded successfully.");
+        EXPECT_TRUE(FtpLogTexts().contains("Attempting to upload: " + RemoteName(kind)));
+    }
+    // Nothing of ours is left beside the server's files.
+    for (const QString& dir : {server->DurnapFile(RemoteName(kFtpAccounts)), server->DurnapFile(RemoteName(kFtpMonsters))})
+        EXPECT_EQ(QFileInfo(dir).dir().entryList(QDir::Files).filter("velkor").size(), 0);
+    ExpectNoPassword(server->Options().password);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FtpTransferLayouts, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("v110") : std::string("CVS"); });
+
+TEST_F(FtpTransfer, LogLinesOfAConnectionThenReuse) {
+    EXPECT_EQ(wFTPLog::Instance(), nullptr);
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    ASSERT_NE(wFTPLog::Instance(), nullptr);  // the transfer opened the window
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Not connected; attempting connection..",
+                                          "Attempting to download: etc/accounts.txt", "Current directory is: /",
+                                          "Changing directory to: /durnap", "Directory changed.",
+                                          "accounts.txt downloaded successfully."}));
+    for (const test::FtpLogRow& row : FtpLogRows()) {
+        EXPECT_EQ(row.icon, 1);
+        EXPECT_TRUE(QTime::fromString(row.time, "HH:mm:ss").isValid()) << row.time.toStdString();
+    }
+
+    // Already in the base directory: the download changes nothing, the upload always does.
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Already connected to server.", "Attempting to download: etc/players.txt",
+                                          "Current directory is: /durnap", "players.txt downloaded successfully."}));
+    ClearFtpLog();
+    ASSERT_TRUE(UploadServerFile(kFtpPlayers, Local("p.txt")));
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Already connected to server.", "Attempting to upload: etc/players.txt",
+                                          "Current directory is: /durnap", "Changing directory to: /durnap",
+                                          "Directory changed.", "players.txt uploaded successfully."}));
+    // One login for all three transfers.
+    EXPECT_EQ(server->Log().count("<- USER "), 1);
+}
+
+TEST_F(FtpTransfer, OffModeTransfersNothingAndShowsNothing) {
+    FtpEnabled = false;
+    WriteFile(Local("a.txt"), "local\r\n");
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_FALSE(UploadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(wFTPLog::Instance(), nullptr);
+    EXPECT_FALSE(FtpLogLoaded);
+    EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("local\r\n"));
+    EXPECT_FALSE(server->Log().contains("<- USER "));
+}
+
+TEST_F(FtpTransfer, MissingRemoteFileIsLoggedWithTheServersReplyAndKeepsTheLocalCopy) {
+    QFile::remove(server->DurnapFile(server->AccountsName()));
+    WriteFile(Local("a.txt"), "what we had\r\n");
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    const test::FtpLogRow last = FtpLogRows().back();
+    EXPECT_EQ(last.icon, 3);
+    EXPECT_TRUE(last.text.startsWith("Couldn't download accounts.txt. Reason: 550 ")) << last.text.toStdString();
+    EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("what we had\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Local("a.txt.part")));
+    // No file is made where there was none.
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("new.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Local("new.txt")));
+}
+
+TEST_F(FtpTransfer, DownloadReplacesAnExistingLocalFileAndCreatesNewOnesPrivate) {
+    WriteFile(Local("a.txt"), "stale contents that are longer than the remote file ........................\r\n");
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("fresh.txt")));
+    EXPECT_EQ(QFile::permissions(Local("fresh.txt")) & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // Asked not to replace, an existing file stays.
+    EXPECT_FALSE(FtpDownloadFile("etc/players.txt", Local("a.txt"), true));
+    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+}
+
+TEST_F(FtpTransfer, WrongPasswordFailsTheConnect) {
+    const QString wrong = "Wr0ng-Pumpkin-7731";
+    FtpSetLogin(server->HostPort(), server->Options().user, wrong);
+    EXPECT_FALSE(FtpConnect(QString(), QString(), QString()));
+    EXPECT_FALSE(FtpConnected);
+    EXPECT_TRUE(FtpLastError.startsWith("530")) << FtpLastError.toStdString();
+
+    ShowFtpLogWindow();
+    WriteFile(Local("a.txt"), "mine\r\n");
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Not connected; attempting connection..",
+                                          "Attempting to download: etc/accounts.txt"}));
+    EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("mine\r\n"));
+    ExpectNoPassword(wrong);
+    ExpectNoPassword(server->Options().password);
+}
+
+TEST_F(FtpTransfer, BadDirectoryStopsBothTransfers) {
+    FtpDirectory = "/no/such/place";
+    WriteFile(Local("a.txt"), "mine\r\n");
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    test::FtpLogRow last = FtpLogRows().back();
+    EXPECT_EQ(last.icon, 3);
+    EXPECT_TRUE(last.text.startsWith("Couldn't change directory. Reason: 550")) << last.text.toStdString();
+    EXPECT_TRUE(FtpLogTexts().contains("Changing directory to: /no/such/place"));
+
+    const QByteArray before = Remote(server->AccountsName());
+    EXPECT_FALSE(UploadServerFile(kFtpAccounts, Local("a.txt")));
+    last = FtpLogRows().back();
+    EXPECT_EQ(last.icon, 3);
+    EXPECT_TRUE(last.text.startsWith("Couldn't change directory. Reason: 550")) << last.text.toStdString();
+    EXPECT_EQ(Remote(server->AccountsName()), before);
+    EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("mine\r\n"));
+    ExpectNoPassword(server->Options().password);
+}
+
+TEST_F(FtpTransfer, DirectoriesRelativeOrWithBlanksAndPercentSigns) {
+    WriteFile(server->Root() + "/my dir%41/etc/accounts.txt", "odd\n");
+    struct Case {
+        QString directory;
+        QString current;
+        QByteArray content;
+    };
+    const Case cases[] = {{"/my dir%41", "/my dir%41", "odd\r\n"},
+                          {"durnap", "/durnap", WithLineEnds(test::SampleAccountsBytes(), "\r\n")},
+                          {"/durnap/", "/durnap", WithLineEnds(test::SampleAccountsBytes(), "\r\n")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory.toStdString());
+        FtpDirectory = c.directory;
+        ASSERT_TRUE(FtpConnect(QString(), QString(), QString()));
+        ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+        EXPECT_EQ(ReadFile(Local("a.txt")), c.content);
+        EXPECT_EQ(FtpGetDirectory(), c.current);
+    }
+}
+
+TEST_F(FtpTransfer, ControlCharactersNeverReachTheServer) {
+    const QString accounts = server->DurnapFile(server->AccountsName());
+    // In the host: refused before any connection.
+    EXPECT_FALSE(FtpConnect(server->HostPort() + "\r\nDELE /durnap/etc/accounts.txt", QString(), QString()));
+    EXPECT_FALSE(FtpLastError.isEmpty());
+    for (const QString& host : {QString("127.0.0.1:0"), QString("127.0.0.1:99999"), QString("user@127.0.0.1"),
+                                QString("127.0.0.1/x"), QString("")}) {
+        FtpLoginHost.clear();
+        EXPECT_FALSE(FtpConnect(host, QString(), QString())) << host.toStdString();
+    }
+    // In the directory.
+    ASSERT_TRUE(FtpConnect(server->HostPort(), QString(), QString()));
+    EXPECT_FALSE(FtpChangeDirectory("/durnap\r\nDELE etc/accounts.txt"));
+    FtpDirectory = "/durnap\nDELE etc/accounts.txt";
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(accounts));
+    EXPECT_FALSE(server->Log().contains("DELE"));
+}
+
+TEST_F(FtpTransfer, SessionDroppedMidTransferLeavesBothSidesAsTheyWere) {
+    server->Stop();
+    test::FtpServerOptions options;
+    options.dropAfter = 20;
+    server = std::make_unique<test::FtpServer>(options);
+    ASSERT_TRUE(server->Start());
+    FtpSetLogin(server->HostPort(), options.user, options.password);
+
+    WriteFile(Local("a.txt"), "the local copy\r\n");
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(FtpLogRows().back().icon, 3);
+    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't download accounts.txt. Reason: ")) << FtpLogTexts().last().toStdString();
+    EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("the local copy\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Local("a.txt.part")));
+
+    // The next transfer logs in again by itself; a cut upload leaves the server's file whole.
+    WriteFile(Local("big.txt"), QByteArray(4000, 'x') + "\r\n");
+    EXPECT_FALSE(UploadServerFile(kFtpAccounts, Local("big.txt")));
+    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't uploaded accounts.txt. Reason: ")) << FtpLogTexts().last().toStdString();
+    EXPECT_EQ(Remote(server->AccountsName()), test::SampleAccountsBytes());
+}
+
+TEST_F(FtpTransfer, AServerThatWillNotRenameGetsTheFileUnderItsOwnName) {
+    server->Stop();
+    test::FtpServerOptions options;
+    options.permissions = "elradmwMT";
+    server = std::make_unique<test::FtpServer>(options);
+    ASSERT_TRUE(server->Start());
+    FtpSetLogin(server->HostPort(), options.user, options.password);
+
+    WriteFile(Local("a.txt"), "renamed nothing\r\n");
+    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("renamed nothing\n"));
+    EXPECT_TRUE(FtpLastError.isEmpty()) << FtpLastError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(server->DurnapFile(server->AccountsName() + ".velkor-upload")));
+}
+
+TEST_F(FtpTransfer, UploadedAndDownloadedAgainKeepsTheLines) {
+    const QByteArray mixed = "first\r\nsecond\nwith\rlone CR\r\n\r\nlast without end";
+    const QStringList lines = SplitLines(mixed);
+    WriteFile(Local("a.txt"), mixed);
+    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(SplitLines(Remote(server->AccountsName())), lines);
+    EXPECT_FALSE(Remote(server->AccountsName()).contains("\r\n"));  // the server keeps its own line ends
+
+    struct Case {
+        QString terminator;
+        QByteArray expected;
+    };
+    const Case cases[] = {{"\r\n", "first\r\nsecond\r\nwith\rlone CR\r\n\r\nlast without end"},
+                          {"\n", "first\nsecond\nwith\rlone CR\n\nlast without end"}};
+    for (const Case& c : cases) {
+        LineTerminator = c.terminator;
+        ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("back.txt")));
+        EXPECT_EQ(ReadFile(Local("back.txt")), c.expected);
+    }
+
+    // A file stored with CR LF on the server, which some servers send as CR CR LF.
+    WriteFile(server->DurnapFile(server->PlayersName()), "one\r\ntwo\r\r\nthree\r\n");
+    LineTerminator = "\r\n";
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
+    EXPECT_EQ(ReadFile(Local("p.txt")), QByteArray("one\r\ntwo\r\nthree\r\n"));
+    // Binary transfers move the bytes as they are.
+    FtpTransferFlags = 0;
+    ASSERT_TRUE(FtpDownloadFile("etc/players.txt", Local("raw.txt"), false));
+    EXPECT_EQ(ReadFile(Local("raw.txt")), QByteArray("one\r\ntwo\r\r\nthree\r\n"));
+}
+
+TEST_F(FtpTransfer, ASecondTransferDuringTheFirstIsRefused) {
+    bool inner = true;
+    int innerRuns = 0;
+    // Runs while the first download lets window events run after a log line.
+    QTimer::singleShot(0, [&] {
+        ++innerRuns;
+        inner = DownloadServerFile(kFtpPlayers, Local("p.txt"));
+    });
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(innerRuns, 1);
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(QFileInfo::exists(Local("p.txt")));
+    EXPECT_TRUE(FtpLogTexts().contains("Another FTP transfer is under way; players.txt was not transferred."));
+    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+    // Once it is over, the next one goes ahead.
+    EXPECT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
+}
+
+TEST_F(FtpTransfer, DisconnectThenTheNextTransferConnectsAgain) {
+    ASSERT_TRUE(FtpConnect(QString(), QString(), QString()));
+    EXPECT_EQ(FtpGetDirectory(), "/");
+    EXPECT_TRUE(FtpChangeDirectory("/durnap/etc"));
+    EXPECT_EQ(FtpGetDirectory(), "/durnap/etc");
+    EXPECT_TRUE(FtpLastError.isEmpty());
+    FtpDisconnect();
+    EXPECT_FALSE(FtpConnected);
+    EXPECT_EQ(FtpGetDirectory(), "");
+    EXPECT_FALSE(FtpChangeDirectory("/durnap"));
+    EXPECT_FALSE(FtpLastError.isEmpty());
+    ASSERT_TRUE(DownloadServerFile(kFtpMonsters, Local("m.txt")));
+    EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
+}
+
+TEST_F(FtpTransfer, ANewLoginIsUsedByTheNextTransfer) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);  // the same: kept
+    EXPECT_TRUE(FtpConnected);
+    FtpSetLogin(server->HostPort(), server->Options().user, "changed-password-8812");
+    EXPECT_FALSE(FtpConnected);
+    ClearFtpLog();
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
+    EXPECT_TRUE(FtpLastError.startsWith("530")) << FtpLastError.toStdString();
+}
+
+TEST_F(FtpTransfer, UnreachableServerFailsWithinTheTimeout) {
+    const int port = server->Port();
+    server->Stop();
+    FtpSetLogin(QString("127.0.0.1:%1").arg(port), server->Options().user, server->Options().password);
+    EXPECT_FALSE(FtpConnect(QString(), QString(), QString()));
+    EXPECT_FALSE(FtpLastError.isEmpty());
+    EXPECT_FALSE(FtpLastError.startsWith("5"));
+}
+
+} // namespace
+} // namespace velkor

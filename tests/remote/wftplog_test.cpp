@@ -1,0 +1,157 @@
+#include "net/ftp_client.h"
+#include "remote/wftplog.h"
+#include "ui/controls/imagelist.h"
+#include "core/ini.h"
+#include "ui/controls/listview.h"
+#include "core/settings.h"
+#include "ui/twips.h"
+#include "support/ftp_server.h"
+#include "support/scripted_boxes.h"
+#include "support/test_env.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+const QString kMetrics = "Window Metrics";
+
+class FtpLogWindow : public test::ProgramTest {
+protected:
+    wFTPLog* Open() {
+        ShowFtpLogWindow();
+        return wFTPLog::Instance();
+    }
+    QString Metric(const QString& key) { return ReadINI(kMetrics, key, "none", IniFile); }
+    void DoubleClickRow(wFTPLog* window, int row) {
+        ListView* list = window->lvwLog;
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void DoubleClickEmptyPlace(wFTPLog* window) {
+        QWidget* viewport = window->lvwLog->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() / 2, viewport->height() - 3));
+    }
+};
+
+TEST_F(FtpLogWindow, LoadsEmptyWithItsFirstSizeAndLogsOnlyWhileLoaded) {
+    FtpLogEvent(1, "before the window");
+    EXPECT_EQ(wFTPLog::Instance(), nullptr);
+    wFTPLog* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(FtpLogLoaded);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "FTP Log");
+    EXPECT_EQ(window->size(), QSize(Twips(5790), Twips(2460)));
+    EXPECT_EQ(window->lvwLog->Count(), 0);
+    EXPECT_EQ(window->lvwLog->Column(1).text, "Time");
+    EXPECT_EQ(window->lvwLog->Column(2).text, "Event");
+    EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
+    EXPECT_EQ(window->imlImages->Count(), 4);
+    EXPECT_EQ(window->imlImages->IndexOf("_information"), 1);
+    EXPECT_EQ(window->imlImages->IndexOf("_question"), 2);
+    EXPECT_EQ(window->imlImages->IndexOf("_exclamation"), 3);
+    EXPECT_EQ(window->imlImages->IndexOf("_critical"), 4);
+    EXPECT_EQ(window->lvwLog->pos(), QPoint(Twips(45), Twips(45)));
+
+    for (int i = 0; i < 40; ++i) FtpLogEvent(i % 4 + 1, QString("line %1").arg(i));
+    const std::vector<test::FtpLogRow> rows = test::FtpLogRows();
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[2].icon, 3);
+    EXPECT_EQ(rows[39].text, "line 39");
+    // The newest row is scrolled into view.
+    ListView* list = window->lvwLog;
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(39, 0))));
+
+    // A second show keeps the window and its rows.
+    ShowFtpLogWindow();
+    EXPECT_EQ(wFTPLog::Instance(), window);
+    EXPECT_EQ(test::FtpLogRows().size(), 40u);
+
+    UnloadFtpLogWindow();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FtpLogLoaded);
+    EXPECT_EQ(wFTPLog::Instance(), nullptr);
+    FtpLogEvent(1, "after the window");
+    // Loaded again, it starts empty.
+    Open();
+    EXPECT_EQ(test::FtpLogRows().size(), 0u);
+}
+
+TEST_F(FtpLogWindow, MetricsAreKeptInTwipsOnlyFromTheNormalState) {
+    ASSERT_TRUE(WriteINI(kMetrics, "wFTPLog X", "1500", IniFile));
+    ASSERT_TRUE(WriteINI(kMetrics, "wFTPLog Y", "3000px", IniFile));
+    ASSERT_TRUE(WriteINI(kMetrics, "wFTPLog Width", "7500", IniFile));
+    ASSERT_TRUE(WriteINI(kMetrics, "wFTPLog Height", "4500", IniFile));
+    wFTPLog* window = Open();
+    EXPECT_EQ(window->pos(), QPoint(100, 200));
+    EXPECT_EQ(window->size(), QSize(500, 300));
+
+    window->move(110, 210);
+    window->resize(520, 320);
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Metric("wFTPLog X"), "1650");
+    EXPECT_EQ(Metric("wFTPLog Y"), "3150");
+    EXPECT_EQ(Metric("wFTPLog Width"), "7800");
+    EXPECT_EQ(Metric("wFTPLog Height"), "4800");
+
+    // Closed while maximised: nothing written; reopened, the last normal metrics hold.
+    window = Open();
+    window->showMaximized();
+    QCoreApplication::processEvents();
+    UnloadFtpLogWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Metric("wFTPLog Width"), "7800");
+    window = Open();
+    EXPECT_EQ(window->size(), QSize(520, 320));
+}
+
+TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips) {
+    wFTPLog* window = Open();
+    struct Case {
+        int widthTwips;
+        int heightTwips;
+        int listWidth;
+        int listHeight;
+        int eventColumn;
+    };
+    const Case cases[] = {{6000, 3000, 5910, 2910, 4591},
+                          {1500, 1500, 1410, 1410, 91},
+                          {1320, 900, 1230, 810, 15},
+                          {90, 90, 15, 15, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widthTwips);
+        window->setMinimumSize(1, 1);
+        window->resize(Twips(c.widthTwips), Twips(c.heightTwips));
+        QCoreApplication::processEvents();
+        if (window->width() != Twips(c.widthTwips)) continue;  // the platform's smallest window
+        EXPECT_EQ(window->lvwLog->width(), Twips(c.listWidth));
+        EXPECT_EQ(window->lvwLog->height(), Twips(c.listHeight));
+        EXPECT_EQ(window->lvwLog->ColumnWidth(2), c.eventColumn);
+        EXPECT_EQ(window->lvwLog->header()->sectionSize(1), Twips(c.eventColumn));
+        EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
+    }
+}
+
+TEST_F(FtpLogWindow, DoubleClickShowsTheSelectedRow) {
+    wFTPLog* window = Open();
+    test::RecordedPlainMessages plain;
+    DoubleClickEmptyPlace(window);
+    EXPECT_EQ(plain.Count(), 0);
+
+    FtpLogEvent(1, "Directory changed.");
+    FtpLogEvent(3, "Couldn't download accounts.txt. Reason: 550 No such file or directory.");
+    DoubleClickRow(window, 1);
+    ASSERT_EQ(plain.Count(), 1);
+    const test::FtpLogRow row = test::FtpLogRows()[1];
+    EXPECT_EQ(plain.Shown()[0].icon, PlainIcon::Information);
+    EXPECT_EQ(plain.Shown()[0].text, row.time + " - " + row.text);
+}
+
+} // namespace
+} // namespace velkor

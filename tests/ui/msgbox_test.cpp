@@ -1,0 +1,195 @@
+#include "ui/msgbox.h"
+
+#include "core/error_report.h"
+#include "core/settings.h"
+#include "platform/program_dir.h"
+#include "support/scripted_boxes.h"
+#include "support/test_env.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+class MsgBoxTest : public test::ProgramTest {};
+
+// Runs the real box and lets act() drive it once it is up.
+int RunBox(const MsgBoxRequest& r, std::function<void(wMsgBoxEx&)> act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<wMsgBoxEx*>(w); box && box->isVisible()) {
+                act(*box);
+                return;
+            }
+        ADD_FAILURE() << "no box shown";
+    });
+    return MsgBoxEx(r.text, r.icon, r.buttons, r.title, r.autoCloseSeconds, r.position, r.onTop, r.scrolling);
+}
+
+TEST_F(MsgBoxTest, TextBuilding) {
+    EXPECT_EQ(BuildMsgBoxText("Line one|Line two"), "Line one\r\nLine two");
+    EXPECT_EQ(BuildMsgBoxText("%maj%.%min%.%rev%"), "0.70.00230");
+    EXPECT_EQ(BuildMsgBoxText("%title% %title%"), "Velkor Velkor");
+    EXPECT_EQ(BuildMsgBoxText("%path%"), ProgramDirectory());
+    EXPECT_EQ(BuildMsgBoxText("%exe%"), ProgramFileName());
+    EXPECT_EQ(BuildMsgBoxText("%MIN%"), "%MIN%");
+}
+
+TEST_F(MsgBoxTest, TextAreaChoice) {
+    struct Case { int bars; bool scrolling; int area; };
+    const Case cases[] = {{0, false, 1}, {7, false, 1}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
+    for (const Case& c : cases) {
+        wMsgBoxEx box;
+        box.Setup({QString(c.bars, '|'), 0, 0, "t", 0, 0, false, c.scrolling});
+        EXPECT_EQ(box.TextArea(), c.area) << c.bars << " " << c.scrolling;
+        EXPECT_TRUE(box.txtText[c.area]->isVisibleTo(&box));
+        EXPECT_FALSE(box.txtText[1 - c.area]->isVisibleTo(&box));
+    }
+}
+
+TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
+    struct Case { int set; const char* press; int code; const char* focus; int closed; };
+    const Case cases[] = {
+        {0, "cmdOkayOnly", 0, "cmdOkayOnly", 0},
+        {1, "Command1", 0, "Command1", 1},
+        {1, "Command2", 1, "Command1", 1},
+        {2, "Command4", 4, "Command4", 1},
+        {2, "Command3", 1, "Command4", 1},
+        {3, "cmdYes", 2, "cmdYes", 3},
+        {3, "cmdNo", 3, "cmdYes", 3},
+    };
+    for (const Case& c : cases) {
+        QString focused;
+        const int result = RunBox({"text", 1, c.set, "Title", 0, 0, false, false}, [&](wMsgBoxEx& box) {
+            QWidget* focus = box.focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            EXPECT_EQ(box.windowTitle(), "Title");
+            auto* button = box.findChild<QPushButton*>(c.press);
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        EXPECT_EQ(result, c.code) << c.press;
+        EXPECT_EQ(MsgBoxResultCode, c.code);
+        EXPECT_EQ(focused, c.focus) << c.press;
+        // Closed without a button: the set's negative answer.
+        EXPECT_EQ(RunBox({"text", 1, c.set, "Title", 0, 0, false, false}, [](wMsgBoxEx& box) { box.close(); }),
+                  c.closed);
+        EXPECT_EQ(RunBox({"text", 1, c.set, "Title", 0, 0, false, false},
+                         [](wMsgBoxEx& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+                  c.closed);
+    }
+}
+
+TEST_F(MsgBoxTest, Positions) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    wMsgBoxEx probe;
+    const int w = probe.width();
+    const int h = probe.height();
+    const QPoint expected[] = {
+        {screen.width() / 2 - w / 2, screen.height() / 2 - h / 2},
+        {0, 0},
+        {screen.width() - w, 0},
+        {0, screen.height() - h},
+        {screen.width() - w, screen.height() - h},
+    };
+    for (int position = 0; position < 5; ++position) {
+        wMsgBoxEx box;
+        box.Setup({"x", 0, 0, "t", 0, position, false, false});
+        EXPECT_EQ(box.PlannedPosition(), expected[position]) << position;
+    }
+    wMsgBoxEx own;
+    own.move(33, 44);
+    own.Setup({"x", 0, 0, "t", 0, 5, false, false});
+    EXPECT_EQ(own.PlannedPosition(), QPoint(33, 44));
+}
+
+TEST_F(MsgBoxTest, AutoCloseIsCappedAt64Seconds) {
+    test::ScriptedMsgBoxes boxes;
+    MsgBoxEx("x", 0, 0, "t", 100, 0, false, false);
+    MsgBoxEx("x", 0, 0, "t", 5, 0, false, false);
+    EXPECT_EQ(boxes.Shown()[0].autoCloseMs, 64000);
+    EXPECT_EQ(boxes.Shown()[1].autoCloseMs, 5000);
+}
+
+TEST_F(MsgBoxTest, AutoCloseGivesTheNegativeAnswer) {
+    MsgBoxResultCode = 2;
+    wMsgBoxEx box;
+    box.Setup({"x", 0, 3, "t", 1, 0, false, false});
+    box.tmrAutoClose->setInterval(10);  // the test need not wait a second
+    QTimer::singleShot(2000, &box, [&box] { box.done(99); });
+    box.exec();
+    EXPECT_EQ(box.Result(), kResultNo);
+}
+
+TEST_F(MsgBoxTest, OnTopSetsTheWindowFlag) {
+    wMsgBoxEx box;
+    box.Setup({"x", 0, 0, "t", 0, 0, true, false});
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(MsgBoxTest, ABoxFromATimerWhileAnotherIsOpen) {
+    int inner = -1;
+    const int outer = RunBox({"outer", 0, 3, "Outer", 0, 0, false, false}, [&](wMsgBoxEx& outerBox) {
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<wMsgBoxEx*>(w); box && box->isVisible() && box->windowTitle() == "Inner")
+                    QTest::mouseClick(box->cmdOkayOnly, Qt::LeftButton);
+        });
+        inner = MsgBoxEx("inner", 0, 0, "Inner", 0, 0, false, false);
+        QTest::mouseClick(outerBox.cmdYes, Qt::LeftButton);
+    });
+    EXPECT_EQ(inner, kResultOkay);
+    EXPECT_EQ(outer, kResultYes);
+}
+
+TEST_F(MsgBoxTest, SelectedTextGoesToTheClipboard) {
+    RunBox({"copy this", 0, 0, "t", 0, 0, false, false}, [](wMsgBoxEx& box) {
+        QPlainTextEdit* area = box.txtText[box.TextArea()];
+        area->selectAll();
+        QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_FALSE(area->textCursor().hasSelection());
+        QTest::mouseClick(box.cmdOkayOnly, Qt::LeftButton);
+    });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "copy this");
+}
+
+TEST_F(MsgBoxTest, MsgBoxExResultReturnsTheAnswer) {
+    test::ScriptedMsgBoxes boxes;
+    boxes.Answer(kResultYes);
+    EXPECT_EQ(MsgBoxExResult("q", 1, 3, "t", 0, 0, false, false), 2);
+}
+
+TEST_F(MsgBoxTest, ReportErrorText) {
+    test::ScriptedMsgBoxes boxes;
+    DurnapDirectory = "/srv/durnap/";
+    ReportError("Error while declaring variables.", "-", "DeclareVars()", "", "",
+                {53, "File not found"});
+    ASSERT_EQ(boxes.Count(), 1);
+    const test::ShownBox& box = boxes.Last();
+    EXPECT_EQ(box.text,
+              "Error while declaring variables.\r\n\r\n"
+              "      Durnap Directory: /srv/durnap/\r\n"
+              "      Error Description: [53] - File not found\r\n"
+              "      Reading/Write File: -\r\n"
+              "      Occurred in Subroutine: DeclareVars()\r\n"
+              "      Extra Information: ");
+    EXPECT_EQ(box.request.icon, kIconWarning);
+    EXPECT_EQ(box.request.buttons, kButtonsOkay);
+    EXPECT_EQ(box.request.title, "Unknown Error..");
+    EXPECT_TRUE(box.request.onTop);
+    EXPECT_TRUE(box.request.scrolling);
+    EXPECT_EQ(box.request.position, 0);
+}
+
+} // namespace
+} // namespace velkor
