@@ -2,13 +2,13 @@
 // 300,000 characters: opening it, creating accounts, the no-characters
 // pruning run and the two-file save. Run by hand:
 //   build/bench/account_editor_bench
-#include "ui/controls/command_button.h"
-#include "editors/accounts/account_save.h"
-#include "editors/accounts/waccountseditor.h"
-#include "ui/controls/listview.h"
-#include "ui/msgbox.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "editors/accounts/account_save.h"
+#include "editors/accounts/waccountseditor.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/listview.h"
+#include "ui/msgbox.h"
 
 #include "durnap_generator.h"
 #include "qt_bench_main.h"
@@ -135,8 +135,7 @@ void BM_SaveRenumberedAccounts(benchmark::State& state) {
         state.ResumeTiming();
         const QHash<QString, QString> renumbering = AccountRenumbering(list);
         // The carry of the load is not needed to measure the writing; an empty one writes the rows.
-        const AccountsCommit commit =
-            CommitAccountFiles(list, AccountsCarry(), renumbering, AccountsFile, PlayersFile);
+        const AccountsCommit commit = CommitAccountFiles(list, AccountsCarry(), renumbering, AccountsFile, PlayersFile);
         if (commit.result != AccountsCommitResult::kSaved) state.SkipWithError("the save failed");
     }
 }

@@ -6,18 +6,18 @@
 // through the data layer, with each step of the save on its own.
 // Run by hand from a Release build:
 //   build-release/bench/accounts_bench --benchmark_counters_tabular=true
-#include "data/account_file.h"
-#include "editors/accounts/account_list.h"
-#include "data/character_maintenance.h"
-#include "editors/accounts/account_save.h"
-#include "editors/accounts/waccountseditor.h"
-#include "ui/controls/listview.h"
-#include "ui/msgbox.h"
 #include "core/record.h"
 #include "core/settings.h"
-#include "ui/twips.h"
+#include "data/account_file.h"
+#include "data/character_maintenance.h"
+#include "editors/accounts/account_list.h"
+#include "editors/accounts/account_save.h"
+#include "editors/accounts/waccountseditor.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
+#include "ui/controls/listview.h"
+#include "ui/msgbox.h"
+#include "ui/twips.h"
 
 #include "bench_support.h"
 #include "qt_bench_main.h"
@@ -67,7 +67,9 @@ public:
     bool locked = false;
 };
 
-QString Field(const ListItem* row, const QString& key) { return GetField(row->Tag(), key, RecordSeparator, RecordMark); }
+QString Field(const ListItem* row, const QString& key) {
+    return GetField(row->Tag(), key, RecordSeparator, RecordMark);
+}
 
 void SetId(ListItem* row, const QString& key, const QString& id) {
     row->SetTag(SetField(row->Tag(), key, id, RecordSeparator, RecordMark));
@@ -117,7 +119,7 @@ bool SaveChanges(const ListView& list, const AccountsCarry& carry, const QString
     const AccountsCommit commit = CommitAccountFiles(list, carry, AccountRenumbering(list), accountsFile, playersFile);
     if (commit.result == AccountsCommitResult::kSaved) return true;
     *error = commit.result == AccountsCommitResult::kPlayersUnreadable ? QStringLiteral("players.txt unreadable")
-                                                                      : commit.detail;
+                                                                       : commit.detail;
     return false;
 }
 
@@ -245,9 +247,9 @@ void BM_AccountEditorSaveChanges(benchmark::State& state) {
             break;
         }
     }
-    state.counters["files_MB"] = (velkor::bench::FileBytes(installation.paths.accounts) +
-                                  velkor::bench::FileBytes(installation.paths.players)) /
-                                 (1024.0 * 1024.0);
+    state.counters["files_MB"] =
+        (velkor::bench::FileBytes(installation.paths.accounts) + velkor::bench::FileBytes(installation.paths.players)) /
+        (1024.0 * 1024.0);
 }
 BENCHMARK(BM_AccountEditorSaveChanges)->Apply(Sizes)->UseRealTime();
 
@@ -274,9 +276,9 @@ void BM_SaveAccountChanges(benchmark::State& state) {
         SwapOldAndNewIds(changed);
         state.ResumeTiming();
     }
-    state.counters["files_MB"] = (velkor::bench::FileBytes(installation.paths.accounts) +
-                                  velkor::bench::FileBytes(installation.paths.players)) /
-                                 (1024.0 * 1024.0);
+    state.counters["files_MB"] =
+        (velkor::bench::FileBytes(installation.paths.accounts) + velkor::bench::FileBytes(installation.paths.players)) /
+        (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SaveAccountChanges)->Apply(Sizes)->UseRealTime();
 

@@ -109,7 +109,8 @@ inline double StatusBytes(const char* field) {
     std::string line;
     const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtod(line.c_str() + prefix.size(), nullptr) * 1024.0;
     }
     return 0.0;
 }
@@ -133,7 +134,7 @@ inline double PeakBytes() { return StatusBytes("VmHWM"); }
 
 // Pages the process has touched for the first time so far (minor faults).
 inline double PageFaults() {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_minflt);
 }

@@ -4,13 +4,13 @@
 // players.txt, and writing players.txt back from the tree.
 // Run by hand from a Release build:
 //   build-release/bench/characters_bench --benchmark_counters_tabular=true
+#include "core/settings.h"
 #include "data/character_file.h"
 #include "editors/accounts/character_tree.h"
-#include "core/settings.h"
-#include "ui/controls/treeview.h"
-#include "ui/twips.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
+#include "ui/controls/treeview.h"
+#include "ui/twips.h"
 
 #include "bench_support.h"
 #include "qt_bench_main.h"
@@ -48,7 +48,7 @@ public:
 // Fills the tree and lets the view take the nodes in; false when the load
 // failed or found the files questionable.
 bool Fill(CharacterTreeWindow& window, const durnapgen::InstallationPaths& paths) {
-    IsDurnapV110 = true;  // the generator's default layout
+    IsDurnapV110 = true; // the generator's default layout
     LoadAccountsIntoPlayerEditor(window, window.carry, PathText(paths.accounts), PathText(paths.players));
     QApplication::processEvents();
     return !window.saveDisabled && window.tree.Count() > 1;

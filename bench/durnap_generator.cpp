@@ -60,8 +60,14 @@ public:
     int Int(int lo, int hi) { return static_cast<int>(Range(lo, hi)); }
     bool Percent(int p) { return Int(0, 99) < p; }
     bool PerMille(int p) { return Int(0, 999) < p; }
-    template <typename T> const T& Pick(const std::vector<T>& v) { return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))]; }
-    template <typename T, size_t N> const T& Pick(const std::array<T, N>& v) { return v[static_cast<size_t>(Int(0, static_cast<int>(N) - 1))]; }
+    template <typename T>
+    const T& Pick(const std::vector<T>& v) {
+        return v[static_cast<size_t>(Int(0, static_cast<int>(v.size()) - 1))];
+    }
+    template <typename T, size_t N>
+    const T& Pick(const std::array<T, N>& v) {
+        return v[static_cast<size_t>(Int(0, static_cast<int>(N) - 1))];
+    }
 
 private:
     static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -122,20 +128,19 @@ private:
 // ---------------------------------------------------------------- names
 
 constexpr std::array<std::string_view, 48> kSyllables = {
-    "ka", "ro", "vel", "dra", "mi", "thal", "ael", "or", "un", "zen", "bri", "ta",
-    "lo", "sha", "ny", "gar", "eth", "qui", "fen", "dor", "ia", "sol", "mar", "kel",
-    "vin", "ra", "jo", "xe", "lu", "bel", "nor", "wy", "ces", "pha", "ri", "tor",
-    "sel", "ka", "mo", "dun", "ere", "ith", "yl", "ba", "ven", "go", "sa", "li"};
+    "ka",  "ro",  "vel", "dra", "mi",  "thal", "ael", "or",  "un",  "zen", "bri", "ta", "lo",  "sha", "ny",  "gar",
+    "eth", "qui", "fen", "dor", "ia",  "sol",  "mar", "kel", "vin", "ra",  "jo",  "xe", "lu",  "bel", "nor", "wy",
+    "ces", "pha", "ri",  "tor", "sel", "ka",   "mo",  "dun", "ere", "ith", "yl",  "ba", "ven", "go",  "sa",  "li"};
 
 // Latin-1 letters that players put into names.
-constexpr std::array<char, 14> kAccented = {
-    '\xE1', '\xE9', '\xED', '\xF3', '\xFA', '\xE4', '\xF6', '\xFC', '\xE5', '\xF8', '\xE6', '\xF1', '\xE7', '\xDF'};
+constexpr std::array<char, 14> kAccented = {'\xE1', '\xE9', '\xED', '\xF3', '\xFA', '\xE4', '\xF6',
+                                            '\xFC', '\xE5', '\xF8', '\xE6', '\xF1', '\xE7', '\xDF'};
 
 // Double-byte Korean syllables as the client writes them; several hold the
 // byte 0xAC, which readers must keep as it is.
-constexpr std::array<std::string_view, 12> kHangul = {
-    "\xB0\xAC", "\xB1\xE8", "\xC0\xCC", "\xBF\xAC", "\xC7\xD1", "\xBC\xF6",
-    "\xB9\xAC", "\xC1\xF6", "\xB3\xAA", "\xC8\xAC", "\xB4\xD9", "\xBF\xEC"};
+constexpr std::array<std::string_view, 12> kHangul = {"\xB0\xAC", "\xB1\xE8", "\xC0\xCC", "\xBF\xAC",
+                                                      "\xC7\xD1", "\xBC\xF6", "\xB9\xAC", "\xC1\xF6",
+                                                      "\xB3\xAA", "\xC8\xAC", "\xB4\xD9", "\xBF\xEC"};
 
 bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
@@ -236,33 +241,71 @@ struct MapInfo {
 
 // The maps of the program's own map table, and one it does not know.
 constexpr std::array<MapInfo, 17> kMaps = {{
-    {"harbor_town.gat", 300, 300, true},     {"harbor_field01.gat", 400, 400, false},
-    {"harbor_field02.gat", 400, 380, false}, {"pine_village.gat", 250, 250, true},
-    {"pine_forest01.gat", 360, 360, false},  {"pine_forest02.gat", 380, 340, false},
-    {"desert_city.gat", 320, 320, true},     {"desert_dunes01.gat", 400, 400, false},
-    {"desert_ruins.gat", 200, 220, false},   {"snow_keep.gat", 280, 300, true},
-    {"snow_pass01.gat", 340, 300, false},    {"iron_mine01.gat", 160, 160, false},
-    {"iron_mine02.gat", 180, 160, false},    {"tower_base.gat", 200, 200, false},
-    {"tower_top.gat", 120, 120, false},      {"novice_camp.gat", 100, 100, true},
+    {"harbor_town.gat", 300, 300, true},
+    {"harbor_field01.gat", 400, 400, false},
+    {"harbor_field02.gat", 400, 380, false},
+    {"pine_village.gat", 250, 250, true},
+    {"pine_forest01.gat", 360, 360, false},
+    {"pine_forest02.gat", 380, 340, false},
+    {"desert_city.gat", 320, 320, true},
+    {"desert_dunes01.gat", 400, 400, false},
+    {"desert_ruins.gat", 200, 220, false},
+    {"snow_keep.gat", 280, 300, true},
+    {"snow_pass01.gat", 340, 300, false},
+    {"iron_mine01.gat", 160, 160, false},
+    {"iron_mine02.gat", 180, 160, false},
+    {"tower_base.gat", 200, 200, false},
+    {"tower_top.gat", 120, 120, false},
+    {"novice_camp.gat", 100, 100, true},
     {"hidden_grotto.gat", 140, 140, false},
 }};
 constexpr size_t kKnownMaps = 16;
 
 // ---------------------------------------------------------------- items
 
-enum ItemType { kConsumable = 0, kUsable = 2, kEtc = 3, kWeapon = 4, kArmor = 5, kCard = 6, kEgg = 7, kPetItem = 8, kAmmo = 10 };
+enum ItemType {
+    kConsumable = 0,
+    kUsable = 2,
+    kEtc = 3,
+    kWeapon = 4,
+    kArmor = 5,
+    kCard = 6,
+    kEgg = 7,
+    kPetItem = 8,
+    kAmmo = 10
+};
 
 // Equipment locations (item LOC and the placement bits of an inventory entry).
 enum Loc {
-    kLocHeadLow = 0x001, kLocRightHand = 0x002, kLocGarment = 0x004, kLocAccessoryRight = 0x008,
-    kLocBody = 0x010, kLocLeftHand = 0x020, kLocShoes = 0x040, kLocAccessoryLeft = 0x080,
-    kLocHeadTop = 0x100, kLocHeadMid = 0x200, kLocAmmo = 0x8000,
-    kLocTwoHand = kLocRightHand | kLocLeftHand, kLocAccessory = kLocAccessoryRight | kLocAccessoryLeft,
+    kLocHeadLow = 0x001,
+    kLocRightHand = 0x002,
+    kLocGarment = 0x004,
+    kLocAccessoryRight = 0x008,
+    kLocBody = 0x010,
+    kLocLeftHand = 0x020,
+    kLocShoes = 0x040,
+    kLocAccessoryLeft = 0x080,
+    kLocHeadTop = 0x100,
+    kLocHeadMid = 0x200,
+    kLocAmmo = 0x8000,
+    kLocTwoHand = kLocRightHand | kLocLeftHand,
+    kLocAccessory = kLocAccessoryRight | kLocAccessoryLeft,
     kLocHeadTopMid = kLocHeadTop | kLocHeadMid,
 };
 
 // Weapon classes (the VIEW of a weapon and the WEAPON part of a character).
-enum WeaponClass { kDagger = 1, kSword = 2, kTwoHandSword = 3, kSpear = 4, kAxe = 6, kMace = 8, kStaff = 10, kBow = 11, kKnuckle = 12, kInstrument = 13 };
+enum WeaponClass {
+    kDagger = 1,
+    kSword = 2,
+    kTwoHandSword = 3,
+    kSpear = 4,
+    kAxe = 6,
+    kMace = 8,
+    kStaff = 10,
+    kBow = 11,
+    kKnuckle = 12,
+    kInstrument = 13
+};
 
 constexpr int kAllJobs = (1 << 19) - 1;
 
@@ -377,20 +420,35 @@ struct MadeUpKind {
 };
 
 constexpr std::array<std::string_view, 20> kItemAdjectives = {
-    "Ashen", "Gilded", "Frost", "Ember", "Mossy", "Hollow", "Storm", "Dune", "Briny", "Pale",
-    "Iron", "Coral", "Dusk", "Dawn", "Quiet", "Bitter", "Silver", "Thorn", "Wild", "Old"};
+    "Ashen", "Gilded", "Frost", "Ember", "Mossy", "Hollow", "Storm",  "Dune",  "Briny", "Pale",
+    "Iron",  "Coral",  "Dusk",  "Dawn",  "Quiet", "Bitter", "Silver", "Thorn", "Wild",  "Old"};
 
 constexpr std::array<MadeUpKind, 26> kMadeUpKinds = {{
-    {kConsumable, 0, 0, "Draught"}, {kConsumable, 0, 0, "Broth"}, {kConsumable, 0, 0, "Tart"},
-    {kConsumable, 0, 0, "Salve"}, {kUsable, 0, 0, "Scroll"}, {kUsable, 0, 0, "Charm"},
-    {kEtc, 0, 0, "Shard"}, {kEtc, 0, 0, "Pelt"}, {kEtc, 0, 0, "Fang"}, {kEtc, 0, 0, "Scale"},
-    {kEtc, 0, 0, "Dust"}, {kEtc, 0, 0, "Resin"},
-    {kWeapon, kLocRightHand, kDagger, "Dirk"}, {kWeapon, kLocRightHand, kSword, "Blade"},
-    {kWeapon, kLocTwoHand, kSpear, "Pike"}, {kWeapon, kLocTwoHand, kBow, "Longbow"},
-    {kWeapon, kLocRightHand, kStaff, "Rod"}, {kWeapon, kLocRightHand, kMace, "Club"},
+    {kConsumable, 0, 0, "Draught"},
+    {kConsumable, 0, 0, "Broth"},
+    {kConsumable, 0, 0, "Tart"},
+    {kConsumable, 0, 0, "Salve"},
+    {kUsable, 0, 0, "Scroll"},
+    {kUsable, 0, 0, "Charm"},
+    {kEtc, 0, 0, "Shard"},
+    {kEtc, 0, 0, "Pelt"},
+    {kEtc, 0, 0, "Fang"},
+    {kEtc, 0, 0, "Scale"},
+    {kEtc, 0, 0, "Dust"},
+    {kEtc, 0, 0, "Resin"},
+    {kWeapon, kLocRightHand, kDagger, "Dirk"},
+    {kWeapon, kLocRightHand, kSword, "Blade"},
+    {kWeapon, kLocTwoHand, kSpear, "Pike"},
+    {kWeapon, kLocTwoHand, kBow, "Longbow"},
+    {kWeapon, kLocRightHand, kStaff, "Rod"},
+    {kWeapon, kLocRightHand, kMace, "Club"},
     {kAmmo, kLocAmmo, 0, "Arrow"},
-    {kArmor, kLocHeadTop, 20, "Circlet"}, {kArmor, kLocBody, 0, "Mail"}, {kArmor, kLocShoes, 0, "Boots"},
-    {kArmor, kLocGarment, 0, "Mantle"}, {kArmor, kLocAccessory, 0, "Ring"}, {kArmor, kLocLeftHand, 2, "Guard"},
+    {kArmor, kLocHeadTop, 20, "Circlet"},
+    {kArmor, kLocBody, 0, "Mail"},
+    {kArmor, kLocShoes, 0, "Boots"},
+    {kArmor, kLocGarment, 0, "Mantle"},
+    {kArmor, kLocAccessory, 0, "Ring"},
+    {kArmor, kLocLeftHand, 2, "Guard"},
     {kCard, kLocBody, 0, "Card"},
 }};
 
@@ -436,11 +494,22 @@ std::vector<Item> PlanItems(const Options& options) {
         item.name = Unique(rng, name, names, 40);
         item.jname = jname;
         switch (kind.type) {
-        case kConsumable: item.power = rng.Percent(20) ? -rng.Int(20, 120) : rng.Int(15, 450); break;
-        case kWeapon: item.power = rng.Int(12, 180); item.slots = rng.Int(0, 4); break;
-        case kAmmo: item.power = rng.Int(20, 45); break;
-        case kArmor: item.power = rng.Int(0, 8); item.slots = rng.Int(0, 1); break;
-        default: break;
+            case kConsumable:
+                item.power = rng.Percent(20) ? -rng.Int(20, 120) : rng.Int(15, 450);
+                break;
+            case kWeapon:
+                item.power = rng.Int(12, 180);
+                item.slots = rng.Int(0, 4);
+                break;
+            case kAmmo:
+                item.power = rng.Int(20, 45);
+                break;
+            case kArmor:
+                item.power = rng.Int(0, 8);
+                item.slots = rng.Int(0, 1);
+                break;
+            default:
+                break;
         }
         item.price = rng.Int(1, 400) * 10;
         item.weight = kind.type == kWeapon ? rng.Int(30, 220) : kind.type == kArmor ? rng.Int(10, 200) : rng.Int(1, 20);
@@ -461,29 +530,71 @@ ItemPools PoolsOf(const std::vector<Item>& items) {
     ItemPools p;
     for (const Item& item : items) {
         switch (item.type) {
-        case kConsumable: p.consumables.push_back(&item); p.dropsCommon.push_back(&item); break;
-        case kUsable: p.usables.push_back(&item); p.dropsCommon.push_back(&item); break;
-        case kEtc: p.etcs.push_back(&item); p.dropsCommon.push_back(&item); break;
-        case kWeapon: (item.loc == kLocTwoHand ? p.twoHand : p.oneHand).push_back(&item); p.dropsRare.push_back(&item); break;
-        case kAmmo: p.ammo.push_back(&item); p.dropsCommon.push_back(&item); break;
-        case kCard: p.cards.push_back(&item); break;
-        case kEgg: p.eggs.push_back(&item); p.dropsRare.push_back(&item); break;
-        case kPetItem: p.petItems.push_back(&item); p.dropsRare.push_back(&item); break;
-        case kArmor:
-            p.dropsRare.push_back(&item);
-            switch (item.loc) {
-            case kLocLeftHand: p.shields.push_back(&item); break;
-            case kLocHeadTop: p.headTop.push_back(&item); break;
-            case kLocHeadMid: p.headMid.push_back(&item); break;
-            case kLocHeadLow: p.headLow.push_back(&item); break;
-            case kLocHeadTopMid: p.headTopMid.push_back(&item); break;
-            case kLocBody: p.bodies.push_back(&item); break;
-            case kLocGarment: p.garments.push_back(&item); break;
-            case kLocShoes: p.shoes.push_back(&item); break;
-            default: p.accessories.push_back(&item); break;
-            }
-            break;
-        default: break;
+            case kConsumable:
+                p.consumables.push_back(&item);
+                p.dropsCommon.push_back(&item);
+                break;
+            case kUsable:
+                p.usables.push_back(&item);
+                p.dropsCommon.push_back(&item);
+                break;
+            case kEtc:
+                p.etcs.push_back(&item);
+                p.dropsCommon.push_back(&item);
+                break;
+            case kWeapon:
+                (item.loc == kLocTwoHand ? p.twoHand : p.oneHand).push_back(&item);
+                p.dropsRare.push_back(&item);
+                break;
+            case kAmmo:
+                p.ammo.push_back(&item);
+                p.dropsCommon.push_back(&item);
+                break;
+            case kCard:
+                p.cards.push_back(&item);
+                break;
+            case kEgg:
+                p.eggs.push_back(&item);
+                p.dropsRare.push_back(&item);
+                break;
+            case kPetItem:
+                p.petItems.push_back(&item);
+                p.dropsRare.push_back(&item);
+                break;
+            case kArmor:
+                p.dropsRare.push_back(&item);
+                switch (item.loc) {
+                    case kLocLeftHand:
+                        p.shields.push_back(&item);
+                        break;
+                    case kLocHeadTop:
+                        p.headTop.push_back(&item);
+                        break;
+                    case kLocHeadMid:
+                        p.headMid.push_back(&item);
+                        break;
+                    case kLocHeadLow:
+                        p.headLow.push_back(&item);
+                        break;
+                    case kLocHeadTopMid:
+                        p.headTopMid.push_back(&item);
+                        break;
+                    case kLocBody:
+                        p.bodies.push_back(&item);
+                        break;
+                    case kLocGarment:
+                        p.garments.push_back(&item);
+                        break;
+                    case kLocShoes:
+                        p.shoes.push_back(&item);
+                        break;
+                    default:
+                        p.accessories.push_back(&item);
+                        break;
+                }
+                break;
+            default:
+                break;
         }
     }
     return p;
@@ -498,41 +609,70 @@ void ItemLine(Out& out, const Item& item, Rng& rng) {
     const bool wearable = weapon || armor;
     const bool accessory = armor && item.loc == kLocAccessory;
     const int bonus = accessory ? rng.Int(0, 3) : 0;
-    out.Num(item.id);                                       // ID
-    out.Comma(); out.Put(item.name);                        // NAME
-    out.Comma(); out.Put(item.jname);                       // JNAME
-    out.Comma(); out.Num(item.type);                        // TYPE
-    out.Comma(); out.Num(item.price);                       // PRICE
-    out.Comma(); out.Num(item.price / 2);                   // SELL
-    out.Comma(); out.Num(item.weight);                      // WEIGHT
-    out.Comma(); out.Num(weapon ? item.power : 0);          // ATK
-    out.Comma(); out.Num(weapon && item.view == kStaff ? item.power / 2 : 0); // MATK
-    out.Comma(); out.Num(armor ? item.power : 0);           // DEF
-    out.Comma(); out.Num(armor && item.loc == kLocBody ? rng.Int(0, 5) : 0); // MDEF
-    out.Comma(); out.Num(item.type == kWeapon ? (item.view == kBow ? 5 : 1) : 0); // RANGE
-    out.Comma(); out.Num(item.slots);                       // SLOT
-    for (int stat = 0; stat < 6; ++stat) {                  // STR AGI VIT INT DEX LUK
+    out.Num(item.id); // ID
+    out.Comma();
+    out.Put(item.name); // NAME
+    out.Comma();
+    out.Put(item.jname); // JNAME
+    out.Comma();
+    out.Num(item.type); // TYPE
+    out.Comma();
+    out.Num(item.price); // PRICE
+    out.Comma();
+    out.Num(item.price / 2); // SELL
+    out.Comma();
+    out.Num(item.weight); // WEIGHT
+    out.Comma();
+    out.Num(weapon ? item.power : 0); // ATK
+    out.Comma();
+    out.Num(weapon && item.view == kStaff ? item.power / 2 : 0); // MATK
+    out.Comma();
+    out.Num(armor ? item.power : 0); // DEF
+    out.Comma();
+    out.Num(armor && item.loc == kLocBody ? rng.Int(0, 5) : 0); // MDEF
+    out.Comma();
+    out.Num(item.type == kWeapon ? (item.view == kBow ? 5 : 1) : 0); // RANGE
+    out.Comma();
+    out.Num(item.slots);                   // SLOT
+    for (int stat = 0; stat < 6; ++stat) { // STR AGI VIT INT DEX LUK
         out.Comma();
         out.Num(stat == item.id % 6 ? bonus : 0);
     }
-    out.Comma(); out.Num(wearable ? kAllJobs - (item.id % 7 == 0 ? 1 : 0) : kAllJobs); // JOB
-    out.Comma(); out.Num(2);                                // GENDER
-    out.Comma(); out.Num(wearable || item.type == kCard ? item.loc : 0); // LOC
-    out.Comma(); out.Num(item.type == kWeapon ? 1 + item.power / 50 : 0); // WLV
-    out.Comma(); out.Num(wearable ? (item.price > 5000 ? 40 : 0) : 0);   // ELV
-    out.Comma(); out.Num(item.view);                        // VIEW
-    out.Comma(); out.Num(weapon && item.id % 9 == 0 ? item.id % 4 + 1 : 0); // ELE
-    out.Comma();                                            // EFF, empty as the server leaves it
-    out.Comma(); out.Num(hp);                               // HP1
-    out.Comma(); out.Num(hp + hp / 3);                      // HP2
-    out.Comma(); out.Num(sp);                               // SP1
-    out.Comma(); out.Num(sp + sp / 4);                      // SP2
-    out.Comma(); out.Num(item.type == kCard || item.price >= 15000 ? 1 : 0); // RARE
-    out.Comma(); out.Num(item.type == kEgg ? 1 : 0);        // BOX
-    out.Comma(); out.Num(accessory ? bonus : 0);            // HIT
-    out.Comma(); out.Num(weapon && item.view == kDagger ? 3 : 0); // CRITICAL
-    out.Comma(); out.Num(accessory ? bonus * 2 : 0);        // FLEE
-    out.Comma(); out.Num(item.type == kUsable ? 26 + item.id % 5 : 0); // SKILLID
+    out.Comma();
+    out.Num(wearable ? kAllJobs - (item.id % 7 == 0 ? 1 : 0) : kAllJobs); // JOB
+    out.Comma();
+    out.Num(2); // GENDER
+    out.Comma();
+    out.Num(wearable || item.type == kCard ? item.loc : 0); // LOC
+    out.Comma();
+    out.Num(item.type == kWeapon ? 1 + item.power / 50 : 0); // WLV
+    out.Comma();
+    out.Num(wearable ? (item.price > 5000 ? 40 : 0) : 0); // ELV
+    out.Comma();
+    out.Num(item.view); // VIEW
+    out.Comma();
+    out.Num(weapon && item.id % 9 == 0 ? item.id % 4 + 1 : 0); // ELE
+    out.Comma();                                               // EFF, empty as the server leaves it
+    out.Comma();
+    out.Num(hp); // HP1
+    out.Comma();
+    out.Num(hp + hp / 3); // HP2
+    out.Comma();
+    out.Num(sp); // SP1
+    out.Comma();
+    out.Num(sp + sp / 4); // SP2
+    out.Comma();
+    out.Num(item.type == kCard || item.price >= 15000 ? 1 : 0); // RARE
+    out.Comma();
+    out.Num(item.type == kEgg ? 1 : 0); // BOX
+    out.Comma();
+    out.Num(accessory ? bonus : 0); // HIT
+    out.Comma();
+    out.Num(weapon && item.view == kDagger ? 3 : 0); // CRITICAL
+    out.Comma();
+    out.Num(accessory ? bonus * 2 : 0); // FLEE
+    out.Comma();
+    out.Num(item.type == kUsable ? 26 + item.id % 5 : 0); // SKILLID
     out.EndLine();
 }
 
@@ -540,8 +680,9 @@ void WriteItems(Out& out, const Options& options) {
     const std::vector<Item> items = PlanItems(options);
     Rng rng(options.seed, kItemStream + 100);
     if (options.commentLines) {
-        out.Put("// ID,Name,JName,Type,Price,Sell,Weight,ATK,MATK,DEF,MDEF,Range,Slot,STR,AGI,VIT,INT,DEX,LUK,"
-                "Job,Gender,Loc,wLV,eLV,View,Ele,Eff,HP1,HP2,SP1,SP2,Rare,Box,Hit,Critical,Flee,SkillID");
+        out.Put(
+            "// ID,Name,JName,Type,Price,Sell,Weight,ATK,MATK,DEF,MDEF,Range,Slot,STR,AGI,VIT,INT,DEX,LUK,"
+            "Job,Gender,Loc,wLV,eLV,View,Ele,Eff,HP1,HP2,SP1,SP2,Rare,Box,Hit,Critical,Flee,SkillID");
         out.EndLine();
     }
     for (const Item& item : items) ItemLine(out, item, rng);
@@ -558,27 +699,42 @@ struct BaseMonster {
 };
 
 constexpr BaseMonster kBaseMonsters[] = {
-    {1001, "MOSS_CRAWLER", "Moss Crawler", 3, false},   {1002, "HARBOR_CRAB", "Harbor Crab", 8, false},
-    {1003, "DUNE_BEETLE", "Dune Beetle", 15, false},    {1004, "SNOW_HARE", "Snow Hare", 6, false},
-    {1005, "PINE_WISP", "Pine Wisp", 12, false},        {1006, "ASH_WOLF", "Ash Wolf", 25, false},
-    {1007, "KOEHLER_BAT", "K\xF6hler Bat", 18, false},  {1008, "SAND_SCORPION", "Sand Scorpion", 30, false},
-    {1009, "FROST_IMP", "Frost Imp", 34, false},        {1010, "MIRE_TOAD", "Mire Toad", 10, false},
-    {1011, "THORN_BOAR", "Thorn Boar", 22, false},      {1012, "EMBER_FOX", "Ember Fox", 28, false},
-    {1013, "GLASS_SERPENT", "Glass Serpent", 40, false}, {1014, "NIGHT_OWL", "Night Owl", 36, false},
-    {1015, "GRAVEL_TROLL", "Gravel Troll", 48, false},  {1016, "REEF_EEL", "Reef Eel", 20, false},
-    {1017, "BRAMBLE_SPRITE", "Bramble Sprite", 14, false}, {1018, "RUST_KNIGHT", "Rust Knight", 55, false},
-    {1019, "CORAL_WITCH", "Coral Witch", 52, false},    {1020, "STORM_HAWK", "Storm Hawk", 44, false},
-    {1021, "BOG_SLIME", "\xB0\xAC\xC1\xA4 Slime", 2, false}, {1022, "QUARTZ_SPIDER", "Quartz Spider", 46, false},
-    {1023, "DRIFT_GHOST", "Drift Ghost", 58, false},    {1024, "IRON_GOLEM", "Iron Golem", 61, false},
-    {1025, "TOWER_WRAITH", "Tower Wraith", 66, false},  {1026, "AETHER_WISP", "\xC6ther Wisp", 38, false},
-    {1027, "CINDER_DRAKE", "Cinder Drake", 78, true},   {1028, "GLACIER_TITAN", "Glacier Titan", 82, true},
-    {1029, "HOLLOW_KING", "Hollow King", 90, true},     {1030, "DUNE_QUEEN", "Dune Queen", 85, true},
+    {1001, "MOSS_CRAWLER", "Moss Crawler", 3, false},
+    {1002, "HARBOR_CRAB", "Harbor Crab", 8, false},
+    {1003, "DUNE_BEETLE", "Dune Beetle", 15, false},
+    {1004, "SNOW_HARE", "Snow Hare", 6, false},
+    {1005, "PINE_WISP", "Pine Wisp", 12, false},
+    {1006, "ASH_WOLF", "Ash Wolf", 25, false},
+    {1007, "KOEHLER_BAT", "K\xF6hler Bat", 18, false},
+    {1008, "SAND_SCORPION", "Sand Scorpion", 30, false},
+    {1009, "FROST_IMP", "Frost Imp", 34, false},
+    {1010, "MIRE_TOAD", "Mire Toad", 10, false},
+    {1011, "THORN_BOAR", "Thorn Boar", 22, false},
+    {1012, "EMBER_FOX", "Ember Fox", 28, false},
+    {1013, "GLASS_SERPENT", "Glass Serpent", 40, false},
+    {1014, "NIGHT_OWL", "Night Owl", 36, false},
+    {1015, "GRAVEL_TROLL", "Gravel Troll", 48, false},
+    {1016, "REEF_EEL", "Reef Eel", 20, false},
+    {1017, "BRAMBLE_SPRITE", "Bramble Sprite", 14, false},
+    {1018, "RUST_KNIGHT", "Rust Knight", 55, false},
+    {1019, "CORAL_WITCH", "Coral Witch", 52, false},
+    {1020, "STORM_HAWK", "Storm Hawk", 44, false},
+    {1021, "BOG_SLIME", "\xB0\xAC\xC1\xA4 Slime", 2, false},
+    {1022, "QUARTZ_SPIDER", "Quartz Spider", 46, false},
+    {1023, "DRIFT_GHOST", "Drift Ghost", 58, false},
+    {1024, "IRON_GOLEM", "Iron Golem", 61, false},
+    {1025, "TOWER_WRAITH", "Tower Wraith", 66, false},
+    {1026, "AETHER_WISP", "\xC6ther Wisp", 38, false},
+    {1027, "CINDER_DRAKE", "Cinder Drake", 78, true},
+    {1028, "GLACIER_TITAN", "Glacier Titan", 82, true},
+    {1029, "HOLLOW_KING", "Hollow King", 90, true},
+    {1030, "DUNE_QUEEN", "Dune Queen", 85, true},
 };
 constexpr int kBaseMonsterCount = static_cast<int>(std::size(kBaseMonsters));
 
 constexpr std::array<std::string_view, 16> kMonsterPrefixes = {
-    "Elder", "Feral", "Frost", "Shadow", "Ancient", "Rabid", "Giant", "Lesser",
-    "Greater", "Blighted", "Gilded", "Hollow", "Ember", "Storm", "Mire", "Pale"};
+    "Elder",   "Feral",    "Frost",  "Shadow", "Ancient", "Rabid", "Giant", "Lesser",
+    "Greater", "Blighted", "Gilded", "Hollow", "Ember",   "Storm", "Mire",  "Pale"};
 
 // A drop rate in hundredths of a percent; a few carry a fraction.
 void DropRate(Out& out, Rng& rng, int lo, int hi) {
@@ -595,8 +751,9 @@ void WriteMonsters(Out& out, const Options& options) {
     const ItemPools pools = PoolsOf(items);
     Rng rng(options.seed, kMonsterStream);
     if (options.commentLines) {
-        out.Put("// ID,Name,JName,LV,HP,EXP,JEXP,Range,ATK1,ATK2,DEF1,DEF2,MDEF1,MDEF2,Hit,Flee,Scale,Race,Ele,"
-                "Mode,Speed,aDelay,aMotion,dMotion,Drop1,Drop2,Drop3,Drop4,Drop5,Drop6,Drop7,Drop8");
+        out.Put(
+            "// ID,Name,JName,LV,HP,EXP,JEXP,Range,ATK1,ATK2,DEF1,DEF2,MDEF1,MDEF2,Hit,Flee,Scale,Race,Ele,"
+            "Mode,Speed,aDelay,aMotion,dMotion,Drop1,Drop2,Drop3,Drop4,Drop5,Drop6,Drop7,Drop8");
         out.EndLine();
     }
     std::unordered_set<std::string> names;
@@ -627,40 +784,66 @@ void WriteMonsters(Out& out, const Options& options) {
             level = std::min(99, b.level + rng.Int(1, 20));
             boss = b.boss || rng.PerMille(8);
         }
-        const int hp = boss ? level * level * 40 + rng.Int(1000, 90000) : level * level * 3 + rng.Int(20, 60 + level * 20);
+        const int hp =
+            boss ? level * level * 40 + rng.Int(1000, 90000) : level * level * 3 + rng.Int(20, 60 + level * 20);
         const int exp = boss ? level * level * 30 : level * level / 2 + rng.Int(2, 10 + level * 5);
         const int atk1 = level * 3 + rng.Int(3, 10 + level);
         const bool ranged = rng.Percent(15);
         out.Num(id);
-        out.Comma(); out.Put(name);
-        out.Comma(); out.Put(jname);
-        out.Comma(); out.Num(level);
-        out.Comma(); out.Num(hp);
-        out.Comma(); out.Num(exp);
-        out.Comma(); out.Num(exp * 3 / 4 + rng.Int(0, level));
-        out.Comma(); out.Num(ranged ? rng.Int(7, 9) : 1);
-        out.Comma(); out.Num(atk1);
-        out.Comma(); out.Num(atk1 + level + rng.Int(2, 20));
-        out.Comma(); out.Num(rng.Int(0, level / 2 + 5));
-        out.Comma(); out.Num(rng.Int(0, level / 3 + 2));
-        out.Comma(); out.Num(rng.Int(0, level / 3 + 5));
-        out.Comma(); out.Num(rng.Int(0, level / 4 + 2));
-        out.Comma(); out.Num(level + rng.Int(5, 40));
-        out.Comma(); out.Num(level + rng.Int(1, 30));
-        out.Comma(); out.Num(boss ? 2 : rng.Int(0, 2));
-        out.Comma(); out.Num(rng.Int(0, 9));
+        out.Comma();
+        out.Put(name);
+        out.Comma();
+        out.Put(jname);
+        out.Comma();
+        out.Num(level);
+        out.Comma();
+        out.Num(hp);
+        out.Comma();
+        out.Num(exp);
+        out.Comma();
+        out.Num(exp * 3 / 4 + rng.Int(0, level));
+        out.Comma();
+        out.Num(ranged ? rng.Int(7, 9) : 1);
+        out.Comma();
+        out.Num(atk1);
+        out.Comma();
+        out.Num(atk1 + level + rng.Int(2, 20));
+        out.Comma();
+        out.Num(rng.Int(0, level / 2 + 5));
+        out.Comma();
+        out.Num(rng.Int(0, level / 3 + 2));
+        out.Comma();
+        out.Num(rng.Int(0, level / 3 + 5));
+        out.Comma();
+        out.Num(rng.Int(0, level / 4 + 2));
+        out.Comma();
+        out.Num(level + rng.Int(5, 40));
+        out.Comma();
+        out.Num(level + rng.Int(1, 30));
+        out.Comma();
+        out.Num(boss ? 2 : rng.Int(0, 2));
+        out.Comma();
+        out.Num(rng.Int(0, 9));
         const int elementLevel = rng.Int(1, 4);
-        out.Comma(); out.Num(elementLevel * 20 + rng.Int(0, 9));
-        out.Comma(); out.Num(boss ? 421 : rng.Pick(std::array<int, 6>{129, 131, 133, 137, 145, 161}));
-        out.Comma(); out.Num(rng.Int(10, 40) * 10);
-        out.Comma(); out.Num(rng.Int(100, 260) * 10);
-        out.Comma(); out.Num(rng.Int(40, 150) * 10);
-        out.Comma(); out.Num(rng.Int(20, 80) * 10);
+        out.Comma();
+        out.Num(elementLevel * 20 + rng.Int(0, 9));
+        out.Comma();
+        out.Num(boss ? 421 : rng.Pick(std::array<int, 6>{129, 131, 133, 137, 145, 161}));
+        out.Comma();
+        out.Num(rng.Int(10, 40) * 10);
+        out.Comma();
+        out.Num(rng.Int(100, 260) * 10);
+        out.Comma();
+        out.Num(rng.Int(40, 150) * 10);
+        out.Comma();
+        out.Num(rng.Int(20, 80) * 10);
         // Drop slots: usually eight, filled from the front, now and then a
         // free one between; a few monsters drop nothing and have no slots.
         int slots = 8;
-        if (rng.Percent(2)) slots = 0;
-        else if (rng.Percent(3)) slots = rng.Int(4, 10);
+        if (rng.Percent(2))
+            slots = 0;
+        else if (rng.Percent(3))
+            slots = rng.Int(4, 10);
         const int filled = slots == 0 ? 0 : rng.Int(std::min(slots, 1), slots);
         int cardId = 0;
         for (const Item* card : pools.cards)
@@ -721,7 +904,8 @@ std::string Password(Rng& rng) {
     static constexpr std::string_view kChars = "abcdefghijkmnpqrstuvwxyz23456789";
     std::string s;
     const int length = rng.Int(6, 10);
-    for (int i = 0; i < length; ++i) s.push_back(kChars[static_cast<size_t>(rng.Int(0, static_cast<int>(kChars.size()) - 1))]);
+    for (int i = 0; i < length; ++i)
+        s.push_back(kChars[static_cast<size_t>(rng.Int(0, static_cast<int>(kChars.size()) - 1))]);
     return s;
 }
 
@@ -831,11 +1015,16 @@ std::vector<Account> PlanAccounts(const Options& options) {
 void WriteAccounts(Out& out, const Options& options) {
     for (const Account& a : PlanAccounts(options)) {
         out.Put(a.id);
-        out.Tab(); out.Put(a.username);
-        out.Tab(); out.Put(a.password);
-        out.Tab(); out.Put(a.loginDate);
-        out.Tab(); out.Put(a.gender);
-        out.Tab(); out.Num(a.logins);
+        out.Tab();
+        out.Put(a.username);
+        out.Tab();
+        out.Put(a.password);
+        out.Tab();
+        out.Put(a.loginDate);
+        out.Tab();
+        out.Put(a.gender);
+        out.Tab();
+        out.Num(a.logins);
         out.EndLine();
     }
 }
@@ -869,8 +1058,10 @@ void PutEntries(Out& out, const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         out.Put("0,");
         out.Num(e.id);
-        out.Comma(); out.Num(e.quantity);
-        out.Comma(); out.Num(e.placement);
+        out.Comma();
+        out.Num(e.quantity);
+        out.Comma();
+        out.Num(e.placement);
         out.Put(",1,");
         out.Num(e.refine);
         out.Put(",0");
@@ -897,26 +1088,33 @@ int FirstJobOf(int job) {
 // The weapon classes a job likes to carry.
 bool SuitsJob(int job, int weaponClass) {
     switch (FirstJobOf(job)) {
-    case 1: return weaponClass == kSword || weaponClass == kTwoHandSword || weaponClass == kSpear;
-    case 2: return weaponClass == kStaff || weaponClass == kDagger;
-    case 3: return weaponClass == kBow || (job == 18 && weaponClass == kInstrument);
-    case 4: return weaponClass == kMace || (job == 14 && weaponClass == kKnuckle);
-    case 5: return weaponClass == kAxe || weaponClass == kMace;
-    case 6: return weaponClass == kDagger || weaponClass == kSword;
-    default: return weaponClass == kDagger || weaponClass == kSword;
+        case 1:
+            return weaponClass == kSword || weaponClass == kTwoHandSword || weaponClass == kSpear;
+        case 2:
+            return weaponClass == kStaff || weaponClass == kDagger;
+        case 3:
+            return weaponClass == kBow || (job == 18 && weaponClass == kInstrument);
+        case 4:
+            return weaponClass == kMace || (job == 14 && weaponClass == kKnuckle);
+        case 5:
+            return weaponClass == kAxe || weaponClass == kMace;
+        case 6:
+            return weaponClass == kDagger || weaponClass == kSword;
+        default:
+            return weaponClass == kDagger || weaponClass == kSword;
     }
 }
 
 class CharacterMaker {
 public:
-    CharacterMaker(const Options& options, const std::vector<Item>& items)
-        : options_(options), pools_(PoolsOf(items)) {
+    CharacterMaker(const Options& options, const std::vector<Item>& items) : options_(options), pools_(PoolsOf(items)) {
         for (const Item* w : pools_.oneHand) weapons_.push_back(w);
         for (const Item* w : pools_.twoHand) weapons_.push_back(w);
         std::sort(weapons_.begin(), weapons_.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
     }
 
-    void Write(Out& out, Rng& rng, int charId, const Account& account, int slot, std::unordered_set<std::string>& names) {
+    void Write(Out& out, Rng& rng, int charId, const Account& account, int slot,
+               std::unordered_set<std::string>& names) {
         const int roll = rng.Int(0, 99);
         const int job = roll < 15 ? 0 : roll < 55 ? rng.Int(1, 6) : rng.Int(7, 18);
         const bool novice = job == 0;
@@ -933,11 +1131,22 @@ public:
         BuildInventory(rng, job, level);
 
         out.Num(charId);
-        out.Tab(); out.Put(account.id); out.Comma(); out.Num(slot);
-        out.Tab(); out.Put(CharacterName(rng, names));
-        out.Tab(); out.Num(job); out.Comma(); out.Num(level); out.Comma(); out.Num(jobLevel);
-        out.Tab(); out.Num(static_cast<std::int64_t>(level) * level * 53 + rng.Int(0, 5000));
-        out.Comma(); out.Num(static_cast<std::int64_t>(jobLevel) * jobLevel * 31 + rng.Int(0, 3000));
+        out.Tab();
+        out.Put(account.id);
+        out.Comma();
+        out.Num(slot);
+        out.Tab();
+        out.Put(CharacterName(rng, names));
+        out.Tab();
+        out.Num(job);
+        out.Comma();
+        out.Num(level);
+        out.Comma();
+        out.Num(jobLevel);
+        out.Tab();
+        out.Num(static_cast<std::int64_t>(level) * level * 53 + rng.Int(0, 5000));
+        out.Comma();
+        out.Num(static_cast<std::int64_t>(jobLevel) * jobLevel * 31 + rng.Int(0, 3000));
         out.Comma();
         if (rng.Percent(5)) {
             out.Num(rng.Int(1000000, 50000000));
@@ -945,13 +1154,23 @@ public:
             const int zeny = rng.Int(0, 400);
             out.Num(static_cast<std::int64_t>(zeny) * rng.Int(0, 500));
         }
-        out.Tab(); out.Num(hp); out.Comma(); out.Num(maxHp); out.Comma(); out.Num(sp); out.Comma(); out.Num(maxSp);
+        out.Tab();
+        out.Num(hp);
+        out.Comma();
+        out.Num(maxHp);
+        out.Comma();
+        out.Num(sp);
+        out.Comma();
+        out.Num(maxSp);
         out.Tab();
         for (int i = 0; i < 6; ++i) {
             if (i) out.Comma();
             out.Num(stats[i]);
         }
-        out.Tab(); out.Num(rng.Percent(60) ? 0 : rng.Int(1, 60)); out.Comma(); out.Num(rng.Percent(60) ? 0 : rng.Int(1, 25));
+        out.Tab();
+        out.Num(rng.Percent(60) ? 0 : rng.Int(1, 60));
+        out.Comma();
+        out.Num(rng.Percent(60) ? 0 : rng.Int(1, 25));
         out.Tab();
         if (options_.layout == Layout::Cvs) {
             out.Num(rng.Percent(95) ? 0 : 1);
@@ -960,26 +1179,54 @@ public:
             out.Comma();
         }
         out.Num(rng.Percent(97) ? 0 : rng.Pick(std::array<int, 3>{1, 2, 8})); // option
-        out.Comma(); out.Num(0);                                                // karma
-        out.Comma(); out.Num(rng.Percent(98) ? 0 : -rng.Int(1, 30));            // manner
-        out.Tab(); out.Num(rng.Percent(25) ? rng.Int(1, 5000) : 0); out.Comma(); out.Num(rng.Percent(15) ? rng.Int(1, 800) : 0);
-        out.Tab(); out.Num(rng.Int(1, 17)); out.Comma(); out.Num(rng.Int(0, 8)); out.Comma(); out.Num(rng.Int(0, 4));
+        out.Comma();
+        out.Num(0); // karma
+        out.Comma();
+        out.Num(rng.Percent(98) ? 0 : -rng.Int(1, 30)); // manner
         out.Tab();
-        out.Num(weaponView_); out.Comma(); out.Num(shieldView_); out.Comma(); out.Num(headTop_);
-        out.Comma(); out.Num(headMid_); out.Comma(); out.Num(headLow_);
+        out.Num(rng.Percent(25) ? rng.Int(1, 5000) : 0);
+        out.Comma();
+        out.Num(rng.Percent(15) ? rng.Int(1, 800) : 0);
+        out.Tab();
+        out.Num(rng.Int(1, 17));
+        out.Comma();
+        out.Num(rng.Int(0, 8));
+        out.Comma();
+        out.Num(rng.Int(0, 4));
+        out.Tab();
+        out.Num(weaponView_);
+        out.Comma();
+        out.Num(shieldView_);
+        out.Comma();
+        out.Num(headTop_);
+        out.Comma();
+        out.Num(headMid_);
+        out.Comma();
+        out.Num(headLow_);
         out.Tab();
         const MapInfo& map = novice && rng.Percent(60) ? kMaps[15] : PickMap(rng);
-        out.Put(map.name); out.Comma(); out.Num(rng.Int(1, map.width - 1)); out.Comma(); out.Num(rng.Int(1, map.height - 1));
+        out.Put(map.name);
+        out.Comma();
+        out.Num(rng.Int(1, map.width - 1));
+        out.Comma();
+        out.Num(rng.Int(1, map.height - 1));
         out.Tab();
         const MapInfo& save = novice ? kMaps[15] : PickTown(rng);
-        out.Put(save.name); out.Comma(); out.Num(rng.Int(save.width / 3, save.width * 2 / 3));
-        out.Comma(); out.Num(rng.Int(save.height / 3, save.height * 2 / 3));
+        out.Put(save.name);
+        out.Comma();
+        out.Num(rng.Int(save.width / 3, save.width * 2 / 3));
+        out.Comma();
+        out.Num(rng.Int(save.height / 3, save.height * 2 / 3));
         out.Tab(); // field 14: memo points
         if (!novice && level >= 30) {
             const int memos = rng.Int(0, 3);
             for (int i = 0; i < memos; ++i) {
                 const MapInfo& m = PickTown(rng);
-                out.Put(m.name); out.Comma(); out.Num(rng.Int(1, m.width - 1)); out.Comma(); out.Num(rng.Int(1, m.height - 1));
+                out.Put(m.name);
+                out.Comma();
+                out.Num(rng.Int(1, m.width - 1));
+                out.Comma();
+                out.Num(rng.Int(1, m.height - 1));
                 out.Put(' ');
             }
         }
@@ -1074,7 +1321,8 @@ private:
 
         // Armour: one piece per place, mostly worn.
         const int wear = novice ? 50 : 85;
-        if (heldLoc != kLocTwoHand && rng.Percent(wear / 2)) AddWearable(rng, pools_.shields, kLocLeftHand, shieldView_);
+        if (heldLoc != kLocTwoHand && rng.Percent(wear / 2))
+            AddWearable(rng, pools_.shields, kLocLeftHand, shieldView_);
         int unused = 0;
         if (rng.Percent(wear)) AddWearable(rng, pools_.bodies, kLocBody, unused);
         if (!pools_.headTopMid.empty() && rng.Percent(8)) {
@@ -1099,7 +1347,8 @@ private:
             }
         }
         if (!pools_.eggs.empty() && rng.Percent(3)) pets.push_back(Entry{rng.Pick(pools_.eggs)->id, 1, 0, 0, {}});
-        if (!pools_.petItems.empty() && rng.Percent(3)) pets.push_back(Entry{rng.Pick(pools_.petItems)->id, 1, 0, 0, {}});
+        if (!pools_.petItems.empty() && rng.Percent(3))
+            pets.push_back(Entry{rng.Pick(pools_.petItems)->id, 1, 0, 0, {}});
     }
 
     void BuildCart(Rng& rng, Out& out) {
@@ -1127,14 +1376,20 @@ private:
             const int base = 5 + (first - 1) * 12;
             for (int id = base; id < base + 12; ++id) {
                 if (!rng.Percent(55)) continue;
-                out.Num(id); out.Comma(); out.Num(rng.Int(1, 10)); out.Put(' ');
+                out.Num(id);
+                out.Comma();
+                out.Num(rng.Int(1, 10));
+                out.Put(' ');
             }
         }
         if (job >= 7) {
             const int base = 100 + (job - 7) * 15;
             for (int id = base; id < base + 15; ++id) {
                 if (!rng.Percent(45)) continue;
-                out.Num(id); out.Comma(); out.Num(rng.Int(1, 10)); out.Put(' ');
+                out.Num(id);
+                out.Comma();
+                out.Num(rng.Int(1, 10));
+                out.Put(' ');
             }
         }
     }
@@ -1165,7 +1420,8 @@ void WritePlayers(Out& out, const Options& options) {
     for (int c = 0; c < wanted; ++c) {
         size_t pick = static_cast<size_t>(rng.Int(0, static_cast<int>(owners.size()) - 1));
         size_t tries = 0;
-        while (used[static_cast<size_t>(owners[pick])] >= kMaxSlots && tries++ < owners.size()) pick = (pick + 1) % owners.size();
+        while (used[static_cast<size_t>(owners[pick])] >= kMaxSlots && tries++ < owners.size())
+            pick = (pick + 1) % owners.size();
         const int owner = owners[pick];
         if (used[static_cast<size_t>(owner)] >= kMaxSlots) break; // CheckOptions refuses this
         const int slot = used[static_cast<size_t>(owner)]++;
@@ -1265,7 +1521,8 @@ void WriteGrfFiles(Out& out, const Options&) {
     Setting(out, "sdata", "C:\\GAMECL~1\\sdata.grf");
 }
 
-template <typename Writer> std::string TextOf(const Options& options, Writer write) {
+template <typename Writer>
+std::string TextOf(const Options& options, Writer write) {
     Out out(options.crlf);
     write(out, options);
     return out.TakeText();

@@ -28,10 +28,10 @@ enum class Layout {
 
 struct Options {
     std::uint64_t seed = 1;
-    int accounts = 100;   // lines of accounts.txt, the server's own account included
-    int characters = 300; // lines of players.txt
-    int items = 400;      // item lines of item_db2.txt (the program's item table takes 4097)
-    int monsters = 150;   // monster lines of monster2.txt
+    int accounts = 100;           // lines of accounts.txt, the server's own account included
+    int characters = 300;         // lines of players.txt
+    int items = 400;              // item lines of item_db2.txt (the program's item table takes 4097)
+    int monsters = 150;           // monster lines of monster2.txt
     Layout layout = Layout::V110; // directories, and field 8 of players.txt
     bool crlf = true;             // false: LF line ends
     // -1 leaves the number to the generator (chosen by the size).
@@ -84,7 +84,7 @@ struct Installation {
 // files of the same names are replaced. players.txt is streamed to disk, so
 // large databases never sit in memory whole. False (and error set) when the
 // options are wrong or a file cannot be written.
-bool WriteInstallation(const std::filesystem::path& root, const Options& options,
-                       Installation* installation, std::string* error);
+bool WriteInstallation(const std::filesystem::path& root, const Options& options, Installation* installation,
+                       std::string* error);
 
 } // namespace velkor::durnapgen

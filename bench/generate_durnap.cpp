@@ -16,22 +16,23 @@
 namespace {
 
 void Usage(std::FILE* to) {
-    std::fputs("usage: generate_durnap --out DIR [--seed N] [--accounts N] [--characters N]\n"
-               "                       [--items N] [--monsters N] [--layout v110|cvs] [--lf]\n"
-               "                       [--disabled N] [--gm-sprite N] [--gm N] [--no-comments]\n"
-               "  --out DIR        the installation's top directory (created as needed)\n"
-               "  --seed N         random seed (default 1)\n"
-               "  --accounts N     accounts.txt lines, the server's own account included (default 100)\n"
-               "  --characters N   players.txt lines (default 300)\n"
-               "  --items N        item_db2.txt items (default 400)\n"
-               "  --monsters N     monster2.txt monsters (default 150)\n"
-               "  --layout L       v110: data/, config/; cvs: etc/, cfg/ (default v110)\n"
-               "  --lf             LF line ends instead of CR LF\n"
-               "  --disabled N     disabled accounts (default about 2 %)\n"
-               "  --gm-sprite N    GM accounts with the GM sprite, at most 4 (default by size)\n"
-               "  --gm N           GM accounts without the sprite (default by size)\n"
-               "  --no-comments    no heading comment line in item_db2.txt and monster2.txt\n",
-               to);
+    std::fputs(
+        "usage: generate_durnap --out DIR [--seed N] [--accounts N] [--characters N]\n"
+        "                       [--items N] [--monsters N] [--layout v110|cvs] [--lf]\n"
+        "                       [--disabled N] [--gm-sprite N] [--gm N] [--no-comments]\n"
+        "  --out DIR        the installation's top directory (created as needed)\n"
+        "  --seed N         random seed (default 1)\n"
+        "  --accounts N     accounts.txt lines, the server's own account included (default 100)\n"
+        "  --characters N   players.txt lines (default 300)\n"
+        "  --items N        item_db2.txt items (default 400)\n"
+        "  --monsters N     monster2.txt monsters (default 150)\n"
+        "  --layout L       v110: data/, config/; cvs: etc/, cfg/ (default v110)\n"
+        "  --lf             LF line ends instead of CR LF\n"
+        "  --disabled N     disabled accounts (default about 2 %)\n"
+        "  --gm-sprite N    GM accounts with the GM sprite, at most 4 (default by size)\n"
+        "  --gm N           GM accounts without the sprite (default by size)\n"
+        "  --no-comments    no heading comment line in item_db2.txt and monster2.txt\n",
+        to);
 }
 
 bool ParseNumber(const char* text, long long min, long long max, long long& value) {
@@ -63,21 +64,39 @@ int main(int argc, char** argv) {
             return n;
         };
         constexpr long long kMax = 50'000'000;
-        if (!std::strcmp(arg, "--out") && next) { out = next; ++i; }
-        else if (!std::strcmp(arg, "--seed")) options.seed = static_cast<std::uint64_t>(number(0, 0x7FFFFFFFFFFFFFFFLL));
-        else if (!std::strcmp(arg, "--accounts")) options.accounts = static_cast<int>(number(0, kMax));
-        else if (!std::strcmp(arg, "--characters")) options.characters = static_cast<int>(number(0, kMax));
-        else if (!std::strcmp(arg, "--items")) options.items = static_cast<int>(number(0, 1'000'000));
-        else if (!std::strcmp(arg, "--monsters")) options.monsters = static_cast<int>(number(0, 1'000'000));
-        else if (!std::strcmp(arg, "--disabled")) options.disabledAccounts = static_cast<int>(number(0, kMax));
-        else if (!std::strcmp(arg, "--gm-sprite")) options.gmSpriteAccounts = static_cast<int>(number(0, 4));
-        else if (!std::strcmp(arg, "--gm")) options.gmAccounts = static_cast<int>(number(0, kMax));
-        else if (!std::strcmp(arg, "--lf")) options.crlf = false;
-        else if (!std::strcmp(arg, "--no-comments")) options.commentLines = false;
-        else if (!std::strcmp(arg, "--layout") && next && !std::strcmp(next, "v110")) { options.layout = Layout::V110; ++i; }
-        else if (!std::strcmp(arg, "--layout") && next && !std::strcmp(next, "cvs")) { options.layout = Layout::Cvs; ++i; }
-        else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) { Usage(stdout); return 0; }
-        else {
+        if (!std::strcmp(arg, "--out") && next) {
+            out = next;
+            ++i;
+        } else if (!std::strcmp(arg, "--seed"))
+            options.seed = static_cast<std::uint64_t>(number(0, 0x7FFFFFFFFFFFFFFFLL));
+        else if (!std::strcmp(arg, "--accounts"))
+            options.accounts = static_cast<int>(number(0, kMax));
+        else if (!std::strcmp(arg, "--characters"))
+            options.characters = static_cast<int>(number(0, kMax));
+        else if (!std::strcmp(arg, "--items"))
+            options.items = static_cast<int>(number(0, 1'000'000));
+        else if (!std::strcmp(arg, "--monsters"))
+            options.monsters = static_cast<int>(number(0, 1'000'000));
+        else if (!std::strcmp(arg, "--disabled"))
+            options.disabledAccounts = static_cast<int>(number(0, kMax));
+        else if (!std::strcmp(arg, "--gm-sprite"))
+            options.gmSpriteAccounts = static_cast<int>(number(0, 4));
+        else if (!std::strcmp(arg, "--gm"))
+            options.gmAccounts = static_cast<int>(number(0, kMax));
+        else if (!std::strcmp(arg, "--lf"))
+            options.crlf = false;
+        else if (!std::strcmp(arg, "--no-comments"))
+            options.commentLines = false;
+        else if (!std::strcmp(arg, "--layout") && next && !std::strcmp(next, "v110")) {
+            options.layout = Layout::V110;
+            ++i;
+        } else if (!std::strcmp(arg, "--layout") && next && !std::strcmp(next, "cvs")) {
+            options.layout = Layout::Cvs;
+            ++i;
+        } else if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+            Usage(stdout);
+            return 0;
+        } else {
             std::fprintf(stderr, "generate_durnap: unknown or incomplete argument %s\n", arg);
             Usage(stderr);
             return 2;

@@ -2,8 +2,8 @@
 // real servers reach (100,000 accounts). Run by hand:
 //   build/bench/listview_fill_bench
 #include "core/general.h"
-#include "ui/controls/pages.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
 
 #include "qt_bench_main.h"
 
@@ -41,7 +41,7 @@ void AddAccountRow(ListView& list, int i) {
 
 void Fill(ListView& list, int rows) {
     for (int i = 0; i < rows; ++i) AddAccountRow(list, i);
-    QApplication::processEvents();  // the view takes the rows in and lays them out
+    QApplication::processEvents(); // the view takes the rows in and lays them out
 }
 
 void BM_FillShownList(benchmark::State& state) {
@@ -112,7 +112,7 @@ void BM_SelectEveryTenth(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 1; i <= list.Count(); ++i) list.Item(i)->SetSelected(false);
         for (int i = 10; i <= list.Count(); i += 10) list.Item(i)->SetSelected(true);
-        list.Flush();  // the view takes the selection in
+        list.Flush(); // the view takes the selection in
         int selected = 0;
         for (int i = 1; i <= list.Count(); ++i) selected += list.Item(i)->Selected() ? 1 : 0;
         benchmark::DoNotOptimize(selected);

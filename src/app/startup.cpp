@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
-#include "ui/msgbox.h"
-#include "core/settings.h"
 #include "app/wmain.h"
 #include "app/wsplash.h"
+#include "core/settings.h"
 #include "platform/single_instance.h"
+#include "ui/msgbox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,8 +30,7 @@ bool Main() {
     if (PreviousInstanceRunning()) {
         const int answer = MsgBoxEx(
             QStringLiteral("Velkor is already running. Are you sure you want to start another copy of it?"),
-            kIconQuestion, kButtonsYesNo, QStringLiteral("Another Velkor already found running.."), 0, 0, false,
-            false);
+            kIconQuestion, kButtonsYesNo, QStringLiteral("Another Velkor already found running.."), 0, 0, false, false);
         if (answer == kResultNo) return false;
     }
 

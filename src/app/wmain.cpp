@@ -1,28 +1,28 @@
 #include "app/wmain.h"
 
-#include "ui/controls/command_button.h"
-#include "ui/controls/hyperlink.h"
+#include "app/wsettings.h"
+#include "app/wsplash.h"
+#include "core/error_report.h"
+#include "core/ini.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "core/version.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
-#include "remote/wftplog.h"
 #include "editors/accounts/waccountseditor.h"
+#include "platform/server_probe.h"
+#include "remote/wftplog.h"
+#include "tools/wserverlogs.h"
 #include "ui/artwork.h"
-#include "core/error_report.h"
-#include "core/ini.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/hyperlink.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
-#include "core/numbers.h"
-#include "core/settings.h"
-#include "ui/shell.h"
-#include "ui/twips.h"
-#include "core/version.h"
-#include "app/wsettings.h"
-#include "app/wsplash.h"
 #include "ui/plain_message.h"
-#include "platform/server_probe.h"
+#include "ui/shell.h"
 #include "ui/tray_icon.h"
-#include "tools/wserverlogs.h"
+#include "ui/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -55,12 +55,12 @@ struct ShortcutKey {
     void (wMain::*click)();
 };
 const ShortcutKey kShortcutKeys[] = {
-    {112, &wMain::cmdAccountsEditor_Click},  // F1
-    {113, &wMain::cmdPlayerEditor_Click},    // F2
-    {114, &wMain::cmdMonsterEditor_Click},   // F3
-    {117, &wMain::cmdSettings_Click},        // F6
-    {118, &wMain::cmdAbout_Click},           // F7
-    {123, &wMain::cmdLaunchServers_Click},   // F12
+    {112, &wMain::cmdAccountsEditor_Click}, // F1
+    {113, &wMain::cmdPlayerEditor_Click},   // F2
+    {114, &wMain::cmdMonsterEditor_Click},  // F3
+    {117, &wMain::cmdSettings_Click},       // F6
+    {118, &wMain::cmdAbout_Click},          // F7
+    {123, &wMain::cmdLaunchServers_Click},  // F12
 };
 
 } // namespace
@@ -71,8 +71,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
     instance = this;
     setObjectName(QStringLiteral("wMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(3870), Twips(3855));
     QFont font(QStringLiteral("Tahoma"));
@@ -319,9 +319,9 @@ void wMain::CreateToolButtons() {
     connect(cmdAccountsEditor, &xpcmdbutton::KeyUp, this, &wMain::cmdAccountsEditor_KeyUp);
 
     // Tab order from the Account Editor button, which holds the shortcut keys.
-    QWidget* order[] = {cmdAccountsEditor, cmdPlayerEditor, cmdMonsterEditor, cmdItemEditor, cmdServerSetup,
-                        cmdTracker,        cmdHelperTools,  cmdSettings,      cmdUpdateCheck, cmdAbout,
-                        cmdLaunchServers,  cmdServersViewMode};
+    QWidget* order[] = {cmdAccountsEditor, cmdPlayerEditor, cmdMonsterEditor, cmdItemEditor,
+                        cmdServerSetup,    cmdTracker,      cmdHelperTools,   cmdSettings,
+                        cmdUpdateCheck,    cmdAbout,        cmdLaunchServers, cmdServersViewMode};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

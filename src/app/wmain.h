@@ -1,9 +1,9 @@
 #pragma once
 // The main window: the tool launcher, its hint line and its tray icon.
 
+#include "app/wsplash.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
-#include "app/wsplash.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,23 +1,23 @@
 #include "app/wsettings.h"
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/etched_rule.h"
-#include "ui/controls/text_box.h"
+#include "app/wmain.h"
+#include "core/general.h"
+#include "core/ini.h"
+#include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
 #include "ui/artwork.h"
-#include "ui/dialogs.h"
-#include "core/general.h"
-#include "ui/controls/pages.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
-#include "core/ini.h"
-#include "ui/msgbox.h"
-#include "core/settings.h"
-#include "ui/shell.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
+#include "ui/dialogs.h"
+#include "ui/msgbox.h"
+#include "ui/shell.h"
 #include "ui/twips.h"
-#include "app/wmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -112,11 +112,16 @@ int DetectDurnapLayout(const QString& directory) {
 
 QString DurnapDetectionMessage(int layout) {
     switch (layout) {
-    case 0: return QStringLiteral("It appears that you are using Durnap v1.10. I have automatically selected it for you.");
-    case 1: return QStringLiteral("It appears that you are using Durnap CVS. I have automatically selected it for you.");
-    default:
-        return QStringLiteral("I can't seem to work out which version of Durnap you are using.||Make sure you have "
-                              "selected the Durnap directory above before trying to auto-detect the version you have.");
+        case 0:
+            return QStringLiteral(
+                "It appears that you are using Durnap v1.10. I have automatically selected it for you.");
+        case 1:
+            return QStringLiteral(
+                "It appears that you are using Durnap CVS. I have automatically selected it for you.");
+        default:
+            return QStringLiteral(
+                "I can't seem to work out which version of Durnap you are using.||Make sure you have "
+                "selected the Durnap directory above before trying to auto-detect the version you have.");
     }
 }
 
@@ -209,16 +214,15 @@ QelCheckBoxXP* CheckBox(QWidget* parent, const QString& name, const QString& cap
 }
 
 // A captioned frame holding one text box and a note under it.
-std::tuple<QGroupBox*, QelTextBoxXP*, QLabel*> MakeBoxFrame(QWidget* page, const QString& name, const QString& caption, int top, int height,
-                      const QString& boxName, int boxWidth, const QString& noteName, const QString& note) {
+std::tuple<QGroupBox*, QelTextBoxXP*, QLabel*> MakeBoxFrame(QWidget* page, const QString& name, const QString& caption,
+                                                            int top, int height, const QString& boxName, int boxWidth,
+                                                            const QString& noteName, const QString& note) {
     QGroupBox* frame = Frame(page, name, caption, TwipsRect(0, top, 6420, height), true);
     return {frame, TextBox(frame, boxName, TwipsRect(120, 285, boxWidth, 315)),
             Note(frame, noteName, note, TwipsRect(120, 690, 6180, height - 735))};
 }
 
-QPixmap TreePicture(QStyle::StandardPixmap which) {
-    return QApplication::style()->standardIcon(which).pixmap(16, 16);
-}
+QPixmap TreePicture(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which).pixmap(16, 16); }
 
 } // namespace
 
@@ -279,19 +283,18 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     // Paths.
     QWidget* page = fraContainer[0];
     std::tie(fraDirectoryRagnarok, txtDirectoryRagnarok, labDirectoryRagnarok) =
-        MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"),
-                                 QStringLiteral("Ragnarok Online Game Directory"), 0, 1215,
-                                 QStringLiteral("txtDirectoryRagnarok"), 5010, QStringLiteral("labDirectoryRagnarok"),
-                                 QStringLiteral("This is the directory that contains the actual Ragnarok Online game "
-                                                "(Ragexe.exe, Ragnarok.exe, and so forth) files."));
+        MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"), QStringLiteral("Ragnarok Online Game Directory"), 0,
+                     1215, QStringLiteral("txtDirectoryRagnarok"), 5010, QStringLiteral("labDirectoryRagnarok"),
+                     QStringLiteral("This is the directory that contains the actual Ragnarok Online game "
+                                    "(Ragexe.exe, Ragnarok.exe, and so forth) files."));
     cmdBrowseRagnarok = Button(fraDirectoryRagnarok, QStringLiteral("cmdBrowseRagnarok"), QStringLiteral("Browse.."),
                                TwipsRect(5220, 270, 1095, 345));
     std::tie(fraDirectoryDurnap, txtDirectoryDurnap, labDirectoryDurnap) =
         MakeBoxFrame(page, QStringLiteral("fraDirectoryDurnap"), QStringLiteral("Durnap Base Directory"), 1305, 1395,
-                        QStringLiteral("txtDirectoryDurnap"), 5010, QStringLiteral("labDirectoryDurnap"),
-                        QStringLiteral("This is the directory that contains the main Durnap executables "
-                                       "(login-server and so on) and the Data and Config directories (CFG and "
-                                       "ETC if using Durnap CVS)."));
+                     QStringLiteral("txtDirectoryDurnap"), 5010, QStringLiteral("labDirectoryDurnap"),
+                     QStringLiteral("This is the directory that contains the main Durnap executables "
+                                    "(login-server and so on) and the Data and Config directories (CFG and "
+                                    "ETC if using Durnap CVS)."));
     cmdBrowseDurnap = Button(fraDirectoryDurnap, QStringLiteral("cmdBrowseDurnap"), QStringLiteral("Browse.."),
                              TwipsRect(5220, 270, 1095, 345));
     fraDurnapVersion = Frame(page, QStringLiteral("fraDurnapVersion"), QStringLiteral("Durnap Version"),
@@ -312,14 +315,15 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
 
     // Miscellaneous.
     page = fraContainer[1];
-    chkMaskPasswordFields = CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
-                                     QStringLiteral("Mask the passwords in the Account Editor."),
-                                     TwipsRect(120, 120, 6180, 255));
-    chkHideToSystray = CheckBox(page, QStringLiteral("chkHideToSystray"),
-                                QStringLiteral("Hide to the system tray upon minimise."), TwipsRect(120, 480, 6180, 255));
-    chkWriteInUnixMode = CheckBox(page, QStringLiteral("chkWriteInUnixMode"),
-                                  QStringLiteral("Write all files out in UNIX (LF) format."),
-                                  TwipsRect(120, 840, 6180, 255));
+    chkMaskPasswordFields =
+        CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
+                 QStringLiteral("Mask the passwords in the Account Editor."), TwipsRect(120, 120, 6180, 255));
+    chkHideToSystray =
+        CheckBox(page, QStringLiteral("chkHideToSystray"), QStringLiteral("Hide to the system tray upon minimise."),
+                 TwipsRect(120, 480, 6180, 255));
+    chkWriteInUnixMode =
+        CheckBox(page, QStringLiteral("chkWriteInUnixMode"), QStringLiteral("Write all files out in UNIX (LF) format."),
+                 TwipsRect(120, 840, 6180, 255));
     chkSuppressRunningMsg =
         CheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
                  QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
@@ -330,31 +334,30 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     page = fraContainer[2];
     std::tie(fraRegistrationFile, txtRegistration_RegFilePath, labRegistration_RegFilePath) =
         MakeBoxFrame(page, QStringLiteral("fraRegistrationFile"),
-                        QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
-                        QStringLiteral("txtRegistration_RegFilePath"), 6180, QStringLiteral("labRegistration_RegFilePath"),
-                        QStringLiteral("Enter the full path to your registration file into the above textbox. The "
-                                       "filename of this file depends on what you changed the $info_regfile to "
-                                       "within doreg.php."));
-    std::tie(fraRegistrationScript, txtRegistration_RegScript, labRegistration_RegScript) =
-        MakeBoxFrame(page, QStringLiteral("fraRegistrationScript"),
-                        QStringLiteral("Full HTTP Path to PHP Registration Script"), 1365, 1275,
-                        QStringLiteral("txtRegistration_RegScript"), 6180, QStringLiteral("labRegistration_RegScript"),
-                        QStringLiteral("Enter the full path to the doreg.php script on your HTTP server. You do not "
-                                       "need to rename this file on your server, but you can if you want. See Manual "
-                                       "for info."));
+                     QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
+                     QStringLiteral("txtRegistration_RegFilePath"), 6180, QStringLiteral("labRegistration_RegFilePath"),
+                     QStringLiteral("Enter the full path to your registration file into the above textbox. The "
+                                    "filename of this file depends on what you changed the $info_regfile to "
+                                    "within doreg.php."));
+    std::tie(fraRegistrationScript, txtRegistration_RegScript, labRegistration_RegScript) = MakeBoxFrame(
+        page, QStringLiteral("fraRegistrationScript"), QStringLiteral("Full HTTP Path to PHP Registration Script"),
+        1365, 1275, QStringLiteral("txtRegistration_RegScript"), 6180, QStringLiteral("labRegistration_RegScript"),
+        QStringLiteral("Enter the full path to the doreg.php script on your HTTP server. You do not "
+                       "need to rename this file on your server, but you can if you want. See Manual "
+                       "for info."));
     std::tie(fraRegistration_KeyCode, txtRegistration_KeyCode, labRegistration_KeyCode) =
         MakeBoxFrame(page, QStringLiteral("fraRegistration_KeyCode"), QStringLiteral("Registration KeyCode"), 2730,
-                        1410, QStringLiteral("txtRegistration_KeyCode"), 6180, QStringLiteral("labRegistration_KeyCode"),
-                        QStringLiteral("The KeyCode is very important, as it lets anyone with this code delete your "
-                                       "registration file. Edit the $info_keycode var in doreg.php and set it to a "
-                                       "long unique value, and then enter that value into the textbox above."));
+                     1410, QStringLiteral("txtRegistration_KeyCode"), 6180, QStringLiteral("labRegistration_KeyCode"),
+                     QStringLiteral("The KeyCode is very important, as it lets anyone with this code delete your "
+                                    "registration file. Edit the $info_keycode var in doreg.php and set it to a "
+                                    "long unique value, and then enter that value into the textbox above."));
     txtRegistration_KeyCode->SetAlignment(2);
     // The KeyCode lets anyone delete the registration file: shown masked like the password.
     txtRegistration_KeyCode->SetPasswordChar(QStringLiteral("*"));
     for (QelTextBoxXP* box : {txtRegistration_RegFilePath, txtRegistration_RegScript, txtRegistration_KeyCode})
         box->SetHighlightOnFocus(true);
-    chkEnableRegistration = CheckBox(page, QStringLiteral("chkEnableRegistration"), QString(),
-                                     TwipsRect(120, 0, 255, 255));
+    chkEnableRegistration =
+        CheckBox(page, QStringLiteral("chkEnableRegistration"), QString(), TwipsRect(120, 0, 255, 255));
     chkEnableRegistration->raise();
     SetRegistrationControlsEnabled(false);
     connect(chkEnableRegistration, &QelCheckBoxXP::Click, this, &wSettings::ToggleRegistrationSettings);
@@ -394,13 +397,13 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     chkFTPStayConnected = CheckBox(fraFTP, QStringLiteral("chkFTPStayConnected"),
                                    QStringLiteral("Connect at Velkor startup, disconnect at Velkor shutdown."),
                                    TwipsRect(240, 2160, 5940, 255));
-    chkFTPDisplayLog = CheckBox(fraFTP, QStringLiteral("chkFTPDisplayLog"),
-                                QStringLiteral("Display FTP logging window while in FTP mode."),
-                                TwipsRect(240, 2460, 5940, 255));
+    chkFTPDisplayLog =
+        CheckBox(fraFTP, QStringLiteral("chkFTPDisplayLog"),
+                 QStringLiteral("Display FTP logging window while in FTP mode."), TwipsRect(240, 2460, 5940, 255));
     chkFTPStayConnected->SetEnabled(false);
     chkFTPDisplayLog->SetEnabled(false);
-    cmdFTPTest = Button(fraFTP, QStringLiteral("cmdFTPTest"), QStringLiteral("Test Login"),
-                        TwipsRect(4785, 2790, 1455, 345));
+    cmdFTPTest =
+        Button(fraFTP, QStringLiteral("cmdFTPTest"), QStringLiteral("Test Login"), TwipsRect(4785, 2790, 1455, 345));
     cmdFTPTest->SetEnabled(false);
     chkFTP = CheckBox(page, QStringLiteral("chkFTP"), QString(), TwipsRect(120, 900, 255, 255));
     chkFTP->raise();
@@ -423,8 +426,8 @@ void wSettings::FillSettingsWindow() {
     chkWriteInUnixMode->SetValue(BoolToInt(WriteUnixFormat));
     chkSuppressRunningMsg->SetValue(BoolToInt(SuppressRunningMsg));
 
-    const bool v110 = ReadINI(kSettings, QStringLiteral("Durnap Version"), QStringLiteral("0"), IniFile) ==
-                      QStringLiteral("0");
+    const bool v110 =
+        ReadINI(kSettings, QStringLiteral("Durnap Version"), QStringLiteral("0"), IniFile) == QStringLiteral("0");
     optDurnapVersion[v110 ? 0 : 1]->setChecked(true);
 
     txtFTPHost->SetText(FtpHost);
@@ -477,8 +480,10 @@ void wSettings::TestFtpLogin() {
     // Save, Cancel or the close box asked for while the test ran.
     const Pending pending = pending_;
     pending_ = Pending::kNone;
-    if (pending == Pending::kSave) SaveSettingsChanges();
-    else if (pending == Pending::kCancel) CancelSettings();
+    if (pending == Pending::kSave)
+        SaveSettingsChanges();
+    else if (pending == Pending::kCancel)
+        CancelSettings();
 }
 
 void wSettings::DetectDurnapVersion(bool bQuiet) {

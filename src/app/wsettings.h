@@ -31,24 +31,24 @@ struct SettingsForm {
     bool hideToSystray = false;
     bool writeUnixFormat = false;
     bool suppressRunningMsg = false;
-    int durnapVersion = 0;  // 0 v1.10, 1 CVS
+    int durnapVersion = 0; // 0 v1.10, 1 CVS
     bool ftpEnabled = false;
     bool ftpDisplayLog = false;
     bool ftpStayConnected = false;
     QString ftpHost;
     QString ftpDirectory;
     QString ftpUsername;
-    QString ftpPassword;  // plain; scrambled only in the file
+    QString ftpPassword; // plain; scrambled only in the file
     bool registrationEnabled = false;
-    QString registrationFilePath;  // "host/path", without "http://"
+    QString registrationFilePath; // "host/path", without "http://"
     QString registrationScript;
     QString registrationKeyCode;
 };
 
 enum class SettingsSaveResult {
     kSaved,
-    kBadRegistrationPath,  // refused before anything was written
-    kWriteFailed,          // a key could not be stored; the keys before it stay written
+    kBadRegistrationPath, // refused before anything was written
+    kWriteFailed,         // a key could not be stored; the keys before it stay written
 };
 
 // The text with every "http://" removed, letter case ignored.
@@ -74,8 +74,7 @@ QString DurnapDetectionMessage(int layout);
 // window (which it shows and empties first). The connection it makes is
 // closed again, and the login stored for the transfers is the one from
 // before the test. True when the login and the directory change worked.
-bool RunFtpLoginTest(const QString& host, const QString& user, const QString& password,
-                     const QString& directory);
+bool RunFtpLoginTest(const QString& host, const QString& user, const QString& password, const QString& directory);
 
 // The window is shown modally on the first run and modeless from the main
 // window; it never deletes itself (a modeless opener sets WA_DeleteOnClose).

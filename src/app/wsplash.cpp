@@ -14,8 +14,7 @@ wSplash::wSplash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     setFixedSize(Twips(6375), Twips(1530));
     setCursor(Qt::WaitCursor);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 }
 
 void wSplash::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #include "core/error_report.h"
 
-#include "ui/msgbox.h"
 #include "core/settings.h"
+#include "ui/msgbox.h"
 
 namespace velkor {
 

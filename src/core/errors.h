@@ -30,8 +30,7 @@ class VelkorError : public std::runtime_error {
 public:
     VelkorError(int number, const QString& description)
         : std::runtime_error(description.toStdString()), info_{number, description} {}
-    explicit VelkorError(ErrorInfo info)
-        : std::runtime_error(info.description.toStdString()), info_(std::move(info)) {}
+    explicit VelkorError(ErrorInfo info) : std::runtime_error(info.description.toStdString()), info_(std::move(info)) {}
     const ErrorInfo& Info() const { return info_; }
 
 private:

@@ -22,8 +22,7 @@ std::int32_t RandomRange(std::int32_t lo, std::int32_t hi) {
     const std::int64_t span = static_cast<std::int64_t>(hi) - lo + 1;
     const std::int64_t value = static_cast<std::int64_t>(std::floor(r * static_cast<double>(span))) + lo;
     if (span > 0) return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, lo, hi));
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 int CountChar(const QString& character, const QString& text) {

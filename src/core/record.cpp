@@ -38,7 +38,7 @@ QString GetField(const QString& record, const QString& key, const QString& separ
     bool first = true;
     ForEachElement(record, separator, [&](QStringView element, qsizetype) {
         const qsizetype at = element.indexOf(mark);
-        if (first && at < 0) return true;  // not a record
+        if (first && at < 0) return true; // not a record
         first = false;
         const QStringView keyPart = at < 0 ? QStringView() : element.first(at);
         if (keyPart != key) return false;
@@ -75,7 +75,8 @@ QString SetField(const QString& record, const QString& key, const QString& value
 QStringList ElementPrefixes(const QStringList& keys) {
     QStringList prefixes;
     prefixes.reserve(keys.size());
-    for (const QString& key : keys) prefixes.append((prefixes.isEmpty() ? QString() : RecordSeparator) + key + RecordMark);
+    for (const QString& key : keys)
+        prefixes.append((prefixes.isEmpty() ? QString() : RecordSeparator) + key + RecordMark);
     return prefixes;
 }
 

@@ -30,8 +30,7 @@ QStringList SplitFields(const QString& text, const QString& separator);
 // equals the key exactly; the value is everything after that mark, further
 // marks included. "" when the record is empty, when there is no such element,
 // and for every key when the first element holds no mark (not a record).
-QString GetField(const QString& record, const QString& key, const QString& separator,
-                 const QString& mark);
+QString GetField(const QString& record, const QString& key, const QString& separator, const QString& mark);
 
 // The record with the value of the first element with that key replaced;
 // every other element is kept as it was, in its place. A key that is not

@@ -1,23 +1,25 @@
 #include "core/settings.h"
 
-#include "net/ftp_client.h"
-#include "data/items.h"
-#include "remote/wftplog.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/numbers.h"
-#include "ui/plain_message.h"
+#include "data/items.h"
+#include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
+#include "remote/wftplog.h"
+#include "ui/plain_message.h"
 
 #include <QRegularExpression>
 
 namespace velkor {
 namespace {
 
-QString ReadSetting(const QString& key, const QString& def) { return ReadINI(QStringLiteral("Settings"), key, def, IniFile); }
+QString ReadSetting(const QString& key, const QString& def) {
+    return ReadINI(QStringLiteral("Settings"), key, def, IniFile);
+}
 
 bool ReadFlagSetting(const QString& key, const QString& def) { return ReadFlagText(ReadSetting(key, def)); }
 
@@ -146,7 +148,8 @@ void InitSettings() {
         RegistrationEnabled = ReadFlagSetting(QStringLiteral("Enable Registration"), QStringLiteral("0"));
         RegistrationScript = ReadSetting(QStringLiteral("Registration Server Reg Script"), QString());
         RegistrationHost = ReadSetting(QStringLiteral("Registration Server Host"), QString());
-        RegistrationPort = LeadingNumber32(ReadSetting(QStringLiteral("Registration Server Port"), QStringLiteral("80")));
+        RegistrationPort =
+            LeadingNumber32(ReadSetting(QStringLiteral("Registration Server Port"), QStringLiteral("80")));
         RegistrationFilePath = ReadSetting(QStringLiteral("Registration Server File"), QString());
         RegistrationKeyCode = ReadSetting(QStringLiteral("Registration Server KeyCode"), QString());
 
@@ -162,11 +165,12 @@ void InitSettings() {
         FtpLogEvent(1, QStringLiteral("FTP Display Log enabled; showing window."));
         ItemFile = AppDirectory + QStringLiteral("item_db2.txt");
         if (!FileExists(ItemFile)) {
-            ShowPlainMessage(PlainIcon::Warning,
-                             QStringLiteral("FTP mode is enabled.\r\n\r\n"
-                                            "To speed things up, you will need to copy the ITEM_DB2.TXT file from\r\n"
-                                            "the FTP server to Velkor's directory. Not doing this will result in errors\r\n"
-                                            "during Velkor's usage."));
+            ShowPlainMessage(
+                PlainIcon::Warning,
+                QStringLiteral("FTP mode is enabled.\r\n\r\n"
+                               "To speed things up, you will need to copy the ITEM_DB2.TXT file from\r\n"
+                               "the FTP server to Velkor's directory. Not doing this will result in errors\r\n"
+                               "during Velkor's usage."));
         }
     }
     LoadItems();

@@ -12,17 +12,17 @@ namespace {
 
 // The keys of an AccountRecord in their order; the line leaves out ACCOUNTIDOLD.
 constexpr int kRecordElements = 7;
-const QString kRecordKeys[kRecordElements] = {
-    QStringLiteral("ACCOUNTID"), QStringLiteral("ACCOUNTIDOLD"), QStringLiteral("USERNAME"),  QStringLiteral("PASSWORD"),
-    QStringLiteral("LOGINDATE"), QStringLiteral("GENDER"),       QStringLiteral("LOGINTOTAL")};
+const QString kRecordKeys[kRecordElements] = {QStringLiteral("ACCOUNTID"), QStringLiteral("ACCOUNTIDOLD"),
+                                              QStringLiteral("USERNAME"),  QStringLiteral("PASSWORD"),
+                                              QStringLiteral("LOGINDATE"), QStringLiteral("GENDER"),
+                                              QStringLiteral("LOGINTOTAL")};
 constexpr int kLineElements[kAccountFieldCount] = {0, 2, 3, 4, 5, 6};
 
 // The six fields of a record, TAB-separated, appended to line. A record built
 // by this module holds its keys in their order, so one walk finds every
 // value; any other record is read key by key.
 void AppendAccountLine(QString& line, const QString& record) {
-    static const QStringList prefixes =
-        ElementPrefixes(QStringList(std::begin(kRecordKeys), std::end(kRecordKeys)));
+    static const QStringList prefixes = ElementPrefixes(QStringList(std::begin(kRecordKeys), std::end(kRecordKeys)));
     QStringView values[kRecordElements];
     QString looked[kAccountFieldCount];
     const bool inOrder = ValuesInKeyOrder(record, prefixes, values);
@@ -127,8 +127,10 @@ AccountsParse ParseAccounts(QByteArrayView bytes, qsizetype minLineLength) {
             result.failed = true;
             return;
         }
-        if (found == kAccountFieldCount) account.extras.fieldsAfter = FromFileBytes(raw.sliced(ends[found - 1]));
-        else ends[found] = raw.size();
+        if (found == kAccountFieldCount)
+            account.extras.fieldsAfter = FromFileBytes(raw.sliced(ends[found - 1]));
+        else
+            ends[found] = raw.size();
         QStringList& fields = account.fields;
         fields.reserve(kAccountFieldCount);
         qsizetype start = 0;
@@ -138,8 +140,10 @@ AccountsParse ParseAccounts(QByteArrayView bytes, qsizetype minLineLength) {
             start = ends[i] + 1;
         }
         if (!result.repeatedId) {
-            if (ids.contains(fields[0])) result.repeatedId = true;
-            else ids.insert(fields[0]);
+            if (ids.contains(fields[0]))
+                result.repeatedId = true;
+            else
+                ids.insert(fields[0]);
         }
         account.record = MakeAccountRecord(fields);
         result.accounts.push_back(std::move(account));
@@ -157,8 +161,10 @@ void AccountsCarry::Clear() {
 void AccountsCarry::Add(const QString& key, AccountExtras extras) {
     order_.push_back(key);
     // Most accounts carry nothing; only those that do take room here.
-    if (!extras.linesBefore.isEmpty() || !extras.fieldsAfter.isEmpty()) byKey_.insert(key, std::move(extras));
-    else byKey_.remove(key);
+    if (!extras.linesBefore.isEmpty() || !extras.fieldsAfter.isEmpty())
+        byKey_.insert(key, std::move(extras));
+    else
+        byKey_.remove(key);
 }
 
 QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString& lineEnd) const {
@@ -175,8 +181,10 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
         const bool carried = extras != byKey_.constEnd();
         if (surviving.contains(key)) {
             QStringList lines = carried ? pending + extras->linesBefore : pending;
-            if (lines.isEmpty()) before.remove(key);
-            else before.insert(key, std::move(lines));
+            if (lines.isEmpty())
+                before.remove(key);
+            else
+                before.insert(key, std::move(lines));
             pending.clear();
         } else if (carried) {
             pending += extras->linesBefore;
@@ -191,7 +199,7 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
         AppendFileBytes(out, lineEnd);
     };
     for (const Row& row : rows) {
-        line.resize(0);  // keeps its buffer for the next line
+        line.resize(0); // keeps its buffer for the next line
         AppendAccountLine(line, row.record);
         if (!row.key.isEmpty()) {
             if (const auto lines = before.constFind(row.key); lines != before.constEnd())

@@ -20,21 +20,21 @@ inline constexpr int kAccountFieldCount = 6;
 
 // What a line held besides the record.
 struct AccountExtras {
-    QStringList linesBefore;  // passed-over lines right before this account
-    QString fieldsAfter;      // the fields after the sixth, each with its TAB
+    QStringList linesBefore; // passed-over lines right before this account
+    QString fieldsAfter;     // the fields after the sixth, each with its TAB
 };
 
 struct ParsedAccount {
-    QStringList fields;       // fields 0 to 5; fewer only on the failing line
-    QString record;           // the AccountRecord (when the line was whole)
+    QStringList fields; // fields 0 to 5; fewer only on the failing line
+    QString record;     // the AccountRecord (when the line was whole)
     AccountExtras extras;
 };
 
 struct AccountsParse {
-    std::vector<ParsedAccount> accounts;  // the failing line last, when failed
-    QStringList trailingLines;            // passed-over lines after the last account
-    bool repeatedId = false;              // some ID stands on two lines
-    bool failed = false;                  // a line had fewer than six fields
+    std::vector<ParsedAccount> accounts; // the failing line last, when failed
+    QStringList trailingLines;           // passed-over lines after the last account
+    bool repeatedId = false;             // some ID stands on two lines
+    bool failed = false;                 // a line had fewer than six fields
 };
 
 // Reads the file's accounts as the Account Editor's loader takes them.
@@ -60,7 +60,7 @@ public:
     void SetTrailingLines(QStringList lines) { trailing_ = std::move(lines); }
 
     struct Row {
-        QString key;     // "" for accounts created in the window
+        QString key; // "" for accounts created in the window
         QString record;
     };
     // The file for the rows in list order. A passed-over line stays before

@@ -38,7 +38,9 @@ std::array<QStringList, kCharacterFieldCount> BuildKeys(bool v110) {
 // Fields 1 and 3 to 13 are made of comma parts; 0 and 2 are single texts.
 bool HasParts(int field) { return field == 1 || (field >= 3 && field <= 13); }
 
-QString FieldValue(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+QString FieldValue(const QString& record, const QString& key) {
+    return GetField(record, key, RecordSeparator, RecordMark);
+}
 
 // Upper bounds of a record's elements, for fixed-size tables.
 constexpr int kMaxRecordKeys = 48;
@@ -73,7 +75,7 @@ const QStringList& FlatKeys(bool v110) {
 void AppendCharacterLine(QString& line, const QString& record, const CharacterExtras* extras, bool v110) {
     const auto& keys = CharacterFieldKeys(v110);
     QStringView values[kMaxRecordKeys];
-    std::vector<QString> looked;  // values found key by key, for any other record
+    std::vector<QString> looked; // values found key by key, for any other record
     const QStringList& prefixes = Prefixes(v110);
     if (!ValuesInKeyOrder(record, prefixes, values)) {
         const QStringList& all = FlatKeys(v110);
@@ -135,7 +137,7 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
     CharactersParse result;
     result.characters.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
     QStringList passedOver;
-    QString wide;  // the line as text, in one buffer for all lines
+    QString wide; // the line as text, in one buffer for all lines
     ForEachLine(bytes, [&](QByteArrayView raw, bool) {
         if (result.failed) return;
         if (raw.isEmpty()) {
@@ -149,7 +151,7 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
         // Fields 0 to 17 (or fewer), and where the fields after 17 begin.
         QByteArrayView fields[kMaxLineFields];
         qsizetype fieldCount = 0;
-        qsizetype afterStart = -1;  // the TAB that ends field 17
+        qsizetype afterStart = -1; // the TAB that ends field 17
         qsizetype lastTab = -1;
         for (qsizetype start = 0;;) {
             const void* hit = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start));
@@ -162,7 +164,8 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
             start = end + 1;
             if (afterStart >= 0) {
                 // Only count the rest: its bytes are kept as they stand.
-                while (const void* more = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start))) {
+                while (const void* more =
+                           std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start))) {
                     lastTab = static_cast<const char*>(more) - raw.data();
                     ++fieldCount;
                     start = lastTab + 1;
@@ -255,8 +258,10 @@ QByteArray CharactersCarry::Serialize(const std::vector<Row>& rows, bool v110) c
         const QStringList& lines = byKey_.find(key)->linesBefore;
         if (surviving.contains(key)) {
             QStringList all = pending + lines;
-            if (all.isEmpty()) before.remove(key);
-            else before.insert(key, std::move(all));
+            if (all.isEmpty())
+                before.remove(key);
+            else
+                before.insert(key, std::move(all));
             pending.clear();
         } else {
             pending += lines;
@@ -285,7 +290,7 @@ QByteArray CharactersCarry::Serialize(const std::vector<Row>& rows, bool v110) c
         if (carried)
             if (const auto lines = before.constFind(row.key); lines != before.constEnd())
                 for (const QString& text : *lines) put(text);
-        line.resize(0);  // keeps its buffer for the next line
+        line.resize(0); // keeps its buffer for the next line
         AppendCharacterLine(line, row.record, carried ? &*extras : nullptr, v110);
         put(line);
     }

@@ -17,8 +17,8 @@
 
 namespace velkor {
 
-inline constexpr int kCharacterFieldCount = 18;   // written fields, then one more TAB
-inline constexpr int kMinCharacterFields = 16;    // a line needs fields 0 to 15
+inline constexpr int kCharacterFieldCount = 18; // written fields, then one more TAB
+inline constexpr int kMinCharacterFields = 16;  // a line needs fields 0 to 15
 
 // The keys of each field, in record order, for one layout.
 const std::array<QStringList, kCharacterFieldCount>& CharacterFieldKeys(bool v110);
@@ -26,14 +26,14 @@ const std::array<QStringList, kCharacterFieldCount>& CharacterFieldKeys(bool v11
 QStringList CharacterRecordKeys(bool v110);
 
 struct CharacterExtras {
-    QStringList linesBefore;  // empty lines passed over right before this character
+    QStringList linesBefore; // empty lines passed over right before this character
     QString field14;
     QString field16;
     // Parts beyond the listed ones, each with its ",", by field; only the
     // fields that have such parts, in field order.
     std::vector<std::pair<int, QString>> moreParts;
-    QString fieldsAfter;      // the fields after 17, each with its TAB
-    bool hasTrailingTab = true;  // a written line always ends in TAB
+    QString fieldsAfter;        // the fields after 17, each with its TAB
+    bool hasTrailingTab = true; // a written line always ends in TAB
 };
 
 struct ParsedCharacter {
@@ -47,7 +47,7 @@ struct ParsedCharacter {
 struct CharactersParse {
     std::vector<ParsedCharacter> characters;
     QStringList trailingLines;
-    bool failed = false;      // a line with too few fields or parts
+    bool failed = false; // a line with too few fields or parts
     QString failedLine;
 };
 

@@ -26,7 +26,7 @@ QByteArray Key(QByteArrayView line, const LineOwner& owner) {
 // What becomes of one character line.
 struct LineAction {
     enum Kind { kKeep, kDrop, kNewOwner, kFail } kind = kKeep;
-    QByteArrayView newOwner;  // for kNewOwner; outlives the rewrite
+    QByteArrayView newOwner; // for kNewOwner; outlives the rewrite
 };
 
 // The new file as pieces: runs of the old file's bytes and inserted texts.
@@ -35,9 +35,9 @@ struct LineAction {
 class RewritePlan {
 public:
     struct Piece {
-        qsizetype from;        // in the old file; -1 for an inserted text
+        qsizetype from; // in the old file; -1 for an inserted text
         qsizetype length;
-        const char* text;      // the inserted text
+        const char* text; // the inserted text
     };
 
     void Keep(qsizetype from, qsizetype length) {
@@ -114,24 +114,30 @@ RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewr
         if (line.size() >= kMinCharacterLineLength) owner = FindLineOwner(line);
         if (owner) action = decide(line, *owner);
         switch (action.kind) {
-        case LineAction::kFail:
-            result.ok = false;
-            result.failedLine = FromFileBytes(line);
-            return;
-        case LineAction::kDrop: result.changed = true; return;
-        case LineAction::kNewOwner:
-            plan.Keep(start, owner->start);
-            plan.Insert(action.newOwner);
-            plan.Keep(start + owner->start + owner->length, line.size() - owner->start - owner->length);
-            result.changed = true;
-            break;
-        case LineAction::kKeep: plan.Keep(start, line.size()); break;
+            case LineAction::kFail:
+                result.ok = false;
+                result.failedLine = FromFileBytes(line);
+                return;
+            case LineAction::kDrop:
+                result.changed = true;
+                return;
+            case LineAction::kNewOwner:
+                plan.Keep(start, owner->start);
+                plan.Insert(action.newOwner);
+                plan.Keep(start + owner->start + owner->length, line.size() - owner->start - owner->length);
+                result.changed = true;
+                break;
+            case LineAction::kKeep:
+                plan.Keep(start, line.size());
+                break;
         }
         // The line's own line end stays where it is the one asked for.
         const qsizetype end = start + line.size();
         const qsizetype ownEnd = terminated ? (file[end] == '\r' ? 2 : 1) : 0;
-        if (ownEnd == lineEnd.size() && file.sliced(end, ownEnd) == lineEnd) plan.Keep(end, ownEnd);
-        else plan.Insert(lineEnd);
+        if (ownEnd == lineEnd.size() && file.sliced(end, ownEnd) == lineEnd)
+            plan.Keep(end, ownEnd);
+        else
+            plan.Insert(lineEnd);
     });
     return plan;
 }

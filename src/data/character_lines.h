@@ -21,16 +21,16 @@ inline constexpr qsizetype kMinCharacterLineLength = 6;
 struct LineOwner {
     qsizetype start = 0;
     qsizetype length = 0;
-    bool hasSlot = false;  // field 1 has a second part
+    bool hasSlot = false; // field 1 has a second part
 };
 std::optional<LineOwner> FindLineOwner(QByteArrayView line);
 
 // The result of a rewrite of players.txt computed in memory.
 struct PlayersRewrite {
     bool ok = true;
-    bool changed = false;   // some character moved or went
-    QByteArray bytes;       // the new file, when ok
-    QString failedLine;     // the line that stopped it, when not ok
+    bool changed = false; // some character moved or went
+    QByteArray bytes;     // the new file, when ok
+    QString failedLine;   // the line that stopped it, when not ok
 };
 
 // Gives every character whose owner is a key of newIdByOld the mapped ID, in

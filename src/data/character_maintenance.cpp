@@ -1,13 +1,13 @@
 #include "data/character_maintenance.h"
 
-#include "data/character_lines.h"
-#include "data/file_conventions.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/general.h"
-#include "ui/msgbox.h"
+#include "data/character_lines.h"
+#include "data/file_conventions.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
+#include "ui/msgbox.h"
 
 #include <QFileInfo>
 
@@ -52,9 +52,13 @@ void ShowDeleteError(const ErrorInfo& error) {
 bool AccountHasCharacters(const QString& accountID, const QString& playersFile) {
     QByteArray bytes;
     switch (ReadPlayers(playersFile, &bytes)) {
-    case Read::Missing: CountLinesInFile(playersFile, false); return true;
-    case Read::Failed: return true;
-    case Read::Ok: break;
+        case Read::Missing:
+            CountLinesInFile(playersFile, false);
+            return true;
+        case Read::Failed:
+            return true;
+        case Read::Ok:
+            break;
     }
     return HasCharacterOf(bytes, Latin1(accountID));
 }
@@ -62,9 +66,13 @@ bool AccountHasCharacters(const QString& accountID, const QString& playersFile) 
 std::optional<QSet<QString>> ReadCharacterOwners(const QString& playersFile) {
     QByteArray bytes;
     switch (ReadPlayers(playersFile, &bytes)) {
-    case Read::Missing: CountLinesInFile(playersFile, false); return std::nullopt;
-    case Read::Failed: return std::nullopt;
-    case Read::Ok: break;
+        case Read::Missing:
+            CountLinesInFile(playersFile, false);
+            return std::nullopt;
+        case Read::Failed:
+            return std::nullopt;
+        case Read::Ok:
+            break;
     }
     QSet<QString> owners;
     for (const QByteArray& owner : CollectCharacterOwners(bytes)) owners.insert(QString::fromLatin1(owner));
@@ -90,7 +98,8 @@ void SetTrackerPlayerCount(const QString& playersFile) {
     TrackerPlayerCount = QString::number(CountFileLines(bytes));
 }
 
-std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {
+std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& newIdByOld,
+                                                 const QString& playersFile) {
     RenumberedPlayers result;
     QHash<QByteArray, QByteArray> map;
     for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd(); ++it)
@@ -99,15 +108,18 @@ std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& 
 
     QByteArray bytes;
     switch (ReadPlayers(playersFile, &bytes)) {
-    case Read::Missing: return result;
-    case Read::Failed: return std::nullopt;
-    case Read::Ok: break;
+        case Read::Missing:
+            return result;
+        case Read::Failed:
+            return std::nullopt;
+        case Read::Ok:
+            break;
     }
     result.exists = true;
     PlayersRewrite rewrite = RenumberCharacterLinesInPlace(std::move(bytes), map, Latin1(LineTerminator));
     if (!rewrite.ok) {
-        ReportUpdateError(playersFile, {ErrorNumber::kSubscriptOutOfRange,
-                                        ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
+        ReportUpdateError(playersFile,
+                          {ErrorNumber::kSubscriptOutOfRange, ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
         return std::nullopt;
     }
     result.changed = rewrite.changed;
@@ -135,10 +147,13 @@ bool DeleteAccountsFromPlayers(const QSet<QString>& accountIDs, const QString& p
     if (accountIDs.isEmpty()) return true;
     QByteArray bytes;
     switch (ReadPlayers(playersFile, &bytes)) {
-    case Read::Missing: return true;
-    case Read::Failed: ShowDeleteError({ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess)});
-                       return false;
-    case Read::Ok: break;
+        case Read::Missing:
+            return true;
+        case Read::Failed:
+            ShowDeleteError({ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess)});
+            return false;
+        case Read::Ok:
+            break;
     }
     QSet<QByteArray> owners;
     for (const QString& id : accountIDs) owners.insert(Latin1(id));

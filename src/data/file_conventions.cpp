@@ -85,9 +85,8 @@ bool LineFileWriter::Open(const QString& path, const FileWriteOptions& options) 
     lineEnd_ = options.lineEnd.toLatin1();
     const QString key = WritingKey(path);
     if (FilesInWriting().contains(key)) {
-        error_ = {ErrorNumber::kPathFileAccess,
-                  ErrorDescription(ErrorNumber::kPathFileAccess) + QStringLiteral(" (") + path +
-                      QStringLiteral(" is being written already)")};
+        error_ = {ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess) + QStringLiteral(" (") +
+                                                    path + QStringLiteral(" is being written already)")};
         return false;
     }
     if (!file_.Open(path, options.suffix, options.newFileMode)) return Fail(file_.Error());

@@ -25,10 +25,10 @@ inline const QString kLineEndLF = QStringLiteral("\n");
 
 // What a writer asks of the replacement of its file.
 struct FileWriteOptions {
-    QString suffix = QStringLiteral(".tmp");  // of the temporary file beside the target
-    QString lineEnd = kLineEndCRLF;           // appended to every line, the last one included
-    bool passEvents = false;                  // let pending window events run and pause before the rename
-    mode_t newFileMode = 0644;                // for a target that does not exist yet
+    QString suffix = QStringLiteral(".tmp"); // of the temporary file beside the target
+    QString lineEnd = kLineEndCRLF;          // appended to every line, the last one included
+    bool passEvents = false;                 // let pending window events run and pause before the rename
+    mode_t newFileMode = 0644;               // for a target that does not exist yet
 };
 
 // The three ways the writers replace their files:

@@ -1,8 +1,8 @@
 #include "net/ftp_client.h"
 
-#include "remote/wftplog.h"
 #include "core/settings.h"
 #include "platform/safe_replace.h"
+#include "remote/wftplog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,11 +37,11 @@ struct Outcome {
 
 struct Connection {
     CURL* handle = nullptr;
-    QString authority;   // host[:port] as it goes into the address
-    QString host;        // the login the connection was made with
+    QString authority; // host[:port] as it goes into the address
+    QString host;      // the login the connection was made with
     QString user;
     QString password;
-    QString directory;   // the remote current directory, as the server named it
+    QString directory; // the remote current directory, as the server named it
     Outcome outcome;
     // The reply being received, line by line.
     QStringList replyLines;
@@ -185,7 +185,7 @@ size_t OnReplyLine(char* data, size_t size, size_t count, void* user) {
     const int code = hasCode ? QStringView(line).left(3).toInt() : 0;
     const bool last = hasCode && (line.size() == 3 || line[3] == u' ');
     if (connection->replyLines.isEmpty()) {
-        if (!hasCode) return length;  // not a reply of the server
+        if (!hasCode) return length; // not a reply of the server
         connection->replyCode = code;
     }
     connection->replyLines.append(line);
@@ -421,8 +421,7 @@ bool DownloadInto(const QString& remoteName, const QString& localPath) {
     return ok;
 }
 
-bool UploadOnce(const QString& localPath, const QString& target, const QString& renameTo, bool ascii,
-                bool* sentAll) {
+bool UploadOnce(const QString& localPath, const QString& target, const QString& renameTo, bool ascii, bool* sentAll) {
     Connection& c = Conn();
     UploadSource source;
     source.ascii = ascii;
@@ -573,9 +572,9 @@ bool FtpUploadFile(const QString& localPath, const QString& remoteName) {
         const QString staging = target + kUploadSuffix;
         bool sentAll = false;
         ok = UploadOnce(localPath, staging, target, ascii, &sentAll);
-        const bool refusedStaging = !ok && c.outcome.localError.isEmpty() &&
-                                    ((c.outcome.code == CURLE_QUOTE_ERROR && sentAll) ||
-                                     c.outcome.code == CURLE_UPLOAD_FAILED);
+        const bool refusedStaging =
+            !ok && c.outcome.localError.isEmpty() &&
+            ((c.outcome.code == CURLE_QUOTE_ERROR && sentAll) || c.outcome.code == CURLE_UPLOAD_FAILED);
         if (refusedStaging) {
             // The server will not take a file beside the old one or rename it
             // over the old one: store it under its own name, as it always had.

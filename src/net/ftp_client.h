@@ -19,7 +19,7 @@ namespace velkor {
 // The login of the next connection.
 inline QString FtpLoginHost;
 inline QString FtpLoginUser;
-inline QString FtpLoginPassword;  // in memory only; never logged or shown
+inline QString FtpLoginPassword; // in memory only; never logged or shown
 // A connection was made and not closed by this module.
 inline bool FtpConnected = false;
 // Why the last call failed: the server's reply when it refused, else the

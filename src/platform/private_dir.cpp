@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace velkor {
 namespace {
@@ -20,8 +20,7 @@ bool EnsurePrivate(const QString& directory) {
     const QByteArray name = QFile::encodeName(directory);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
     if ((st.st_mode & 077) != 0 && ::chmod(name.constData(), 0700) != 0) return false;
     return true;
 }
@@ -57,8 +56,7 @@ QString PrivateDirectory() {
 
 QString NewPrivateFileName(const QString& stem, const QString& extension) {
     static int counter = 0;
-    return PrivateDirectory() +
-           QStringLiteral("%1-%2-%3.%4").arg(stem).arg(::getpid()).arg(++counter).arg(extension);
+    return PrivateDirectory() + QStringLiteral("%1-%2-%3.%4").arg(stem).arg(::getpid()).arg(++counter).arg(extension);
 }
 
 } // namespace velkor

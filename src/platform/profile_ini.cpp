@@ -45,8 +45,7 @@ bool FitsOnOneLine(const QString& text) {
 
 } // namespace
 
-QString GetProfileString(const QString& section, const QString& key, const QString& def,
-                         const QString& file) {
+QString GetProfileString(const QString& section, const QString& key, const QString& def, const QString& file) {
     QByteArray bytes;
     if (!ReadWholeFile(file, &bytes)) return def;
     bool inSection = false;
@@ -65,16 +64,15 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
         const QStringView lineKey = KeyOf(line, &eq);
         if (lineKey.isNull() || !SameName(lineKey, key)) return;
         QStringView value = TrimBlanks(QStringView(line).mid(eq + 1));
-        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
-            value = value.mid(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.mid(1, value.size() - 2);
         result = value.left(kMaxValueLength).toString();
         found = true;
     });
     return found ? result : def;
 }
 
-bool WriteProfileString(const QString& section, const QString& key, const QString& value,
-                        const QString& file, QString* error) {
+bool WriteProfileString(const QString& section, const QString& key, const QString& value, const QString& file,
+                        QString* error) {
     if (!FitsOnOneLine(section) || !FitsOnOneLine(key) || !FitsOnOneLine(value) || key.contains(u'=') ||
         TrimBlanks(key).isEmpty() || section.contains(u']')) {
         if (error) *error = QStringLiteral("the setting cannot be stored on one line of %1").arg(file);

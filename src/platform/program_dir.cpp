@@ -18,8 +18,6 @@ QString ProgramDirectory() {
     return QCoreApplication::applicationDirPath();
 }
 
-QString ProgramFileName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString ProgramFileName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 } // namespace velkor

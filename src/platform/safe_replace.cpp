@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <cerrno>
-#include <memory>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace velkor {
 namespace {
@@ -58,8 +58,7 @@ bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t new
     struct stat st {};
     const QByteArray targetName = QFile::encodeName(target_);
     if (::stat(targetName.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return Fail(QStringLiteral("%1 is a directory").arg(target_));
+        if (S_ISDIR(st.st_mode)) return Fail(QStringLiteral("%1 is a directory").arg(target_));
         mode = st.st_mode & 07777;
     }
 
@@ -121,8 +120,7 @@ bool SafeFileWriter::Prepare() {
         return false;
     }
     if (!Flush()) return false;
-    if (::fsync(fd_) != 0)
-        return Fail(QStringLiteral("cannot flush %1 to disk: %2").arg(temp_, ErrnoText(errno)));
+    if (::fsync(fd_) != 0) return Fail(QStringLiteral("cannot flush %1 to disk: %2").arg(temp_, ErrnoText(errno)));
     if (::close(fd_) != 0) {
         fd_ = -1;
         return Fail(QStringLiteral("cannot close %1: %2").arg(temp_, ErrnoText(errno)));
@@ -162,8 +160,8 @@ void SafeFileWriter::Abort() {
     prepared_ = false;
 }
 
-bool SafeReplaceFile(const QString& path, const QByteArray& content, const QString& suffix,
-                     QString* error, mode_t newFileMode) {
+bool SafeReplaceFile(const QString& path, const QByteArray& content, const QString& suffix, QString* error,
+                     mode_t newFileMode) {
     SafeFileWriter writer;
     const bool ok = writer.Open(path, suffix, newFileMode) && writer.Write(content) && writer.Commit();
     if (!ok && error) *error = writer.Error();

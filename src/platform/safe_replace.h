@@ -23,8 +23,7 @@ public:
 
     // newFileMode is used when the target does not exist yet; an existing
     // target passes its own mode on.
-    bool Open(const QString& path, const QString& suffix = QStringLiteral(".tmp"),
-              mode_t newFileMode = 0644);
+    bool Open(const QString& path, const QString& suffix = QStringLiteral(".tmp"), mode_t newFileMode = 0644);
     bool Write(const char* data, qsizetype size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
     // Flushes, syncs and renames over the target. False (with Error()) on failure.
@@ -54,9 +53,8 @@ private:
 };
 
 // Replaces the whole file with content in one call.
-bool SafeReplaceFile(const QString& path, const QByteArray& content,
-                     const QString& suffix = QStringLiteral(".tmp"), QString* error = nullptr,
-                     mode_t newFileMode = 0644);
+bool SafeReplaceFile(const QString& path, const QByteArray& content, const QString& suffix = QStringLiteral(".tmp"),
+                     QString* error = nullptr, mode_t newFileMode = 0644);
 
 // One file of a replacement of several files together.
 struct FileReplacement {

@@ -41,7 +41,7 @@ QList<qint64> FindServerProcesses(const QString& executable) {
         const QString directory = proc.filePath(entry);
         // The link names the file the process was started from, resolved by the kernel.
         QString target = QFile::symLinkTarget(directory + QStringLiteral("/exe"));
-        if (target.isEmpty()) continue;  // gone, a kernel thread, or not ours to read
+        if (target.isEmpty()) continue; // gone, a kernel thread, or not ours to read
         // A server whose file was replaced since it started still runs from that path.
         if (target.endsWith(kDeletedSuffix)) target.chop(kDeletedSuffix.size());
         if (target == program && OwnedByUs(directory)) found.append(pid);

@@ -59,7 +59,7 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {
             got += static_cast<qsizetype>(n);
         }
         read.resize(got);
-        if (got == expected) read += file.readAll();  // it grew meanwhile
+        if (got == expected) read += file.readAll(); // it grew meanwhile
     } else {
         read = file.readAll();
     }

@@ -1,8 +1,8 @@
 #include "remote/ftp_transfer.h"
 
+#include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
-#include "core/settings.h"
 
 namespace velkor {
 namespace {
@@ -44,19 +44,27 @@ QString FtpRemoteName(int kind) {
     const QString data = IsDurnapV110 ? QStringLiteral("data/") : QStringLiteral("etc/");
     const QString config = IsDurnapV110 ? QStringLiteral("config/") : QStringLiteral("cfg/");
     switch (kind) {
-    case kFtpAccounts: return data + QStringLiteral("accounts.txt");
-    case kFtpPlayers: return data + QStringLiteral("players.txt");
-    case kFtpMonsters: return config + QStringLiteral("monster2.txt");
-    default: return QString();
+        case kFtpAccounts:
+            return data + QStringLiteral("accounts.txt");
+        case kFtpPlayers:
+            return data + QStringLiteral("players.txt");
+        case kFtpMonsters:
+            return config + QStringLiteral("monster2.txt");
+        default:
+            return QString();
     }
 }
 
 QString FtpBareName(int kind) {
     switch (kind) {
-    case kFtpAccounts: return QStringLiteral("accounts.txt");
-    case kFtpPlayers: return QStringLiteral("players.txt");
-    case kFtpMonsters: return QStringLiteral("monster2.txt");
-    default: return QString();
+        case kFtpAccounts:
+            return QStringLiteral("accounts.txt");
+        case kFtpPlayers:
+            return QStringLiteral("players.txt");
+        case kFtpMonsters:
+            return QStringLiteral("monster2.txt");
+        default:
+            return QString();
     }
 }
 
@@ -74,8 +82,8 @@ bool DownloadServerFile(int kind, const QString& localPath) {
         FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" downloaded successfully."));
         return true;
     }
-    FtpLogEvent(kFailure, QStringLiteral("Couldn't download ") + FtpBareName(kind) + QStringLiteral(". Reason: ") +
-                              FtpLastError);
+    FtpLogEvent(kFailure,
+                QStringLiteral("Couldn't download ") + FtpBareName(kind) + QStringLiteral(". Reason: ") + FtpLastError);
     return false;
 }
 
@@ -92,8 +100,8 @@ bool UploadServerFile(int kind, const QString& localPath) {
         FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" uploaded successfully."));
         return true;
     }
-    FtpLogEvent(kFailure, QStringLiteral("Couldn't uploaded ") + FtpBareName(kind) + QStringLiteral(". Reason: ") +
-                              FtpLastError);
+    FtpLogEvent(kFailure,
+                QStringLiteral("Couldn't uploaded ") + FtpBareName(kind) + QStringLiteral(". Reason: ") + FtpLastError);
     return false;
 }
 

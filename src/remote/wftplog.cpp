@@ -1,13 +1,13 @@
 #include "remote/wftplog.h"
 
-#include "ui/artwork.h"
-#include "ui/controls/imagelist.h"
 #include "core/ini.h"
-#include "ui/controls/listview.h"
 #include "core/numbers.h"
 #include "core/settings.h"
-#include "ui/twips.h"
+#include "ui/artwork.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/listview.h"
 #include "ui/plain_message.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-
 namespace velkor {
 
 class ImageList;

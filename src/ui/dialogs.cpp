@@ -81,7 +81,7 @@ QString ShowFileDialog(QWidget* owner, bool save, const QString& title, const QS
     dialog.setObjectName(QStringLiteral("ShowFileDialog"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);  // a save asks before replacing a file
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false); // a save asks before replacing a file
     const QStringList filters = FileDialogNameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!defaultExtension.isEmpty()) dialog.setDefaultSuffix(defaultExtension);

@@ -46,9 +46,9 @@ struct DialogRequest {
     DialogKind kind = DialogKind::Input;
     QWidget* owner = nullptr;
     QString title;
-    QString prompt;        // input box
-    QString defaultText;   // input box: the default answer; file dialogs: the default name
-    QString filter;        // file dialogs, as the caller passed it
+    QString prompt;      // input box
+    QString defaultText; // input box: the default answer; file dialogs: the default name
+    QString filter;      // file dialogs, as the caller passed it
     QString startDirectory;
     QString defaultExtension;
 };

@@ -1,9 +1,9 @@
 #include "ui/msgbox.h"
 
 #include "core/settings.h"
-#include "ui/twips.h"
 #include "core/version.h"
 #include "platform/program_dir.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,10 +32,14 @@ MsgBoxHook& Hook() {
 
 QStyle::StandardPixmap IconPicture(int icon) {
     switch (icon) {
-    case kIconQuestion: return QStyle::SP_MessageBoxQuestion;
-    case kIconWarning: return QStyle::SP_MessageBoxWarning;
-    case kIconError: return QStyle::SP_MessageBoxCritical;
-    default: return QStyle::SP_MessageBoxInformation;
+        case kIconQuestion:
+            return QStyle::SP_MessageBoxQuestion;
+        case kIconWarning:
+            return QStyle::SP_MessageBoxWarning;
+        case kIconError:
+            return QStyle::SP_MessageBoxCritical;
+        default:
+            return QStyle::SP_MessageBoxInformation;
     }
 }
 
@@ -45,10 +49,13 @@ void SetMsgBoxHook(MsgBoxHook hook) { Hook() = std::move(hook); }
 
 int NegativeAnswer(int buttons) {
     switch (buttons) {
-    case kButtonsOkayCancel:
-    case kButtonsRetryCancel: return kResultCancel;
-    case kButtonsYesNo: return kResultNo;
-    default: return kResultOkay;
+        case kButtonsOkayCancel:
+        case kButtonsRetryCancel:
+            return kResultCancel;
+        case kButtonsYesNo:
+            return kResultNo;
+        default:
+            return kResultOkay;
     }
 }
 
@@ -100,11 +107,14 @@ wMsgBoxEx::wMsgBoxEx(QWidget* parent) : QDialog(parent) {
         frame->hide();
         fraContainer[i] = frame;
     }
-    cmdOkayOnly = AddButton(fraContainer[3], QStringLiteral("cmdOkayOnly"), QStringLiteral("Okay"), 2017, 30, kResultOkay);
+    cmdOkayOnly =
+        AddButton(fraContainer[3], QStringLiteral("cmdOkayOnly"), QStringLiteral("Okay"), 2017, 30, kResultOkay);
     Command1 = AddButton(fraContainer[0], QStringLiteral("Command1"), QStringLiteral("Okay"), 1117, 15, kResultOkay);
-    Command2 = AddButton(fraContainer[0], QStringLiteral("Command2"), QStringLiteral("Cancel"), 2917, 15, kResultCancel);
+    Command2 =
+        AddButton(fraContainer[0], QStringLiteral("Command2"), QStringLiteral("Cancel"), 2917, 15, kResultCancel);
     Command4 = AddButton(fraContainer[2], QStringLiteral("Command4"), QStringLiteral("Retry"), 1117, 30, kResultRetry);
-    Command3 = AddButton(fraContainer[2], QStringLiteral("Command3"), QStringLiteral("Cancel"), 2917, 30, kResultCancel);
+    Command3 =
+        AddButton(fraContainer[2], QStringLiteral("Command3"), QStringLiteral("Cancel"), 2917, 30, kResultCancel);
     cmdYes = AddButton(fraContainer[1], QStringLiteral("cmdYes"), QStringLiteral("Yes"), 1117, 15, kResultYes);
     cmdNo = AddButton(fraContainer[1], QStringLiteral("cmdNo"), QStringLiteral("No"), 2917, 15, kResultNo);
 
@@ -136,10 +146,22 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
 
     int frame = 3;
     switch (request.buttons) {
-    case kButtonsOkayCancel: frame = 0; defaultButton_ = Command1; break;
-    case kButtonsRetryCancel: frame = 2; defaultButton_ = Command4; break;
-    case kButtonsYesNo: frame = 1; defaultButton_ = cmdYes; break;
-    default: frame = 3; defaultButton_ = cmdOkayOnly; break;
+        case kButtonsOkayCancel:
+            frame = 0;
+            defaultButton_ = Command1;
+            break;
+        case kButtonsRetryCancel:
+            frame = 2;
+            defaultButton_ = Command4;
+            break;
+        case kButtonsYesNo:
+            frame = 1;
+            defaultButton_ = cmdYes;
+            break;
+        default:
+            frame = 3;
+            defaultButton_ = cmdOkayOnly;
+            break;
     }
     for (int i = 0; i < 4; ++i) fraContainer[i]->setVisible(i == frame);
 
@@ -147,12 +169,30 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
     const int w = width();
     const int h = height();
     switch (request.position) {
-    case 1: left_ = screen.left(); top_ = screen.top(); break;
-    case 2: left_ = screen.right() + 1 - w; top_ = screen.top(); break;
-    case 3: left_ = screen.left(); top_ = screen.bottom() + 1 - h; break;
-    case 4: left_ = screen.right() + 1 - w; top_ = screen.bottom() + 1 - h; break;
-    case 5: left_ = x(); top_ = y(); break;
-    default: left_ = screen.left() + screen.width() / 2 - w / 2; top_ = screen.top() + screen.height() / 2 - h / 2; break;
+        case 1:
+            left_ = screen.left();
+            top_ = screen.top();
+            break;
+        case 2:
+            left_ = screen.right() + 1 - w;
+            top_ = screen.top();
+            break;
+        case 3:
+            left_ = screen.left();
+            top_ = screen.bottom() + 1 - h;
+            break;
+        case 4:
+            left_ = screen.right() + 1 - w;
+            top_ = screen.bottom() + 1 - h;
+            break;
+        case 5:
+            left_ = x();
+            top_ = y();
+            break;
+        default:
+            left_ = screen.left() + screen.width() / 2 - w / 2;
+            top_ = screen.top() + screen.height() / 2 - h / 2;
+            break;
     }
 
     const int icon = request.icon >= 0 && request.icon <= 3 ? request.icon : kIconInformation;
@@ -233,8 +273,8 @@ int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, i
     return box.Result();
 }
 
-int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds,
-                   int position, bool onTop, bool scrolling) {
+int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
+                   bool onTop, bool scrolling) {
     MsgBoxEx(text, icon, buttons, title, autoCloseSeconds, position, onTop, scrolling);
     return MsgBoxResultCode;
 }

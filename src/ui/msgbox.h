@@ -51,7 +51,7 @@ public:
 
     int Result() const { return result_; }
     const QString& BuiltText() const { return builtText_; }
-    int TextArea() const { return textArea_; }         // 0 scrolling, 1 plain
+    int TextArea() const { return textArea_; } // 0 scrolling, 1 plain
     QPushButton* DefaultButton() const { return defaultButton_; }
     int AutoCloseMilliseconds() const;
     QPoint PlannedPosition() const { return QPoint(left_, top_); }
@@ -85,10 +85,10 @@ private:
     QPushButton* defaultButton_ = nullptr;
 };
 
-int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds,
-             int position, bool onTop, bool scrolling);
-int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds,
-                   int position, bool onTop, bool scrolling);
+int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
+             bool onTop, bool scrolling);
+int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
+                   bool onTop, bool scrolling);
 
 bool SetWindowTopmost(QWidget* window, bool onTop);
 

@@ -21,10 +21,17 @@ void ShowPlainMessage(PlainIcon icon, const QString& text, const QString& title,
     }
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {
-    case PlainIcon::Information: qtIcon = QMessageBox::Information; break;
-    case PlainIcon::Warning: qtIcon = QMessageBox::Warning; break;
-    case PlainIcon::Error: qtIcon = QMessageBox::Critical; break;
-    case PlainIcon::None: break;
+        case PlainIcon::Information:
+            qtIcon = QMessageBox::Information;
+            break;
+        case PlainIcon::Warning:
+            qtIcon = QMessageBox::Warning;
+            break;
+        case PlainIcon::Error:
+            qtIcon = QMessageBox::Critical;
+            break;
+        case PlainIcon::None:
+            break;
     }
     QMessageBox box(qtIcon, message.title, message.text, QMessageBox::Ok, parent);
     box.exec();

@@ -19,8 +19,7 @@ struct PlainMessage {
 
 // Shows the message modally with one OK button. The default title is the
 // program's name.
-void ShowPlainMessage(PlainIcon icon, const QString& text, const QString& title = QString(),
-                      QWidget* parent = nullptr);
+void ShowPlainMessage(PlainIcon icon, const QString& text, const QString& title = QString(), QWidget* parent = nullptr);
 
 // Tests receive the message instead of a window; an empty function restores the window.
 void SetPlainMessageHook(std::function<void(const PlainMessage&)> hook);

@@ -18,17 +18,19 @@ ShellOpener& Opener() {
 
 bool OpenWithDesktop(const ShellRequest& request) {
     switch (request.target) {
-    case ShellTarget::WebAddress: return QDesktopServices::openUrl(QUrl(request.path, QUrl::StrictMode));
-    case ShellTarget::Document:
-    case ShellTarget::Folder: return QDesktopServices::openUrl(QUrl::fromLocalFile(request.path));
-    case ShellTarget::Program: {
-        QProcess process;
-        process.setProgram(request.path);
-        process.setArguments(request.arguments);
-        if (!request.directory.isEmpty()) process.setWorkingDirectory(request.directory);
-        process.setStandardInputFile(QProcess::nullDevice());
-        return process.startDetached();
-    }
+        case ShellTarget::WebAddress:
+            return QDesktopServices::openUrl(QUrl(request.path, QUrl::StrictMode));
+        case ShellTarget::Document:
+        case ShellTarget::Folder:
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(request.path));
+        case ShellTarget::Program: {
+            QProcess process;
+            process.setProgram(request.path);
+            process.setArguments(request.arguments);
+            if (!request.directory.isEmpty()) process.setWorkingDirectory(request.directory);
+            process.setStandardInputFile(QProcess::nullDevice());
+            return process.startDetached();
+        }
     }
     return false;
 }
@@ -39,8 +41,7 @@ bool IsWebAddress(const QString& file) {
 }
 
 void ReportFailure(QWidget* owner) {
-    ShowPlainMessage(PlainIcon::Error,
-                     QStringLiteral("An unexpected error occured:\r\n    Maybe file doesn't exist?"),
+    ShowPlainMessage(PlainIcon::Error, QStringLiteral("An unexpected error occured:\r\n    Maybe file doesn't exist?"),
                      QStringLiteral("ShellExe()"), owner);
 }
 

@@ -30,9 +30,9 @@ void ShellExe(const QString& file, const QString& parameters, QWidget* owner, in
 enum class ShellTarget { WebAddress, Document, Folder, Program };
 struct ShellRequest {
     ShellTarget target = ShellTarget::Document;
-    QString path;            // the address, or the absolute local path
-    QStringList arguments;   // programs only
-    QString directory;       // programs only; "" for the current one
+    QString path;          // the address, or the absolute local path
+    QStringList arguments; // programs only
+    QString directory;     // programs only; "" for the current one
     int showMode = 1;
 };
 

@@ -14,14 +14,16 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
 TrayIcon::~TrayIcon() { Remove(); }
 
 bool TrayIcon::Add(const QIcon& icon, const QString& tip) {
-    const bool available = availabilityOverride >= 0 ? availabilityOverride == 1
-                                                     : QSystemTrayIcon::isSystemTrayAvailable();
+    const bool available =
+        availabilityOverride >= 0 ? availabilityOverride == 1 : QSystemTrayIcon::isSystemTrayAvailable();
     if (!available) return false;
     if (!icon_) {
         icon_ = new QSystemTrayIcon(this);
         connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick) emit Activated(kTrayDoubleClick);
-            else if (reason == QSystemTrayIcon::Context) emit Activated(kTrayRightButtonUp);
+            if (reason == QSystemTrayIcon::DoubleClick)
+                emit Activated(kTrayDoubleClick);
+            else if (reason == QSystemTrayIcon::Context)
+                emit Activated(kTrayRightButtonUp);
         });
     }
     icon_->setIcon(icon);

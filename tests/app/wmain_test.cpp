@@ -1,13 +1,13 @@
 #include "app/wmain.h"
 
+#include "app/startup.h"
 #include "core/ini.h"
 #include "core/settings.h"
-#include "app/startup.h"
 #include "core/version.h"
 #include "platform/single_instance.h"
-#include "ui/tray_icon.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/tray_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,18 +76,18 @@ TEST_F(MainWindowTest, FirstRunShowsWelcomeSettingsAndVersionNoticeOnce) {
         return QDialog::Rejected;
     });
     wMain* window = Load();
-    EXPECT_EQ(test::EventLog(),
-              QStringList({"box:One-time only message..", "modal:wSettings", "box:Message"}));
+    EXPECT_EQ(test::EventLog(), QStringList({"box:One-time only message..", "modal:wSettings", "box:Message"}));
     EXPECT_EQ(markerDuringWelcome, "5");
     EXPECT_FALSE(settingsReadBeforeModal);
-    EXPECT_EQ(BackupLocation, AppDirectory + "Backups");  // read after the notices
+    EXPECT_EQ(BackupLocation, AppDirectory + "Backups"); // read after the notices
 
     const test::ShownBox& welcome = boxes.Shown()[0];
     EXPECT_TRUE(welcome.request.scrolling);
     EXPECT_EQ(welcome.request.icon, kIconInformation);
     EXPECT_EQ(welcome.request.buttons, kButtonsOkay);
-    EXPECT_TRUE(welcome.text.contains("\r\n\r\nThank you for taking the time to try out this software; but before "
-                                      "you do, it is HIGHLY RECOMMENDED THAT YOU FIRST BACK-UP YOUR Durnap"));
+    EXPECT_TRUE(
+        welcome.text.contains("\r\n\r\nThank you for taking the time to try out this software; but before "
+                              "you do, it is HIGHLY RECOMMENDED THAT YOU FIRST BACK-UP YOUR Durnap"));
     EXPECT_TRUE(welcome.text.endsWith("\r\n\r\nYou will now be taken to the Settings window to setup Velkor .."));
     const test::ShownBox& version = boxes.Shown()[1];
     EXPECT_FALSE(version.request.scrolling);
@@ -109,8 +109,7 @@ TEST_F(MainWindowTest, SecondCopyQuestion) {
     EXPECT_FALSE(Main());
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().request.title, "Another Velkor already found running..");
-    EXPECT_EQ(boxes.Last().text,
-              "Velkor is already running. Are you sure you want to start another copy of it?");
+    EXPECT_EQ(boxes.Last().text, "Velkor is already running. Are you sure you want to start another copy of it?");
     EXPECT_EQ(boxes.Last().request.buttons, kButtonsYesNo);
     EXPECT_EQ(boxes.Last().request.icon, kIconQuestion);
     EXPECT_EQ(wMain::Instance(), nullptr);

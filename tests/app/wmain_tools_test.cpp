@@ -1,13 +1,13 @@
 #include "app/wmain.h"
 
+#include "app/wsettings.h"
 #include "core/ini.h"
 #include "core/settings.h"
-#include "app/wsettings.h"
-#include "ui/tray_icon.h"
 #include "support/fake_server.h"
 #include "support/pointer.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/tray_icon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,9 @@ protected:
         AccountsFile = accounts;
         PlayersFile = accounts + QStringLiteral(".players");
     }
-    int AccountEditorsOpened() const { return static_cast<int>(modals.Opened().count(QStringLiteral("wAccountsEditor"))); }
+    int AccountEditorsOpened() const {
+        return static_cast<int>(modals.Opened().count(QStringLiteral("wAccountsEditor")));
+    }
     xpcmdbutton* Button(const char* name) { return window->findChild<xpcmdbutton*>(QLatin1String(name)); }
     QList<wSettings*> SettingsWindows() {
         QList<wSettings*> found;
@@ -60,7 +62,7 @@ TEST_F(MainToolsTest, ButtonsTheirPlacesAndHoverHints) {
     struct Row {
         const char* name;
         QString caption;
-        QRect place;  // twips inside the frame
+        QRect place; // twips inside the frame
         QString hint;
     };
     const Row rows[] = {
@@ -83,8 +85,8 @@ TEST_F(MainToolsTest, ButtonsTheirPlacesAndHoverHints) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->parentWidget(), window->fraMain);
         EXPECT_EQ(button->Caption(), row.caption);
-        EXPECT_EQ(button->geometry(), QRect(row.place.x() / 15, row.place.y() / 15, row.place.width() / 15,
-                                            row.place.height() / 15));
+        EXPECT_EQ(button->geometry(),
+                  QRect(row.place.x() / 15, row.place.y() / 15, row.place.width() / 15, row.place.height() / 15));
         cursor.Over(button, {5, 5});
         test::Move(button, {5, 5});
         EXPECT_TRUE(window->labStatus->isVisible());
@@ -140,12 +142,12 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         int settingsWindows;
     };
     const Case cases[] = {
-        {"F1 account editor", Qt::Key_F1, false, 0, 0},  // opened: its load hid the label
+        {"F1 account editor", Qt::Key_F1, false, 0, 0}, // opened: its load hid the label
         {"F2 character editor", Qt::Key_F2, true, 0, 0},
         {"F3 monster editor", Qt::Key_F3, true, 0, 0},
         {"F4 nothing", Qt::Key_F4, false, 0, 0},
         {"F5 nothing", Qt::Key_F5, false, 0, 0},
-        {"F6 settings", Qt::Key_F6, false, 0, 1},  // the Settings window's load hides the label again
+        {"F6 settings", Qt::Key_F6, false, 0, 1}, // the Settings window's load hides the label again
         {"F7 about", Qt::Key_F7, true, 0, 0},
         {"F8 nothing", Qt::Key_F8, false, 0, 0},
         {"F12 server control", Qt::Key_F12, false, 1, 0},
@@ -208,7 +210,7 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
         EXPECT_TRUE(box.request.onTop);
         EXPECT_TRUE(box.request.scrolling);
         EXPECT_EQ(box.autoCloseMs, 0);
-        EXPECT_FALSE(loadingWhenWarned);  // the warning comes first
+        EXPECT_FALSE(loadingWhenWarned); // the warning comes first
         // and the editor opens all the same (the Account Editor's load has hidden the label again)
         if (QLatin1String(editor) == QLatin1String("cmdAccountsEditor")) {
             EXPECT_EQ(AccountEditorsOpened(), 1);
@@ -242,7 +244,7 @@ TEST_F(MainToolsTest, AProgramOfTheServersNameElsewhereIsNoServer) {
     const QString elsewhere = test::NewDirectory(QStringLiteral("elsewhere"));
     test::FakeServer stranger(elsewhere + QStringLiteral("/map-server"));
     ASSERT_TRUE(stranger.Start());
-    test::FakeServer idle(dir + QStringLiteral("/map-server"));  // the server's file, not running
+    test::FakeServer idle(dir + QStringLiteral("/map-server")); // the server's file, not running
     MapServerExe = idle.Path();
     LoginServerExe = QStringLiteral("map-server");
     EXPECT_FALSE(AreServersRunning());
@@ -270,7 +272,7 @@ TEST_F(MainToolsTest, SettingsWindowAlreadyOpenComesToTheFront) {
     QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_EQ(SettingsWindows().size(), 1);
     wSettings* first = SettingsWindows().first();
-    EXPECT_EQ(first->parentWidget(), nullptr);  // stays open when the main window closes
+    EXPECT_EQ(first->parentWidget(), nullptr); // stays open when the main window closes
     window->ShowLoading(false);
     first->showMinimized();
     QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -281,7 +283,7 @@ TEST_F(MainToolsTest, SettingsWindowAlreadyOpenComesToTheFront) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(SettingsWindows().size(), 1);
-    EXPECT_FALSE(Loading());  // shown by the button, hidden by the new window's load
+    EXPECT_FALSE(Loading()); // shown by the button, hidden by the new window's load
 }
 
 TEST_F(MainToolsTest, TrayMenuEntries) {

@@ -1,20 +1,20 @@
 #include "app/wsettings.h"
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/text_box.h"
-#include "net/ftp_client.h"
-#include "remote/wftplog.h"
-#include "ui/dialogs.h"
-#include "ui/controls/imagelist.h"
+#include "app/wmain.h"
 #include "core/ini.h"
 #include "core/settings.h"
-#include "ui/controls/treeview.h"
-#include "app/wmain.h"
+#include "net/ftp_client.h"
 #include "platform/text_lines.h"
+#include "remote/wftplog.h"
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/treeview.h"
+#include "ui/dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +144,7 @@ TEST_F(SettingsSave, AKeyThatCannotBeStoredEndsTheSave) {
     QDir().mkpath(IniFile + ".tmp/blocker");
     EXPECT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kWriteFailed);
     EXPECT_FALSE(QFile::exists(IniFile));
-    EXPECT_EQ(RegistrationHost, "");  // stopped before the registration step
+    EXPECT_EQ(RegistrationHost, ""); // stopped before the registration step
 }
 
 class LayoutDetection : public test::ProgramTest {};
@@ -166,7 +166,7 @@ TEST_F(LayoutDetection, FindsTheLayoutByItsGrfFile) {
         if (c.v110File) WriteFile(dir + "/grf-files.txt", "x");
         if (c.cvsFile) WriteFile(dir + "/cfg/grf-files.txt", "x");
         EXPECT_EQ(DetectDurnapLayout(dir + "/"), c.layout);
-        EXPECT_EQ(DetectDurnapLayout(dir), c.layout);  // typed without the separator
+        EXPECT_EQ(DetectDurnapLayout(dir), c.layout); // typed without the separator
     }
     // An empty box never looks at the root directory.
     EXPECT_EQ(DetectDurnapLayout(""), -1);
@@ -203,11 +203,11 @@ TEST_F(FtpLoginTest, Success) {
     ShowFtpLogWindow();
     FtpLogEvent(1, "an older line");
     EXPECT_TRUE(RunFtpLoginTest(server->HostPort(), server->Options().user, server->Options().password, "/durnap"));
-    EXPECT_EQ(test::FtpLogTexts(),
-              QStringList({"Beginning login test...", "  Connecting to remote server..", "  Connection established.",
-                           "  Current directory is: /", "  Successfully changed directory to: /durnap",
-                           "  Disconnected from remote server.", "  Login test was successful!",
-                           "End of login test."}));
+    EXPECT_EQ(
+        test::FtpLogTexts(),
+        QStringList({"Beginning login test...", "  Connecting to remote server..", "  Connection established.",
+                     "  Current directory is: /", "  Successfully changed directory to: /durnap",
+                     "  Disconnected from remote server.", "  Login test was successful!", "End of login test."}));
     for (const test::FtpLogRow& row : test::FtpLogRows()) EXPECT_EQ(row.icon, 1);
     ExpectStoredLoginKept();
 }
@@ -233,10 +233,10 @@ TEST_F(FtpLoginTest, BadDirectory) {
     const std::vector<test::FtpLogRow> rows = test::FtpLogRows();
     QStringList texts;
     for (const test::FtpLogRow& row : rows) texts << row.text;
-    EXPECT_EQ(texts, QStringList({"Beginning login test...", "  Connecting to remote server..",
-                                  "  Connection established.", "  Current directory is: /",
-                                  "  Couldn't change directory to: /gone", "  Disconnected from remote server.",
-                                  "  Login test failed!", "End of login test."}));
+    EXPECT_EQ(texts,
+              QStringList({"Beginning login test...", "  Connecting to remote server..", "  Connection established.",
+                           "  Current directory is: /", "  Couldn't change directory to: /gone",
+                           "  Disconnected from remote server.", "  Login test failed!", "End of login test."}));
     EXPECT_EQ(rows[4].icon, 3);
     EXPECT_EQ(rows[6].icon, 4);
     ExpectStoredLoginKept();
@@ -335,7 +335,7 @@ TEST_F(SettingsWindow, EachPageFillsFromTheGlobals) {
     EXPECT_EQ(window->txtFTPUsername->Text(), "admin");
     EXPECT_EQ(window->txtFTPPassword->Text(), "plain secret");
     EXPECT_EQ(window->txtFTPPassword->PasswordChar(), "*");
-    EXPECT_TRUE(window->txtFTPHost->Enabled());  // FTP mode is on
+    EXPECT_TRUE(window->txtFTPHost->Enabled()); // FTP mode is on
     EXPECT_TRUE(window->cmdFTPTest->Enabled());
 
     EXPECT_EQ(window->chkEnableRegistration->Value(), 1);
@@ -354,8 +354,10 @@ TEST_F(SettingsWindow, LayoutOptionFollowsTheStoredText) {
     };
     const Case cases[] = {{"0", 0}, {"2", 1}, {"1", 1}, {"00", 1}, {nullptr, 0}};
     for (const Case& c : cases) {
-        if (c.stored) ASSERT_TRUE(WriteINI("Settings", "Durnap Version", c.stored, IniFile));
-        else QFile::remove(IniFile);
+        if (c.stored)
+            ASSERT_TRUE(WriteINI("Settings", "Durnap Version", c.stored, IniFile));
+        else
+            QFile::remove(IniFile);
         auto window = Open();
         EXPECT_TRUE(window->optDurnapVersion[c.option]->isChecked()) << (c.stored ? c.stored : "missing");
     }
@@ -374,8 +376,8 @@ TEST_F(SettingsWindow, SwitchesEnableTheirControls) {
     EXPECT_EQ(PageOnShow(*window), window->fraContainer[4]);
     Click(window->chkFTP);
     EXPECT_EQ(window->chkFTP->Value(), 1);
-    for (QelTextBoxXP* box : {window->txtFTPHost, window->txtFTPDirectory, window->txtFTPUsername,
-                              window->txtFTPPassword})
+    for (QelTextBoxXP* box :
+         {window->txtFTPHost, window->txtFTPDirectory, window->txtFTPUsername, window->txtFTPPassword})
         EXPECT_TRUE(box->Enabled());
     EXPECT_TRUE(window->labFTPHost->isEnabled());
     EXPECT_TRUE(window->cmdFTPTest->Enabled());
@@ -399,7 +401,7 @@ TEST_F(SettingsWindow, AutoDetectOnATypedDirectory) {
     WriteFile(dir + "/cfg/grf-files.txt", "x");
     auto window = Open();
     test::ScriptedMsgBoxes boxes;
-    window->txtDirectoryDurnap->SetText(dir);  // no trailing separator
+    window->txtDirectoryDurnap->SetText(dir); // no trailing separator
     Click(window->cmdDetectDurnapVersion);
     EXPECT_TRUE(window->optDurnapVersion[1]->isChecked());
     ASSERT_EQ(boxes.Count(), 1);
@@ -432,7 +434,7 @@ TEST_F(SettingsWindow, BrowsingTheDirectories) {
         titles << request.title;
         return answer;
     });
-    Click(window->cmdBrowseDurnap);  // cancelled
+    Click(window->cmdBrowseDurnap); // cancelled
     EXPECT_EQ(window->txtDirectoryDurnap->Text(), "");
     EXPECT_EQ(boxes.Count(), 0);
     answer = dir;
@@ -454,7 +456,7 @@ TEST_F(SettingsWindow, BrowsingTheDirectories) {
 TEST_F(SettingsWindow, SaveWritesEveryKeyThenReadsTheSettingsAndCloses) {
     auto window = Open();
     test::ScriptedMsgBoxes boxes;
-    test::RecordedPlainMessages plain;  // FTP mode without a local item_db2.txt warns
+    test::RecordedPlainMessages plain; // FTP mode without a local item_db2.txt warns
     window->txtDirectoryRagnarok->SetText("/games/ro/");
     window->txtDirectoryDurnap->SetText("/srv/durnap");
     Click(window->chkWriteInUnixMode);
@@ -484,7 +486,7 @@ TEST_F(SettingsWindow, SaveWritesEveryKeyThenReadsTheSettingsAndCloses) {
     EXPECT_EQ(LineTerminator, "\n");
     EXPECT_EQ(FtpPassword, "plain secret");
     EXPECT_TRUE(FtpEnabled);
-    EXPECT_TRUE(FtpLogLoaded);  // FTP mode: the log window shows
+    EXPECT_TRUE(FtpLogLoaded); // FTP mode: the log window shows
 
     // Saved again with FTP mode off, the log window goes.
     window = Open();
@@ -517,7 +519,7 @@ TEST_F(SettingsWindow, ARegistrationPathWithoutSlashWritesNothingAndStays) {
     EXPECT_TRUE(window->tvwSections->Find("_registrations")->Selected());
     EXPECT_EQ(PageOnShow(*window), window->fraContainer[2]);
     EXPECT_EQ(window->focusWidget(), window->txtRegistration_RegFilePath->txtText);
-    EXPECT_EQ(DurnapDirectory, "");  // nothing read again
+    EXPECT_EQ(DurnapDirectory, ""); // nothing read again
 }
 
 TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
@@ -526,8 +528,10 @@ TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
         const QByteArray before = IniBytes();
         window->txtDirectoryDurnap->SetText("/changed/");
         Click(window->chkMaskPasswordFields);
-        if (closeBox) window->close();
-        else Click(window->cmdCloseWindow);
+        if (closeBox)
+            window->close();
+        else
+            Click(window->cmdCloseWindow);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(IniBytes(), before);
     }
@@ -546,7 +550,7 @@ TEST_F(SettingsWindow, AFailedWriteTakesTheErrorPath) {
     EXPECT_TRUE(boxes.Last().request.text.startsWith("There was an error while saving the settings."));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(IniBytes(), before);
-    EXPECT_EQ(BackupLocation, AppDirectory + "Backups");  // the settings were read again
+    EXPECT_EQ(BackupLocation, AppDirectory + "Backups"); // the settings were read again
 }
 
 TEST_F(SettingsWindow, FirstRunOpensItModallyWithTheDefaults) {
@@ -586,7 +590,7 @@ TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     bool stillOpenAfterSaveClick = false;
     QTimer::singleShot(0, [&] {
         buttonOffDuringTest = !window->cmdFTPTest->Enabled() && window->LoginTestRunning();
-        Click(window->cmdFTPTest);  // a second test is not started
+        Click(window->cmdFTPTest); // a second test is not started
         Click(window->cmdSaveChanges);
         window->close();
         stillOpenAfterSaveClick = window->isVisible();

@@ -1,8 +1,8 @@
 #include "ui/controls/check_box.h"
 
-#include "ui/controls/skins.h"
 #include "support/pointer.h"
 #include "support/qt_print.h"
+#include "ui/controls/skins.h"
 
 #include <QLabel>
 #include <QTest>
@@ -28,22 +28,22 @@ protected:
         check->move(20, 30);
         check->SetCaption(QStringLiteral("Hide To Systray"));
         window->show();
-        QObject::connect(check, &QelCheckBoxXP::Click, [this] { log << QStringLiteral("click %1").arg(check->Value()); });
-        QObject::connect(check, &QelCheckBoxXP::MouseOut, [this] {
-            log << QStringLiteral("out %1").arg(check->DisplayedPicture());
-        });
-        QObject::connect(check, &QelCheckBoxXP::MouseDown, [this](int& b, int&, float&, float&) {
-            log << QStringLiteral("down %1").arg(b);
-        });
-        QObject::connect(check, &QelCheckBoxXP::MouseUp, [this](int& b, int&, float&, float&) {
-            log << QStringLiteral("up %1").arg(b);
-        });
-        QObject::connect(check, &QelCheckBoxXP::MouseMove, [this](int& b, int&, float&, float&) {
-            log << QStringLiteral("move %1").arg(b);
-        });
-        QObject::connect(check, &QelCheckBoxXP::KeyDown, [this](int& k, int&) { log << QStringLiteral("keydown %1").arg(k); });
-        QObject::connect(check, &QelCheckBoxXP::KeyPress, [this](int& a) { log << QStringLiteral("keypress %1").arg(a); });
-        QObject::connect(check, &QelCheckBoxXP::KeyUp, [this](int& k, int&) { log << QStringLiteral("keyup %1").arg(k); });
+        QObject::connect(check, &QelCheckBoxXP::Click,
+                         [this] { log << QStringLiteral("click %1").arg(check->Value()); });
+        QObject::connect(check, &QelCheckBoxXP::MouseOut,
+                         [this] { log << QStringLiteral("out %1").arg(check->DisplayedPicture()); });
+        QObject::connect(check, &QelCheckBoxXP::MouseDown,
+                         [this](int& b, int&, float&, float&) { log << QStringLiteral("down %1").arg(b); });
+        QObject::connect(check, &QelCheckBoxXP::MouseUp,
+                         [this](int& b, int&, float&, float&) { log << QStringLiteral("up %1").arg(b); });
+        QObject::connect(check, &QelCheckBoxXP::MouseMove,
+                         [this](int& b, int&, float&, float&) { log << QStringLiteral("move %1").arg(b); });
+        QObject::connect(check, &QelCheckBoxXP::KeyDown,
+                         [this](int& k, int&) { log << QStringLiteral("keydown %1").arg(k); });
+        QObject::connect(check, &QelCheckBoxXP::KeyPress,
+                         [this](int& a) { log << QStringLiteral("keypress %1").arg(a); });
+        QObject::connect(check, &QelCheckBoxXP::KeyUp,
+                         [this](int& k, int&) { log << QStringLiteral("keyup %1").arg(k); });
     }
 
     std::unique_ptr<QWidget> window;
@@ -57,8 +57,11 @@ TEST_F(CheckBoxTest, ValueSetByCodeIsClampedAndRaisesNothing) {
         int value;
         int picture;
     };
-    const Case cases[] = {{1, 1, kCheckChecked}, {0, 0, kCheckUnchecked}, {5, 1, kCheckChecked},
-                          {-3, 0, kCheckUnchecked}, {1000000, 1, kCheckChecked}};
+    const Case cases[] = {{1, 1, kCheckChecked},
+                          {0, 0, kCheckUnchecked},
+                          {5, 1, kCheckChecked},
+                          {-3, 0, kCheckUnchecked},
+                          {1000000, 1, kCheckChecked}};
     for (const Case& c : cases) {
         check->SetValue(c.set);
         EXPECT_EQ(check->Value(), c.value) << c.set;
@@ -136,8 +139,10 @@ TEST_F(CheckBoxTest, RefitsToTheCaption) {
         QString caption;
         int width;
     };
-    const Case cases[] = {{"", 13}, {"On", 18 + metrics.horizontalAdvance("On")},
-                          {"Suppress Running Servers Msg", 18 + metrics.horizontalAdvance("Suppress Running Servers Msg")}};
+    const Case cases[] = {
+        {"", 13},
+        {"On", 18 + metrics.horizontalAdvance("On")},
+        {"Suppress Running Servers Msg", 18 + metrics.horizontalAdvance("Suppress Running Servers Msg")}};
     for (const Case& c : cases) {
         check->SetCaption(c.caption);
         EXPECT_EQ(check->width(), c.width) << c.caption.toStdString();
@@ -164,7 +169,7 @@ TEST_F(CheckBoxTest, DisabledBoxShowsItsGreyPicturesAndKeepsTheCaptionColourUnti
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(check->Value(), 0);
 
-    check->SetForeColor(QColor(200, 0, 0));  // stored, not shown while disabled
+    check->SetForeColor(QColor(200, 0, 0)); // stored, not shown while disabled
     check->SetEnabled(true);
     EXPECT_EQ(check->DisplayedPicture(), kCheckUnchecked);
     EXPECT_EQ(check->ForeColor(), QColor(200, 0, 0));

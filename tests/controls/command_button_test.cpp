@@ -1,8 +1,8 @@
 #include "ui/controls/command_button.h"
 
-#include "ui/controls/skins.h"
 #include "support/pointer.h"
 #include "support/qt_print.h"
+#include "ui/controls/skins.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -32,22 +32,19 @@ protected:
         window->show();
         QObject::connect(button, &xpcmdbutton::Click, [this] { log << "click"; });
         QObject::connect(button, &xpcmdbutton::MouseOut, [this] { log << "out"; });
-        QObject::connect(button, &xpcmdbutton::MouseDown, [this](int& b, int& s, float&, float&) {
-            log << QStringLiteral("down %1 %2").arg(b).arg(s);
-        });
-        QObject::connect(button, &xpcmdbutton::MouseUp, [this](int& b, int& s, float&, float&) {
-            log << QStringLiteral("up %1 %2").arg(b).arg(s);
-        });
+        QObject::connect(button, &xpcmdbutton::MouseDown,
+                         [this](int& b, int& s, float&, float&) { log << QStringLiteral("down %1 %2").arg(b).arg(s); });
+        QObject::connect(button, &xpcmdbutton::MouseUp,
+                         [this](int& b, int& s, float&, float&) { log << QStringLiteral("up %1 %2").arg(b).arg(s); });
         QObject::connect(button, &xpcmdbutton::MouseMove, [this](int& b, int&, float& x, float& y) {
             log << QStringLiteral("move %1 %2,%3").arg(b).arg(x).arg(y);
         });
-        QObject::connect(button, &xpcmdbutton::KeyDown, [this](int& k, int& s) {
-            log << QStringLiteral("keydown %1 %2").arg(k).arg(s);
-        });
-        QObject::connect(button, &xpcmdbutton::KeyPress, [this](int& a) { log << QStringLiteral("keypress %1").arg(a); });
-        QObject::connect(button, &xpcmdbutton::KeyUp, [this](int& k, int& s) {
-            log << QStringLiteral("keyup %1 %2").arg(k).arg(s);
-        });
+        QObject::connect(button, &xpcmdbutton::KeyDown,
+                         [this](int& k, int& s) { log << QStringLiteral("keydown %1 %2").arg(k).arg(s); });
+        QObject::connect(button, &xpcmdbutton::KeyPress,
+                         [this](int& a) { log << QStringLiteral("keypress %1").arg(a); });
+        QObject::connect(button, &xpcmdbutton::KeyUp,
+                         [this](int& k, int& s) { log << QStringLiteral("keyup %1 %2").arg(k).arg(s); });
     }
 
     std::unique_ptr<QWidget> window;
@@ -67,7 +64,10 @@ TEST_F(ButtonTest, PressAndReleaseRaiseTheirEventsAndClickOnlyForALeftReleaseOve
         {"left inside", Qt::LeftButton, {50, 10}, {"down 1 0", "up 1 0", "click"}, kButtonCellPressed},
         {"left dragged off", Qt::LeftButton, {120, 10}, {"down 1 0", "up 1 0"}, kButtonCellPressed},
         {"left above", Qt::LeftButton, {50, -1}, {"down 1 0", "up 1 0"}, kButtonCellPressed},
-        {"left on the right and bottom edge", Qt::LeftButton, {99, 23}, {"down 1 0", "up 1 0", "click"},
+        {"left on the right and bottom edge",
+         Qt::LeftButton,
+         {99, 23},
+         {"down 1 0", "up 1 0", "click"},
          kButtonCellPressed},
         {"left on the top-left corner", Qt::LeftButton, {0, 0}, {"down 1 0", "up 1 0", "click"}, kButtonCellPressed},
         {"right inside", Qt::RightButton, {50, 10}, {"down 2 0", "up 2 0"}, kButtonCellNormal},
@@ -127,7 +127,7 @@ TEST_F(ButtonTest, MovesShowHoverOrPressedCellAndOnlyInsideRaiseMouseMove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        button->SetState(0);  // back to rest
+        button->SetState(0); // back to rest
         log.clear();
         Move(button, c.point, c.held);
         EXPECT_EQ(log, c.events);
@@ -142,7 +142,7 @@ TEST_F(ButtonTest, MouseOutComesOncePerHoverFromThePollOrTheLeaveEvent) {
     Move(button, {10, 5});
     EXPECT_TRUE(button->Timer1->isActive());
     EXPECT_EQ(button->Timer1->interval(), 10);
-    QTest::qWait(40);  // still over the button: the poll finds it inside
+    QTest::qWait(40); // still over the button: the poll finds it inside
     EXPECT_FALSE(log.contains("out"));
     EXPECT_EQ(button->DisplayedCell(), kButtonCellHover);
 
@@ -154,7 +154,7 @@ TEST_F(ButtonTest, MouseOutComesOncePerHoverFromThePollOrTheLeaveEvent) {
     ASSERT_TRUE(test::WaitUntil([&] { return log.contains("out"); }));
     EXPECT_FALSE(button->Timer1->isActive());
     EXPECT_EQ(button->DisplayedCell(), kButtonCellNormal);
-    test::Leave(button);  // the leave event after the poll raises nothing more
+    test::Leave(button); // the leave event after the poll raises nothing more
     QTest::qWait(30);
     EXPECT_EQ(log.count("out"), 1);
 
@@ -176,8 +176,11 @@ TEST_F(ButtonTest, DefaultLookFollowsState) {
         int cell;
     };
     // 1 selects the default look, 0 the normal one, anything else keeps what was in use.
-    const Step steps[] = {{1, kButtonCellDefault}, {2, kButtonCellDefault}, {0, kButtonCellNormal},
-                          {-5, kButtonCellNormal}, {1, kButtonCellDefault}};
+    const Step steps[] = {{1, kButtonCellDefault},
+                          {2, kButtonCellDefault},
+                          {0, kButtonCellNormal},
+                          {-5, kButtonCellNormal},
+                          {1, kButtonCellDefault}};
     for (const Step& step : steps) {
         button->SetState(step.state);
         EXPECT_EQ(button->State(), step.state);
@@ -194,9 +197,9 @@ TEST_F(ButtonTest, KeysRaiseKeyEventsButNeverClick) {
     QTest::keyClick(button, Qt::Key_Return);
     QTest::keyClick(button, Qt::Key_F1);
     QTest::keyClick(button, 'A', Qt::ShiftModifier);
-    EXPECT_EQ(log, QStringList({"keydown 32 0", "keypress 32", "keyup 32 0",       //
-                                "keydown 13 0", "keypress 13", "keyup 13 0",       //
-                                "keydown 112 0", "keyup 112 0",                    //
+    EXPECT_EQ(log, QStringList({"keydown 32 0", "keypress 32", "keyup 32 0", //
+                                "keydown 13 0", "keypress 13", "keyup 13 0", //
+                                "keydown 112 0", "keyup 112 0",              //
                                 // Shift goes down and up itself around the letter.
                                 "keydown 16 1", "keydown 65 1", "keypress 65", "keyup 65 1", "keyup 16 0"}));
 }
@@ -254,9 +257,9 @@ TEST_F(ButtonTest, IconAndCaptionAreCentredAsOneGroup) {
 TEST(ButtonSkin, NinePiecesStretchTheCellWithFixedCorners) {
     const auto pieces = ButtonSkinPieces(QSize(99, 23));
     const SkinPiece expected[] = {
-        {{0, 0, 3, 3}, {0, 0, 3, 3}},       {{96, 0, 3, 3}, {15, 0, 3, 3}},   {{96, 20, 3, 3}, {15, 18, 3, 3}},
-        {{0, 20, 3, 3}, {0, 18, 3, 3}},     {{3, 0, 93, 3}, {3, 0, 12, 3}},   {{96, 3, 3, 17}, {15, 3, 3, 15}},
-        {{0, 3, 3, 17}, {0, 3, 3, 15}},     {{3, 20, 93, 3}, {3, 18, 12, 3}}, {{3, 3, 93, 17}, {3, 3, 12, 15}},
+        {{0, 0, 3, 3}, {0, 0, 3, 3}},   {{96, 0, 3, 3}, {15, 0, 3, 3}},   {{96, 20, 3, 3}, {15, 18, 3, 3}},
+        {{0, 20, 3, 3}, {0, 18, 3, 3}}, {{3, 0, 93, 3}, {3, 0, 12, 3}},   {{96, 3, 3, 17}, {15, 3, 3, 15}},
+        {{0, 3, 3, 17}, {0, 3, 3, 15}}, {{3, 20, 93, 3}, {3, 18, 12, 3}}, {{3, 3, 93, 17}, {3, 3, 12, 15}},
     };
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(pieces[i].target, expected[i].target) << "piece " << i;

@@ -36,7 +36,7 @@ TEST(EtchedRule, LinePlacesByShapeAndOrientation) {
         MultiRule rule;
         rule.SetOrientation(c.orientation);
         rule.resize(c.pixels);
-        rule.show();  // the resize event comes with the show
+        rule.show(); // the resize event comes with the show
         EXPECT_EQ(rule.linHiLite(), c.hiLite);
         EXPECT_EQ(rule.linLoLite(), c.loLite);
     }
@@ -45,16 +45,16 @@ TEST(EtchedRule, LinePlacesByShapeAndOrientation) {
 TEST(EtchedRule, EachLayoutKeepsTheShadowStartItDoesNotSet) {
     MultiRule rule;
     rule.resize(4, 26);
-    rule.show();  // vertical: the shadow keeps its start row of 45
+    rule.show(); // vertical: the shadow keeps its start row of 45
     EXPECT_EQ(rule.linLoLite(), (RuleLine{2, 45, 2, 390}));
-    rule.resize(100, 6);  // horizontal: keeps its start column of 2
+    rule.resize(100, 6); // horizontal: keeps its start column of 2
     EXPECT_EQ(rule.linLoLite(), (RuleLine{2, 0, 1500, 0}));
-    rule.resize(4, 26);  // vertical again: start row now 0
+    rule.resize(4, 26); // vertical again: start row now 0
     EXPECT_EQ(rule.linLoLite(), (RuleLine{2, 0, 2, 390}));
-    rule.SetOrientation(3);  // stays
+    rule.SetOrientation(3); // stays
     rule.resize(100, 6);
     EXPECT_EQ(rule.linLoLite(), (RuleLine{2, 0, 2, 390}));
-    rule.SetOrientation(1);  // laid out again at once
+    rule.SetOrientation(1); // laid out again at once
     EXPECT_EQ(rule.linLoLite(), (RuleLine{2, 0, 1500, 0}));
 }
 
@@ -82,7 +82,7 @@ TEST(EtchedRule, WideningStretchesBothLinesAndPaintsShadowAboveHighlight) {
     const QImage tall = rule.grab().toImage();
     EXPECT_EQ(tall.pixelColor(0, 10), QColor(128, 128, 128));
     EXPECT_EQ(tall.pixelColor(1, 10), QColor(255, 255, 255));
-    EXPECT_EQ(tall.pixelColor(1, 1), QColor(10, 10, 10));  // the highlight starts 2 pixels down
+    EXPECT_EQ(tall.pixelColor(1, 1), QColor(10, 10, 10)); // the highlight starts 2 pixels down
     EXPECT_EQ(tall.pixelColor(2, 10), QColor(10, 10, 10));
 }
 

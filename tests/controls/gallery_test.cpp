@@ -2,13 +2,13 @@
 // saved as controls.png in the directory VELKOR_SCREENSHOT_DIR names, for a
 // person to look at.
 
+#include "support/pointer.h"
+#include "ui/artwork.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/skins.h"
 #include "ui/controls/text_box.h"
-#include "ui/artwork.h"
-#include "support/pointer.h"
 
 #include <QDir>
 #include <QLabel>
@@ -111,16 +111,15 @@ TEST(ControlsGallery, EveryControlIsDrawnInItsStates) {
     // Each state looks different from the resting one.
     const auto area = [&](QWidget* w) { return shot.copy(w->geometry()); };
     const QRect face(3, 3, 12, 15);
-    const QRect leftEdge(0, 0, 3, 23);  // the hover and default rims lie in the edges
+    const QRect leftEdge(0, 0, 3, 23); // the hover and default rims lie in the edges
     EXPECT_NE(area(normal).copy(leftEdge), area(hovered).copy(leftEdge));
     EXPECT_NE(area(normal).copy(face), area(pressed).copy(face));
     EXPECT_NE(area(normal).copy(leftEdge), area(defaultLook).copy(leftEdge));
     EXPECT_NE(area(unchecked).copy(0, 0, 13, 13), area(checked).copy(0, 0, 13, 13));
     EXPECT_NE(area(unchecked).copy(0, 0, 13, 13), area(hoverCheck).copy(0, 0, 13, 13));
     // Captions, icons and texts are painted: more than the skin's few colours.
-    for (QWidget* w : {static_cast<QWidget*>(normal), static_cast<QWidget*>(withIcon),
-                       static_cast<QWidget*>(iconOnly), static_cast<QWidget*>(digits),
-                       static_cast<QWidget*>(checked)})
+    for (QWidget* w : {static_cast<QWidget*>(normal), static_cast<QWidget*>(withIcon), static_cast<QWidget*>(iconOnly),
+                       static_cast<QWidget*>(digits), static_cast<QWidget*>(checked)})
         EXPECT_GT(ColoursIn(shot, w->geometry()).size(), 8) << w->objectName().toStdString();
     EXPECT_GT(ColoursIn(shot, rule->geometry()).size(), 1);
 

@@ -93,7 +93,8 @@ TEST_F(HyperLinkTest, ClickOpensTheUrlWithTheProgramsFolderFilledIn) {
         link->SetURL(QStringLiteral("{app}/Manual.html"));
         opened.urls.clear();
         ClickIt();
-        const QString expected = folder == "/" ? QStringLiteral("/Manual.html") : appFolder + QStringLiteral("/Manual.html");
+        const QString expected =
+            folder == "/" ? QStringLiteral("/Manual.html") : appFolder + QStringLiteral("/Manual.html");
         // The replaced text stays in the property.
         EXPECT_EQ(link->URL(), expected);
         if (folder == "/") {
@@ -162,7 +163,7 @@ TEST_F(HyperLinkTest, OnlyALeftClickOverTheLinkCounts) {
 
 TEST_F(HyperLinkTest, HoverTakesTheHilightOnceAndThePollRestoresTheLink) {
     test::PlacedCursor cursor;
-    EXPECT_EQ(link->HilightColour(), QColor(0, 0, 175));  // a new link's hover colour
+    EXPECT_EQ(link->HilightColour(), QColor(0, 0, 175)); // a new link's hover colour
     EXPECT_EQ(Colour(), QColor(0, 0, 255));
     EXPECT_FALSE(Underline());
 
@@ -200,14 +201,14 @@ TEST_F(HyperLinkTest, UnderlineRules) {
     cursor.Over(link, {5, 5});
     test::Move(link, {5, 5});
     test::Leave(link);
-    EXPECT_TRUE(Underline());  // stays: underlined at rest as well
+    EXPECT_TRUE(Underline()); // stays: underlined at rest as well
     ClickIt();
     EXPECT_TRUE(Underline());
 
     link->SetUnderlined(false);
     link->SetUnderlinedHilight(false);
     test::Move(link, {5, 5});
-    EXPECT_FALSE(Underline());  // no underline on hover either
+    EXPECT_FALSE(Underline()); // no underline on hover either
     test::Leave(link);
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/general.h"
-#include "ui/controls/pages.h"
 #include "support/qt_print.h"
+#include "ui/controls/pages.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -102,7 +102,7 @@ TEST_F(ListViewTest, RowsByPositionFollowRemovalsAndSorting) {
     EXPECT_EQ(list->Item(2), d);
     EXPECT_EQ(list->Item(0), nullptr);
     EXPECT_EQ(list->Item(4), nullptr);
-    list->Remove(9);  // nothing outside the rows
+    list->Remove(9); // nothing outside the rows
     EXPECT_EQ(list->Count(), 3);
     EXPECT_EQ(list->model()->rowCount(), 3);
     list->Clear();
@@ -113,7 +113,7 @@ TEST_F(ListViewTest, RowsByPositionFollowRemovalsAndSorting) {
 TEST_F(ListViewTest, SubItemsAreKeptBeyondTheColumns) {
     ListItem* row = list->Add("1201");
     row->SetSubItem(1, "Sword");
-    row->SetSubItem(3, "+4");  // a three-column list still keeps sub-item 3
+    row->SetSubItem(3, "+4"); // a three-column list still keeps sub-item 3
     EXPECT_EQ(row->SubItem(1), "Sword");
     EXPECT_EQ(row->SubItem(2), "");
     EXPECT_EQ(row->SubItem(3), "+4");
@@ -148,7 +148,7 @@ TEST_F(ListViewTest, CodeRaisesNoClickOrCheckEvents) {
     list->Item(2)->SetSelected(true);
     list->SetSortKey(1);
     list->SetSorted(true);
-    list->Remove(list->SelectedItem());  // removing the selected row clicks nothing either
+    list->Remove(list->SelectedItem()); // removing the selected row clicks nothing either
     list->Clear();
     Fill({"4"});
     QApplication::processEvents();
@@ -161,11 +161,11 @@ TEST_F(ListViewTest, UserClicksAndKeysRaiseItemClick) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(2), 1));
     EXPECT_EQ(clicks, QStringList({"2"}));
     EXPECT_EQ(list->SelectedItem()->Text(), "2");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(2)));  // again: clicks again
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(2))); // again: clicks again
     QTest::keyClick(list.get(), Qt::Key_Down);
     EXPECT_EQ(clicks, QStringList({"2", "2", "3"}));
     EXPECT_EQ(list->SelectedItem()->Text(), "3");
-    QTest::keyClick(list.get(), Qt::Key_Down);  // at the end: no move, no click
+    QTest::keyClick(list.get(), Qt::Key_Down); // at the end: no move, no click
     EXPECT_EQ(clicks.size(), 3);
     // A click below the rows is no row click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
@@ -199,7 +199,7 @@ TEST_F(ListViewTest, MultipleSelection) {
     list->Item(2)->SetSelected(true);
     list->Item(4)->SetSelected(true);
     EXPECT_EQ(list->SelectedItems(), (std::vector<ListItem*>{list->Item(2), list->Item(4)}));
-    EXPECT_EQ(list->SelectedItem(), list->Item(4));  // the one with the focus
+    EXPECT_EQ(list->SelectedItem(), list->Item(4)); // the one with the focus
     list->Item(4)->SetSelected(false);
     EXPECT_EQ(list->SelectedItem(), list->Item(2));
     // The view shows the selection made from code.
@@ -207,7 +207,7 @@ TEST_F(ListViewTest, MultipleSelection) {
     const QModelIndexList shown = list->selectionModel()->selectedRows();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].row(), 1);
-    EXPECT_EQ(list->selectionModel()->currentIndex().row(), 3);  // the focus stayed on row 4
+    EXPECT_EQ(list->selectionModel()->currentIndex().row(), 3); // the focus stayed on row 4
     // The user's Ctrl-click adds to the selection.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(list->Item(3)));
     EXPECT_EQ(list->SelectedItems(), (std::vector<ListItem*>{list->Item(2), list->Item(3)}));
@@ -234,7 +234,7 @@ TEST_F(ListViewTest, RemovingManyRowsAtOnceKeepsTheRest) {
     list->Item(1)->SetSelected(false);
     list->Item(2)->SetSelected(true);
     list->Item(5)->SetSelected(true);
-    list->Item(3)->SetSelected(true);  // the focus
+    list->Item(3)->SetSelected(true); // the focus
     ListItem* three = list->Item(3);
     list->Remove({list->Item(2), list->Item(4), nullptr, list->Item(6)});
     EXPECT_EQ(Texts(), QStringList({"1", "3", "5"}));
@@ -258,14 +258,14 @@ TEST_F(ListViewTest, SingleSelectionKeepsOneRow) {
 
 TEST_F(ListViewTest, SortingHappensOnceWithoutRegardToCase) {
     Fill({"b", "C", "a", "B", "c"});
-    list->Item(4)->SetSelected(true);  // "B"
+    list->Item(4)->SetSelected(true); // "B"
     list->SetSortKey(0);
     list->SetSorted(true);
     list->SetSorted(false);
-    EXPECT_EQ(Texts(), QStringList({"a", "b", "B", "C", "c"}));  // stable among equals
+    EXPECT_EQ(Texts(), QStringList({"a", "b", "B", "C", "c"})); // stable among equals
     EXPECT_EQ(list->SelectedItem()->Text(), "B");
     EXPECT_EQ(list->model()->index(2, 0).data().toString(), "B");
-    list->Add("A");  // rows added later stay where they are added
+    list->Add("A"); // rows added later stay where they are added
     EXPECT_EQ(list->Item(6)->Text(), "A");
     // Numbers sort as text; a sub-item column sorts by its text.
     list->Clear();
@@ -286,7 +286,7 @@ TEST_F(ListViewTest, ColumnClickGivesTheOneBasedHeader) {
     EXPECT_EQ(headers[0].index, 2);
     EXPECT_EQ(headers[0].key, "_name");
     EXPECT_EQ(headers[0].text, "Name");
-    EXPECT_EQ(Texts(), QStringList({"b", "a"}));  // a click sorts nothing by itself
+    EXPECT_EQ(Texts(), QStringList({"b", "a"})); // a click sorts nothing by itself
 }
 
 TEST_F(ListViewTest, KeyPressCanCancelTheKey) {
@@ -296,13 +296,13 @@ TEST_F(ListViewTest, KeyPressCanCancelTheKey) {
         codes.append(key);
         if (key == 'c') key = 0;
     });
-    QTest::keyClick(list.get(), Qt::Key_C, {}, 10);  // cancelled: no type-ahead search
+    QTest::keyClick(list.get(), Qt::Key_C, {}, 10); // cancelled: no type-ahead search
     EXPECT_EQ(list->SelectedItem()->Text(), "apple");
     QTest::keyClick(list.get(), Qt::Key_B);
     EXPECT_EQ(list->SelectedItem()->Text(), "banana");
     QTest::keyClick(list.get(), Qt::Key_Return);
     QTest::keyClick(list.get(), Qt::Key_Escape);
-    QTest::keyClick(list.get(), Qt::Key_Down);  // types nothing: no key press
+    QTest::keyClick(list.get(), Qt::Key_Down); // types nothing: no key press
     EXPECT_EQ(codes, QList<int>({'c', 'b', 13, 27}));
     EXPECT_EQ(clicks, QStringList({"banana", "cherry"}));
 }
@@ -318,7 +318,7 @@ TEST_F(ListViewTest, MouseUpAndDoubleClick) {
     ASSERT_EQ(ups.size(), 1);
     const QPoint inControl = list->viewport()->mapTo(list.get(), at);
     EXPECT_EQ(ups[0], (QList<int>{2, 1, inControl.x() * 15, inControl.y() * 15}));
-    EXPECT_EQ(clicks, QStringList({"2"}));  // a right press selects the row too
+    EXPECT_EQ(clicks, QStringList({"2"})); // a right press selects the row too
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(doubles, 1);
 }
@@ -334,7 +334,7 @@ TEST_F(ListViewTest, AFillAnnouncesItsRowsInOneGo) {
         row->SetChecked(true);
         SetListItemColour(list.get(), row->Index(), Qt::red);
     }
-    EXPECT_EQ(list->model()->rowCount(), 0);  // nothing told yet
+    EXPECT_EQ(list->model()->rowCount(), 0); // nothing told yet
     QApplication::processEvents();
     EXPECT_EQ(inserts, 1);
     EXPECT_EQ(changes, 0);
@@ -349,10 +349,10 @@ TEST_F(ListViewTest, SetListItemColourColoursTheShownColumns) {
     EXPECT_EQ(row->ForeColor(), QColor(255, 0, 0));
     EXPECT_EQ(row->SubItemForeColor(1), QColor(255, 0, 0));
     EXPECT_EQ(row->SubItemForeColor(2), QColor(255, 0, 0));
-    EXPECT_FALSE(row->SubItemForeColor(3).isValid());  // beyond the columns
+    EXPECT_FALSE(row->SubItemForeColor(3).isValid()); // beyond the columns
     EXPECT_EQ(list->model()->index(1, 2).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_FALSE(list->Item(1)->ForeColor().isValid());
-    SetListItemColour(list.get(), 5, Qt::red);  // no such row: nothing
+    SetListItemColour(list.get(), 5, Qt::red); // no such row: nothing
     SetListItemColour(nullptr, 1, Qt::red);
 }
 

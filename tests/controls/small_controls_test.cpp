@@ -1,8 +1,8 @@
+#include "support/qt_print.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/statusbar.h"
-#include "support/qt_print.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -22,7 +22,7 @@ TEST(ProgressBar, AMaximumOfZeroShowsNothing) {
     // Qt's busy animation needs minimum == maximum; an empty bar is 0 of 1.
     EXPECT_NE(bar.minimum(), bar.maximum());
     EXPECT_EQ(bar.value(), bar.minimum());
-    bar.SetValue(5);  // nothing beyond the maximum
+    bar.SetValue(5); // nothing beyond the maximum
     EXPECT_EQ(bar.Value(), 0);
     bar.SetMax(40);
     bar.SetValue(10);
@@ -129,7 +129,7 @@ TEST_F(SliderTest, KeysChangeTheValueAndMayBeCancelled) {
 
 TEST_F(SliderTest, DraggingScrollsThenChanges) {
     slider.setSliderDown(true);
-    slider.setSliderPosition(60);  // as a drag moves the handle
+    slider.setSliderPosition(60); // as a drag moves the handle
     slider.setSliderPosition(70);
     slider.setSliderDown(false);
     EXPECT_EQ(slider.Value(), 70);

@@ -31,9 +31,8 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
-        QObject::connect(box, &QelTextBoxXP::InvalidKeyPressed, [this](int& type, int& key) {
-            log << QStringLiteral("invalid %1 %2").arg(type).arg(key);
-        });
+        QObject::connect(box, &QelTextBoxXP::InvalidKeyPressed,
+                         [this](int& type, int& key) { log << QStringLiteral("invalid %1 %2").arg(type).arg(key); });
         QObject::connect(box, &QelTextBoxXP::KeyPress, [this](int& key) {
             log << QStringLiteral("keypress %1").arg(key);
             if (onKeyPress) onKeyPress(key);
@@ -99,7 +98,7 @@ TEST_F(TextBoxTest, KeyFilterByInputType) {
 TEST_F(TextBoxTest, MinusSignRuleReadsTheLiveSelection) {
     box->SetInputType(1);
     Start("-5", 0);
-    box->txtText->setSelection(0, 2);  // the whole text, minus sign included
+    box->txtText->setSelection(0, 2); // the whole text, minus sign included
     Type(Qt::Key_3, "3");
     EXPECT_EQ(box->Text(), "3");
     // The properties still report what code gave them.
@@ -158,7 +157,7 @@ TEST_F(TextBoxTest, ReturnKeyMovesTheFocusToTheChosenControl) {
     box->SetInputType(1);
     Type(Qt::Key_1, "1");
     EXPECT_TRUE(box->txtText->hasFocus());
-    Type(Qt::Key_Return, "\r");  // refused in digits-only mode, and still moves on
+    Type(Qt::Key_Return, "\r"); // refused in digits-only mode, and still moves on
     EXPECT_TRUE(other->txtText->hasFocus());
 }
 
@@ -166,7 +165,7 @@ TEST_F(TextBoxTest, EditingShortcutsWorkInDigitsOnlyModeAndRaiseNoInvalidKey) {
     box->SetInputType(1);
     Start("123", 3);
     QGuiApplication::clipboard()->clear();
-    Type(Qt::Key_A, "\x01", Qt::ControlModifier);  // select all
+    Type(Qt::Key_A, "\x01", Qt::ControlModifier); // select all
     EXPECT_EQ(box->txtText->selectedText(), "123");
     Type(Qt::Key_C, "\x03", Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "123");
@@ -178,7 +177,7 @@ TEST_F(TextBoxTest, EditingShortcutsWorkInDigitsOnlyModeAndRaiseNoInvalidKey) {
     Type(Qt::Key_Z, "\x1a", Qt::ControlModifier);
     EXPECT_EQ(box->Text(), "123");
     EXPECT_FALSE(log.join(" ").contains("invalid"));
-    EXPECT_TRUE(log.contains("keypress 22"));  // the paste key still reaches KeyPress
+    EXPECT_TRUE(log.contains("keypress 22")); // the paste key still reaches KeyPress
 }
 
 TEST_F(TextBoxTest, PastedTextIsCutAtItsFirstLineBreakAndRefusedWithANonDigitInDigitsMode) {
@@ -289,7 +288,7 @@ TEST_F(TextBoxTest, SelectionPropertiesReadBackWhatCodeGaveThem) {
     box->SetSelStart(2);
     box->SetSelLength(3);
     EXPECT_EQ(box->txtText->selectedText(), "cde");
-    box->txtText->setCursorPosition(5);  // the user moves the caret
+    box->txtText->setCursorPosition(5); // the user moves the caret
     EXPECT_EQ(box->SelStart(), 2);
     EXPECT_EQ(box->SelLength(), 3);
     box->txtText->setSelection(1, 1);
@@ -324,7 +323,7 @@ TEST_F(TextBoxTest, PropertiesApplyToTheInnerBox) {
     for (const char* digit : {"1", "2", "3", "4"}) Type(Qt::Key_1, digit);
     EXPECT_EQ(box->Text(), "123");
     box->SetMaxLength(0);
-    box->SetText(QString(40000, 'a'));  // no limit
+    box->SetText(QString(40000, 'a')); // no limit
     EXPECT_EQ(box->Text().size(), 40000);
 
     box->SetEnabled(false);
@@ -341,7 +340,7 @@ TEST_F(TextBoxTest, PropertiesApplyToTheInnerBox) {
 }
 
 TEST_F(TextBoxTest, InnerBoxKeepsItsPlaceInsideTheBorder) {
-    box->resize(107, 21);  // 1605 x 315 twips
+    box->resize(107, 21); // 1605 x 315 twips
     EXPECT_EQ(box->txtText->geometry(), QRect(5, 3, 97, 13));
     box->resize(200, 30);
     EXPECT_EQ(box->txtText->geometry(), QRect(5, 3, 190, 22));
@@ -354,9 +353,8 @@ TEST_F(TextBoxTest, ClickAndMouseEventsComeFromTheInnerBox) {
     QObject::connect(box, &QelTextBoxXP::MouseDown, [&](int& b, int&, float& x, float& y) {
         events << QStringLiteral("down %1 %2,%3").arg(b).arg(x).arg(y);
     });
-    QObject::connect(box, &QelTextBoxXP::MouseUp, [&](int& b, int&, float&, float&) {
-        events << QStringLiteral("up %1").arg(b);
-    });
+    QObject::connect(box, &QelTextBoxXP::MouseUp,
+                     [&](int& b, int&, float&, float&) { events << QStringLiteral("up %1").arg(b); });
     test::Press(box->txtText, {2, 3});
     test::Release(box->txtText, {2, 3});
     EXPECT_EQ(events, QStringList({"down 1 30,45", "up 1", "click"}));

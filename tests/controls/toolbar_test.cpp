@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/general.h"
-#include "ui/controls/pages.h"
-#include "ui/controls/imagelist.h"
 #include "support/qt_print.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/pages.h"
 
 #include <QAction>
 #include <QFrame>
@@ -32,11 +32,11 @@ protected:
         toolbar->SetImageList(&images);
         for (const char* key : {"_statistics", "_attributes", "_location"}) {
             auto* frame = new QFrame(&window);
-            frame->setGeometry(0, 30, 400, 270);  // under the toolbar's lower edge
+            frame->setGeometry(0, 30, 400, 270); // under the toolbar's lower edge
             SetWidgetTag(frame, key);
             frames.push_back(frame);
         }
-        frames.insert(frames.begin() + 2, nullptr);  // a gap in the control array
+        frames.insert(frames.begin() + 2, nullptr); // a gap in the control array
         toolbar->AddButton("_statistics", "Statistics ", ButtonStyle::Check, "_statistics")->SetTag("_statistics");
         toolbar->AddButton("", "", ButtonStyle::Separator);
         toolbar->AddButton("_attributes", "Attributes", ButtonStyle::Check, "_attributes")->SetTag("_attributes");
@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(PagesTest, ButtonsByPositionAndKey) {
-    EXPECT_EQ(toolbar->Count(), 4);  // the separator counts
+    EXPECT_EQ(toolbar->Count(), 4); // the separator counts
     EXPECT_EQ(toolbar->Button("_attributes")->Index(), 3);
     EXPECT_EQ(toolbar->Button(3)->Key(), "_attributes");
     EXPECT_EQ(toolbar->Button(2)->Style(), ButtonStyle::Separator);

@@ -1,8 +1,8 @@
 #include "ui/controls/treeview.h"
 
 #include "core/errors.h"
-#include "ui/controls/imagelist.h"
 #include "support/qt_print.h"
+#include "ui/controls/imagelist.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -52,9 +52,8 @@ protected:
     }
 
     QModelIndex IndexOfText(const QString& text) {
-        const QModelIndexList hits =
-            tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
-                                 Qt::MatchExactly | Qt::MatchRecursive);
+        const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
         return hits.isEmpty() ? QModelIndex() : hits.first();
     }
 
@@ -112,7 +111,7 @@ TEST_F(TreeViewTest, RemovingANodeTakesItsDescendants) {
     QApplication::processEvents();
     EXPECT_EQ(tree->model()->rowCount(IndexOfText("Accounts")), 2);
     EXPECT_EQ(IndexOfText("Bo").parent(), IndexOfText("bob"));
-    tree->Remove(2);  // by position: "bob" with "Bo"
+    tree->Remove(2); // by position: "bob" with "Bo"
     EXPECT_EQ(NodeOrder(), QStringList({"Accounts", "alice again"}));
     tree->Clear();
     EXPECT_EQ(tree->Count(), 0);
@@ -131,14 +130,14 @@ TEST_F(TreeViewTest, NodeClickComesFromTheUserOnly) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(alice));
     EXPECT_EQ(clicks, QStringList({"alice"}));
     EXPECT_EQ(tree->SelectedItem(), alice);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(alice));  // again: clicks again
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(alice)); // again: clicks again
     QTest::keyClick(tree.get(), Qt::Key_Down);
     EXPECT_EQ(clicks, QStringList({"alice", "alice", "bob"}));
 
     // The expand arrow expands and clicks nothing.
     const QRect aliceRect = tree->visualRect(IndexOfText("alice"));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(aliceRect.left() - tree->indentation() / 2,
-                                                                    aliceRect.center().y()));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(aliceRect.left() - tree->indentation() / 2, aliceRect.center().y()));
     EXPECT_TRUE(alice->Expanded());
     EXPECT_EQ(clicks.size(), 3);
 
@@ -156,7 +155,7 @@ TEST_F(TreeViewTest, ExpandedFollowsCodeAndUser) {
     EXPECT_TRUE(root->Expanded());
     EXPECT_TRUE(tree->isExpanded(IndexOfText("Accounts")));
     EXPECT_FALSE(alice->Expanded());
-    tree->collapse(IndexOfText("Accounts"));  // as the user would
+    tree->collapse(IndexOfText("Accounts")); // as the user would
     EXPECT_FALSE(root->Expanded());
     tree->Find("_player1,1")->EnsureVisible();
     EXPECT_TRUE(root->Expanded());
@@ -203,7 +202,7 @@ TEST_F(TreeViewTest, TheSelectedNodeShowsItsSelectedImage) {
     };
     QApplication::processEvents();
     EXPECT_EQ(colourOf("Paths"), QColor(Qt::red));
-    EXPECT_FALSE(colourOf("Miscellaneous").isValid());  // no such picture
+    EXPECT_FALSE(colourOf("Miscellaneous").isValid()); // no such picture
     paths->SetSelected(true);
     EXPECT_EQ(colourOf("Paths"), QColor(Qt::blue));
 }

@@ -53,7 +53,7 @@ TEST(GeneralHelpers, RandomRangeStaysWithinItsBounds) {
     EXPECT_TRUE(sawHi);
     EXPECT_EQ(RandomRange(7, 7), 7);
     for (int i = 0; i < 1000; ++i) {
-        const int wide = RandomRange(INT32_MIN, INT32_MAX);  // hi - lo + 1 overflows 32 bits
+        const int wide = RandomRange(INT32_MIN, INT32_MAX); // hi - lo + 1 overflows 32 bits
         (void)wide;
         const int top = RandomRange(INT32_MAX - 1, INT32_MAX);
         ASSERT_GE(top, INT32_MAX - 1);
@@ -65,7 +65,7 @@ TEST(GeneralHelpers, AddTrailingBackslashChangesTheCallersText) {
     QString& result = AddTrailingBackslash(path);
     EXPECT_EQ(&result, &path);
     EXPECT_EQ(path, "/srv/durnap/");
-    EXPECT_EQ(AddTrailingBackslash(path), "/srv/durnap/");  // not doubled
+    EXPECT_EQ(AddTrailingBackslash(path), "/srv/durnap/"); // not doubled
     QString empty;
     EXPECT_EQ(AddTrailingBackslash(empty), "/");
 }
@@ -90,7 +90,7 @@ TEST_F(GeneralFiles, DeleteFileQuietIgnoresEveryError) {
     DeleteFileQuiet(dir + "/a.txt");
     EXPECT_FALSE(QFileInfo::exists(dir + "/a.txt"));
     DeleteFileQuiet(dir + "/a.txt");
-    DeleteFileQuiet(dir);  // a directory is left alone
+    DeleteFileQuiet(dir); // a directory is left alone
     DeleteFileQuiet("");
     EXPECT_TRUE(QFileInfo(dir).isDir());
 }

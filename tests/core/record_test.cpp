@@ -26,12 +26,9 @@ TEST(RecordText, SplitFieldsKeepsEveryPiece) {
         QStringList pieces;
     };
     const Case cases[] = {
-        {"a,,b", ",", {"a", "", "b"}},
-        {"", ",", {""}},
-        {"abc", "", {"abc"}},
-        {",a,", ",", {"", "a", ""}},
-        {"a::b:::c", "::", {"a", "b", ":c"}},  // no overlapping occurrences
-        {"aXbxc", "x", {"aXb", "c"}},          // exact case
+        {"a,,b", ",", {"a", "", "b"}},        {"", ",", {""}}, {"abc", "", {"abc"}}, {",a,", ",", {"", "a", ""}},
+        {"a::b:::c", "::", {"a", "b", ":c"}}, // no overlapping occurrences
+        {"aXbxc", "x", {"aXb", "c"}},         // exact case
     };
     for (const Case& c : cases) EXPECT_EQ(SplitFields(c.text, c.separator), c.pieces) << c.text;
 }
@@ -44,16 +41,16 @@ TEST(RecordText, GetFieldFindsTheFirstElementWithTheExactKey) {
     };
     const Case cases[] = {
         {"ID=5¬NAME=Bob", "NAME", "Bob"},
-        {"ID=5¬NAME=Bob", "name", ""},        // letter case counts
-        {"ID=5¬URL=a=b", "URL", "a=b"},       // the value runs past further marks
-        {"junk¬ID=5", "ID", ""},              // not a record
+        {"ID=5¬NAME=Bob", "name", ""},  // letter case counts
+        {"ID=5¬URL=a=b", "URL", "a=b"}, // the value runs past further marks
+        {"junk¬ID=5", "ID", ""},        // not a record
         {"junk¬ID=5", "junk", ""},
         {"", "ID", ""},
         {"ID=5¬NAME=", "NAME", ""},
         {"ID=5¬NAME=Bob¬NAME=Ann", "NAME", "Bob"},
         {"ID=5¬junk¬NAME=Bob", "NAME", "Bob"},
         {"ID=5¬NAME=Bob", "LV", ""},
-        {"ID=5¬NAMEX=1¬NAME=2", "NAME", "2"},  // a key is not a prefix match
+        {"ID=5¬NAMEX=1¬NAME=2", "NAME", "2"}, // a key is not a prefix match
     };
     for (const Case& c : cases) EXPECT_EQ(Get(c.record, c.key), QString::fromUtf8(c.value)) << c.record << " " << c.key;
 }
@@ -67,7 +64,7 @@ TEST(RecordText, SetFieldReplacesOneValueInPlace) {
     };
     const Case cases[] = {
         {"ID=5¬NAME=Bob", "NAME", "Ann", "ID=5¬NAME=Ann"},
-        {"ID=5¬NAME=Bob", "LV", "9", "ID=5¬NAME=Bob"},  // never adds an element
+        {"ID=5¬NAME=Bob", "LV", "9", "ID=5¬NAME=Bob"}, // never adds an element
         {"", "NAME", "Ann", ""},
         {"ID=5¬junk¬NAME=Bob", "NAME", "X", "ID=5¬junk¬NAME=X"},
         {"ID=5¬NAME=Bob¬NAME=Joe", "NAME", "Ann", "ID=5¬NAME=Ann¬NAME=Joe"},
@@ -98,7 +95,8 @@ TEST(RecordText, AValueCannotAddOrChangeAnotherField) {
 }
 
 TEST(RecordText, RecordForFileWritesTheByteSeparator) {
-    EXPECT_EQ(RecordForFile(R("ID=5¬NAME=Bob")).toLatin1(), QByteArray("ID=5\xAC" "NAME=Bob"));
+    EXPECT_EQ(RecordForFile(R("ID=5¬NAME=Bob")).toLatin1(), QByteArray("ID=5\xAC"
+                                                                       "NAME=Bob"));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "core/settings.h"
 
-#include "remote/wftplog.h"
-#include "ui/controls/listview.h"
-#include "core/ini.h"
 #include "core/errors.h"
+#include "core/ini.h"
 #include "core/numbers.h"
+#include "remote/wftplog.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/listview.h"
 
 #include <QFile>
 
@@ -66,7 +66,10 @@ TEST_F(SettingsTest, DefaultsWithoutASettingsFile) {
 }
 
 TEST_F(SettingsTest, LayoutTable) {
-    struct Case { QString version; bool v110; };
+    struct Case {
+        QString version;
+        bool v110;
+    };
     const Case cases[] = {{"0", true}, {"1", false}, {"00", false}, {"", false}, {"abc", false}, {"2", false}};
     Set("Paths", "Durnap Directory", "/srv/durnap/");
     for (const Case& c : cases) {
@@ -109,8 +112,11 @@ TEST_F(SettingsTest, DirectoryWithoutSeparatorGainsOneAndEmptyStaysRelative) {
 }
 
 TEST_F(SettingsTest, FlagConversion) {
-    struct Case { QString text; bool value; };
-    const Case cases[] = {{"1", true}, {"0", false}, {"-1", true}, {"2", true}, {"0.0", false},
+    struct Case {
+        QString text;
+        bool value;
+    };
+    const Case cases[] = {{"1", true},    {"0", false},     {"-1", true},   {"2", true},  {"0.0", false},
                           {"True", true}, {"false", false}, {"TRUE", true}, {" 1 ", true}};
     for (const Case& c : cases) EXPECT_EQ(ReadFlagText(c.text), c.value) << c.text.toStdString();
     for (const QString bad : {"yes", "", "on", "1x"}) EXPECT_THROW(ReadFlagText(bad), VelkorError) << bad.toStdString();
@@ -125,8 +131,8 @@ TEST_F(SettingsTest, BadFlagStopsTheLoadAtThatKey) {
     LineTerminator = "sentinel";
     WriteUnixFormat = false;
     InitSettings();
-    EXPECT_FALSE(MaskPasswords);  // read before the bad key
-    EXPECT_TRUE(HideToSystray);   // the bad key keeps its previous value
+    EXPECT_FALSE(MaskPasswords); // read before the bad key
+    EXPECT_TRUE(HideToSystray);  // the bad key keeps its previous value
     EXPECT_FALSE(WriteUnixFormat);
     EXPECT_EQ(FtpHost, "");
     EXPECT_EQ(LineTerminator, "sentinel");
@@ -147,9 +153,12 @@ TEST_F(SettingsTest, LeadingNumberReads) {
     Set("Settings", "Registration Server Port", "8080abc");
     InitSettings();
     EXPECT_EQ(RegistrationPort, 8080);
-    struct Case { QString text; std::int64_t value; };
-    const Case cases[] = {{"", 0}, {"abc", 0}, {"  42x", 42}, {"-7", -7}, {"+3", 3},
-                          {"99999999999999999999999", INT64_MAX}};
+    struct Case {
+        QString text;
+        std::int64_t value;
+    };
+    const Case cases[] = {{"", 0},    {"abc", 0}, {"  42x", 42},
+                          {"-7", -7}, {"+3", 3},  {"99999999999999999999999", INT64_MAX}};
     for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text.toStdString();
     EXPECT_EQ(LeadingNumber32(u"99999999999"), INT32_MAX);
 }

@@ -30,12 +30,13 @@ TEST(AccountFile, RecordKeysInTheirOrder) {
     const AccountsParse parsed = ParseAccounts("1\tserver\tpw\t-\tS\t0\r\n");
     ASSERT_EQ(parsed.accounts.size(), 1u);
     EXPECT_EQ(SplitFields(parsed.accounts[0].record, RecordSeparator),
-              QStringList({"ACCOUNTID=1", "ACCOUNTIDOLD=1", "USERNAME=server", "PASSWORD=pw", "LOGINDATE=-",
-                           "GENDER=S", "LOGINTOTAL=0"}));
+              QStringList({"ACCOUNTID=1", "ACCOUNTIDOLD=1", "USERNAME=server", "PASSWORD=pw", "LOGINDATE=-", "GENDER=S",
+                           "LOGINTOTAL=0"}));
 }
 
 TEST(AccountFile, ShortLinesArePassedOverButKept) {
-    const QByteArray file = "//acc\r\n1\tserver\tpw\t-\tS\t0\r\n\r\nshort\r\n2\tann\tsecret\t2026-01-01 10:00:00\tF\t3\r\n# end\r\n";
+    const QByteArray file =
+        "//acc\r\n1\tserver\tpw\t-\tS\t0\r\n\r\nshort\r\n2\tann\tsecret\t2026-01-01 10:00:00\tF\t3\r\n# end\r\n";
     const AccountsParse parsed = ParseAccounts(file);
     ASSERT_EQ(parsed.accounts.size(), 2u);
     EXPECT_EQ(parsed.accounts[0].extras.linesBefore, QStringList({"//acc"}));
@@ -46,7 +47,8 @@ TEST(AccountFile, ShortLinesArePassedOverButKept) {
 
 TEST(AccountFile, RoundTripsAreByteIdentical) {
     const QByteArray cases[] = {
-        "1\tserver\tpw\t-\tS\t0\n2\tB\xac" "b\xe9\tp|w\t2026-12-01\tM\t10\n",
+        "1\tserver\tpw\t-\tS\t0\n2\tB\xac"
+        "b\xe9\tp|w\t2026-12-01\tM\t10\n",
         "1\tserver\tpw\t-\tS\t0\t\textra\tmore\r\n2\tann\tsecret\t-\tF\t3\t\r\n",
         "\r\n\r\n1\tserver\tpw\t-\tS\t0\r\n\r\n",
         "1\ta=b\tpw=\t-\tS\t0\r\n",
@@ -69,7 +71,8 @@ TEST(AccountFile, HighBytesAndTheFileSeparatorByteStayInTheValue) {
 }
 
 TEST(AccountFile, LineWithFewerThanSixFieldsStopsTheLoad) {
-    const AccountsParse parsed = ParseAccounts("1\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t-\r\n3\tbob\tpw\t-\tM\t1\r\n");
+    const AccountsParse parsed =
+        ParseAccounts("1\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t-\r\n3\tbob\tpw\t-\tM\t1\r\n");
     EXPECT_TRUE(parsed.failed);
     ASSERT_EQ(parsed.accounts.size(), 2u);
     EXPECT_EQ(parsed.accounts[1].fields, QStringList({"2", "ann", "secret", "-"}));
@@ -81,13 +84,17 @@ TEST(AccountFile, RepeatedIdsAreFound) {
 }
 
 TEST(AccountFile, DisabledNeedsTheMarkInBothFields) {
-    struct Case { QString user, password; bool disabled; };
+    struct Case {
+        QString user, password;
+        bool disabled;
+    };
     const Case cases[] = {{"a|12345", "b|54321", true}, {"a|1", "b", false}, {"a", "b|1", false}, {"a", "b", false}};
     for (const Case& c : cases) EXPECT_EQ(IsDisabledAccount(c.user, c.password), c.disabled);
 }
 
 TEST(AccountFile, DeletedRowPassesItsLinesToTheNextSurvivor) {
-    const QByteArray file = "1\tserver\tpw\t-\tS\t0\r\n//a\r\n2\tann\tpw\t-\tF\t0\r\n//b\r\n3\tbob\tpw\t-\tM\t0\r\n//c\r\n";
+    const QByteArray file =
+        "1\tserver\tpw\t-\tS\t0\r\n//a\r\n2\tann\tpw\t-\tF\t0\r\n//b\r\n3\tbob\tpw\t-\tM\t0\r\n//c\r\n";
     const AccountsParse parsed = ParseAccounts(file);
     AccountsCarry carry;
     for (size_t i = 0; i < parsed.accounts.size(); ++i) carry.Add(QString::number(i), parsed.accounts[i].extras);
@@ -112,7 +119,7 @@ TEST(AccountFile, EditedRecordIsWrittenFromItsFields) {
     QStringList elements = SplitFields(record, RecordSeparator);
     std::reverse(elements.begin(), elements.end());
     EXPECT_EQ(AccountLine(elements.join(RecordSeparator)), "100001\tnew\tpw\t2026-01-01\tM\t4");
-    elements.removeAt(0);  // LOGINTOTAL
+    elements.removeAt(0); // LOGINTOTAL
     EXPECT_EQ(AccountLine(elements.join(RecordSeparator)), "100001\tnew\tpw\t2026-01-01\tM\t");
     EXPECT_EQ(AccountLine(QString(record).replace("ACCOUNTID=", "ACCOUNTIDX=")), "\tnew\tpw\t2026-01-01\tM\t4");
 }

@@ -72,10 +72,13 @@ TEST(CharacterFile, RoundTripsAreByteIdentical) {
 
 TEST(CharacterFile, WhatTheRecordDoesNotHoldIsKept) {
     QByteArray line = kV110;
-    line.replace("\t0,0\t3,1,0\t", "\t0,0,77\t3,1,0,9,9\t");  // extra parts in fields 9 and 10
-    line.replace("\t0\t0,501", "\tfourteen\t0,501");          // field 14
+    line.replace("\t0,0\t3,1,0\t", "\t0,0,77\t3,1,0,9,9\t"); // extra parts in fields 9 and 10
+    line.replace("\t0\t0,501", "\tfourteen\t0,501");         // field 14
     line += "after1\tafter2\t";                              // fields after 17
-    const QByteArray file = line + "\r\n\r\n" + QByteArray(kV110).replace("\t2,0\t", "\t2,1\tNo\xac" "rth\xe9,") +
+    const QByteArray file = line + "\r\n\r\n" +
+                            QByteArray(kV110).replace("\t2,0\t",
+                                                      "\t2,1\tNo\xac"
+                                                      "rth\xe9,") +
                             "\r\n\r\n";
     EXPECT_EQ(RoundTrip(file, true), file);
 }
@@ -90,14 +93,17 @@ TEST(CharacterFile, Line17FieldsGetsEmptySkillsAndTheFinalTab) {
 }
 
 TEST(CharacterFile, EquipmentTrailingBlankRule) {
-    struct Case { QString equipment; QString written; };
+    struct Case {
+        QString equipment;
+        QString written;
+    };
     const Case cases[] = {{"0,501,3,0,0,0,0,0,0,0,0 ", "0,501,3,0,0,0,0,0,0,0,0 "},
                           {"0,501,3,0,0,0,0,0,0,0,0", "0,501,3,0,0,0,0,0,0,0,0 "},
                           {"", ""}};
     const QString record = ParseCharacters(kV110, true).characters[0].record;
     for (const Case& c : cases) {
-        const QString line = CharacterLine(SetField(record, "EQUIPMENT", c.equipment, RecordSeparator, RecordMark),
-                                           nullptr, true);
+        const QString line =
+            CharacterLine(SetField(record, "EQUIPMENT", c.equipment, RecordSeparator, RecordMark), nullptr, true);
         EXPECT_EQ(line.split('\t')[15], c.written);
     }
 }
@@ -111,7 +117,7 @@ TEST(CharacterFile, LineOfARecordInAnyKeyOrder) {
     std::reverse(elements.begin(), elements.end());
     EXPECT_EQ(CharacterLine(elements.join(RecordSeparator), nullptr, true), CharacterLine(record, nullptr, true));
     QStringList withoutName = SplitFields(record, RecordSeparator);
-    withoutName.removeAt(3);  // NAME
+    withoutName.removeAt(3); // NAME
     EXPECT_EQ(CharacterLine(withoutName.join(RecordSeparator), nullptr, true).split('\t')[2], "");
     EXPECT_EQ(CharacterLine(withoutName.join(RecordSeparator), nullptr, true).split('\t')[3], "4,12,8");
     // A key that only begins like the wanted one is another key.
@@ -120,12 +126,15 @@ TEST(CharacterFile, LineOfARecordInAnyKeyOrder) {
 }
 
 TEST(CharacterFile, BadLines) {
-    struct Case { QByteArray line; bool failed; };
+    struct Case {
+        QByteArray line;
+        bool failed;
+    };
     const Case cases[] = {
         {" ", true},
         {"1\t2,0\tAnn", true},
-        {QByteArray(kV110).replace("\t2,0\t", "\t2\t"), true},      // field 1 without its slot
-        {QByteArray(kV110).replace("\t0,2\t", "\t0\t"), true},      // field 7 short
+        {QByteArray(kV110).replace("\t2,0\t", "\t2\t"), true}, // field 1 without its slot
+        {QByteArray(kV110).replace("\t0,2\t", "\t0\t"), true}, // field 7 short
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseCharacters(c.line, true).failed, c.failed) << c.line.toStdString();

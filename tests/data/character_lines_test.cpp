@@ -34,9 +34,12 @@ TEST(CharacterLines, RenumberingIsOnePassWithoutChains) {
 }
 
 TEST(CharacterLines, EveryOtherByteOfALineIsKept) {
-    const QByteArray file = "150000\t5,2,extra\tN\xac" "me\t1,2,3\t\tx\t\r\n";
+    const QByteArray file =
+        "150000\t5,2,extra\tN\xac"
+        "me\t1,2,3\t\tx\t\r\n";
     const PlayersRewrite result = RenumberCharacterLines(file, Map({{"5", "9"}}), "\r\n");
-    EXPECT_EQ(result.bytes, QByteArray("150000\t9,2,extra\tN\xac" "me\t1,2,3\t\tx\t\r\n"));
+    EXPECT_EQ(result.bytes, QByteArray("150000\t9,2,extra\tN\xac"
+                                       "me\t1,2,3\t\tx\t\r\n"));
 }
 
 TEST(CharacterLines, EmptyLinesGoShortLinesStay) {
@@ -64,13 +67,16 @@ TEST(CharacterLines, MovingLineWithoutSlotStopsTheRewrite) {
 // The rewrite in the file's own buffer moves runs of bytes towards the start
 // and towards the end in one buffer; it must give what the copying one gives.
 TEST(CharacterLines, InPlaceRewritesEqualTheCopyingOnes) {
-    struct Case { QByteArray file; const char* lineEnd; };
+    struct Case {
+        QByteArray file;
+        const char* lineEnd;
+    };
     const QByteArray lines = "1\t5,0\tA\t\r\n2\t100001,0\tB\t\r\n3\t7,0\tC\t\r\n4\t5,1\tD\t\r\n";
     const Case cases[] = {
-        {lines, "\r\n"},                                                  // lines longer and shorter
-        {lines, "\n"},                                                     // every line shorter
-        {QByteArray(lines).replace("\r\n", "\n"), "\r\n"},                // every line longer
-        {"\r\n\r\n1\t5,0\tA\t\r\nab\n\n2\t7,0\tB\t\n\r\n3\t5,2\tC", "\r\n"},  // empty lines, no last LF
+        {lines, "\r\n"},                                                     // lines longer and shorter
+        {lines, "\n"},                                                       // every line shorter
+        {QByteArray(lines).replace("\r\n", "\n"), "\r\n"},                   // every line longer
+        {"\r\n\r\n1\t5,0\tA\t\r\nab\n\n2\t7,0\tB\t\n\r\n3\t5,2\tC", "\r\n"}, // empty lines, no last LF
         {"", "\r\n"},
         {"ab\r\n", "\r\n"},
     };
@@ -104,8 +110,8 @@ TEST(CharacterLines, InPlaceRenumberingOfALargeFile) {
     QHash<QByteArray, QByteArray> renumbering;
     for (int i = 0; i < 3000; ++i) {
         const QByteArray id = QByteArray::number(10 + i);
-        file += QByteArray::number(150000 + i) + "\t" + id + ",0\tName" + id + "\t1,2,3\t" +
-                QByteArray(i % 97, 'x') + (i % 3 ? "\r\n" : "\n");
+        file += QByteArray::number(150000 + i) + "\t" + id + ",0\tName" + id + "\t1,2,3\t" + QByteArray(i % 97, 'x') +
+                (i % 3 ? "\r\n" : "\n");
         if (i % 5 == 0) renumbering.insert(id, QByteArray::number(1000000 + i));
         if (i % 5 == 1) renumbering.insert(id, QByteArray::number(i % 9));
     }
@@ -117,7 +123,10 @@ TEST(CharacterLines, InPlaceRenumberingOfALargeFile) {
 }
 
 TEST(CharacterLines, CountsEveryLine) {
-    struct Case { QByteArray file; qsizetype lines; };
+    struct Case {
+        QByteArray file;
+        qsizetype lines;
+    };
     const Case cases[] = {{"", 0}, {"a\nb", 2}, {"a\r\n\r\n", 2}, {"a\nb\nc\n\n", 4}};
     for (const Case& c : cases) EXPECT_EQ(CountFileLines(c.file), c.lines);
 }

@@ -33,13 +33,14 @@ TEST_F(CharacterMaintenanceTest, AccountHasCharacters) {
 
 TEST_F(CharacterMaintenanceTest, UnreadableFileCountsAsHavingCharactersAfterOneReport) {
     test::ScriptedMsgBoxes boxes;
-    EXPECT_TRUE(AccountHasCharacters("2", players));  // missing
+    EXPECT_TRUE(AccountHasCharacters("2", players)); // missing
     EXPECT_EQ(boxes.Count(), 1);
-    QDir().mkpath(players);                            // a directory where the file should be
+    QDir().mkpath(players); // a directory where the file should be
     EXPECT_FALSE(ReadCharacterOwners(players).has_value());
     EXPECT_EQ(boxes.Count(), 2);
-    EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to find out how many lines were in "
-                                             "the following file.."));
+    EXPECT_TRUE(
+        boxes.Last().text.startsWith("There was an error while trying to find out how many lines were in "
+                                     "the following file.."));
 }
 
 TEST_F(CharacterMaintenanceTest, ReadCharacterOwners) {
@@ -92,13 +93,14 @@ TEST_F(CharacterMaintenanceTest, DeleteAccountsInOneRewrite) {
 TEST_F(CharacterMaintenanceTest, FailedDeleteLeavesTheFileAndSaysSo) {
     test::ScriptedMsgBoxes boxes;
     test::WriteFile(players, kFile);
-    QDir().mkpath(players + ".tmp/blocker");  // the temporary file cannot be made
+    QDir().mkpath(players + ".tmp/blocker"); // the temporary file cannot be made
     EXPECT_FALSE(DeleteAccountFromPlayers("2", players));
     EXPECT_EQ(test::ReadFile(players), kFile);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().request.title.startsWith("DeleteAccountFromPlayers() Error: "));
-    EXPECT_EQ(boxes.Last().text, "Velkor was unable to modify the player database! Due to this error, your previous "
-                                 "players.txt database file has been restored.");
+    EXPECT_EQ(boxes.Last().text,
+              "Velkor was unable to modify the player database! Due to this error, your previous "
+              "players.txt database file has been restored.");
     EXPECT_EQ(boxes.Last().request.icon, kIconError);
 }
 

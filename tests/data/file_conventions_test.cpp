@@ -1,6 +1,6 @@
 #include "data/file_conventions.h"
-#include "data/temp_files.h"
 #include "core/settings.h"
+#include "data/temp_files.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 
@@ -33,9 +33,8 @@ TEST_F(FileConventions, CountLinesInFileCountsEveryLine) {
         QByteArray bytes;
         int lines;
     };
-    const Case cases[] = {{"", 0},           {"a\nb", 2},         {"a\r\n\r\n", 2},
-                          {"a\n", 1},        {"\n", 1},           {"a\rb\r\n", 1},
-                          {"x\r\ny\nz\r\n", 3}, {QByteArray(3 << 20, 'q') + "\nend", 2}};
+    const Case cases[] = {{"", 0},   {"a\nb", 2},     {"a\r\n\r\n", 2},     {"a\n", 1},
+                          {"\n", 1}, {"a\rb\r\n", 1}, {"x\r\ny\nz\r\n", 3}, {QByteArray(3 << 20, 'q') + "\nend", 2}};
     test::ScriptedMsgBoxes boxes;
     for (const Case& c : cases) {
         WriteFile(dir + "/count.txt", c.bytes);
@@ -62,7 +61,7 @@ TEST_F(FileConventions, CountLinesInFileReportsAFailureUnlessQuiet) {
 
 TEST_F(FileConventions, WritersEndEveryLineWithTheirLineEnd) {
     const QStringList lines = {"0\tserver", QString::fromLatin1("2000000\tkim\xAC\xB1\tpw"), "", "last"};
-    LineTerminator = "\n";  // "Write In Unix Format" on
+    LineTerminator = "\n"; // "Write In Unix Format" on
     struct Case {
         FileWriteOptions options;
         QByteArray expected;
@@ -94,7 +93,7 @@ TEST_F(FileConventions, AReplaceThatCannotHappenLeavesTheOldFileAndTellsTheCalle
     struct Case {
         const char* name;
         QString target;
-        QString blocker;  // made a non-empty directory first
+        QString blocker; // made a non-empty directory first
         int number;
     };
     const Case cases[] = {
@@ -172,9 +171,9 @@ TEST_F(FileConventions, AnAbandonedWriterLeavesTheOldFile) {
 TEST_F(FileConventions, TemporaryFilesAreDeletedQuietly) {
     test::ScriptedMsgBoxes boxes;
     test::RecordedPlainMessages plain;
-    DeleteTempFiles();  // neither present
+    DeleteTempFiles(); // neither present
     WriteFile(TempFile2, "x");
-    DeleteTempFiles();  // only the second
+    DeleteTempFiles(); // only the second
     EXPECT_FALSE(QFileInfo::exists(TempFile2));
     EXPECT_EQ(boxes.Count() + plain.Count(), 0);
 }

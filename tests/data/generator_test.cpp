@@ -270,8 +270,7 @@ void CheckDatabases(const Databases& files, const Options& options) {
                 const auto e = Split(entry, ',');
                 ASSERT_EQ(e.size(), 11u) << entry;
                 EXPECT_TRUE(itemIds.count(e[1])) << "inventory holds a missing item " << entry;
-                for (size_t card = 7; card < 11; ++card)
-                    EXPECT_TRUE(e[card] == "0" || itemIds.count(e[card])) << entry;
+                for (size_t card = 7; card < 11; ++card) EXPECT_TRUE(e[card] == "0" || itemIds.count(e[card])) << entry;
             }
         }
     }

@@ -2,15 +2,15 @@
 // An Account Editor opened on files of a test's own, and the clicks and keys
 // that drive it as the administrator would.
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/text_box.h"
-#include "editors/accounts/waccountseditor.h"
-#include "ui/controls/listview.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "editors/accounts/waccountseditor.h"
 #include "support/ftp_server.h"
 #include "support/test_env.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/text_box.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -64,9 +64,7 @@ protected:
     void CloseWindow() { window.reset(); }
 
     ListItem* Row(int n) const { return window->lvwAccounts->Item(n); }
-    QString Field(int n, const QString& key) const {
-        return GetField(Row(n)->Tag(), key, RecordSeparator, RecordMark);
-    }
+    QString Field(int n, const QString& key) const { return GetField(Row(n)->Tag(), key, RecordSeparator, RecordMark); }
     QString Status() const { return window->labStatus->text(); }
     std::vector<QWidget*> EditControls() const {
         return {window->txtUsername->txtText, window->txtPassword->txtText, window->cboGender, window->chkGM,

@@ -42,12 +42,12 @@ TEST(AccountIds, FirstFreeNumberOfEachClass) {
 TEST(AccountIds, IndexFollowsChangesAndRepeatedIds) {
     AccountIdIndex index = IndexOf({"1", "2", "2", "3"});
     index.Remove(QStringLiteral("2"));
-    EXPECT_EQ(index.FirstFree(2), 4);  // the second "2" still holds the number
+    EXPECT_EQ(index.FirstFree(2), 4); // the second "2" still holds the number
     index.Change(QStringLiteral("2"), QStringLiteral("100001"));
     EXPECT_EQ(index.FirstFree(2), 2);
     EXPECT_EQ(index.FirstFree(kFirstFreeGMAccountID), 100002);
     EXPECT_EQ(index.Count(100001), 1);
-    index.Remove(QStringLiteral("77"));  // not there: nothing happens
+    index.Remove(QStringLiteral("77")); // not there: nothing happens
     EXPECT_EQ(index.Count(3), 1);
 }
 

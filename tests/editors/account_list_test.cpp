@@ -1,12 +1,12 @@
 #include "editors/accounts/account_list.h"
 
-#include "ui/controls/listview.h"
 #include "core/record.h"
 #include "core/settings.h"
 #include "platform/safe_replace.h"
 #include "support/scripted_boxes.h"
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
+#include "ui/controls/listview.h"
 
 #include <QDir>
 
@@ -56,9 +56,10 @@ protected:
     AccountsCarry carry;
 };
 
-const QByteArray kThree = "1\tserver\tsrvpass\t-\tS\t0\r\n"
-                          "2\tann\tabc\t2026-11-30 10:00:00\tF\t12\r\n"
-                          "3\tbob|12345\tpw|54321\t2026-10-01 09:00:00\tM\t3\r\n";
+const QByteArray kThree =
+    "1\tserver\tsrvpass\t-\tS\t0\r\n"
+    "2\tann\tabc\t2026-11-30 10:00:00\tF\t12\r\n"
+    "3\tbob|12345\tpw|54321\t2026-10-01 09:00:00\tM\t3\r\n";
 
 TEST_F(AccountsTest, RowsColumnsColoursAndChecks) {
     test::ScriptedMsgBoxes boxes;
@@ -69,7 +70,7 @@ TEST_F(AccountsTest, RowsColumnsColoursAndChecks) {
     EXPECT_EQ(ann->Key(), "_account_1");
     EXPECT_EQ(ann->Text(), "2");
     EXPECT_EQ(ann->SubItem(1), "ann");
-    EXPECT_EQ(ann->SubItem(2), "***");  // masked, the Tag keeps the password
+    EXPECT_EQ(ann->SubItem(2), "***"); // masked, the Tag keeps the password
     EXPECT_EQ(ann->SubItem(3), "F");
     EXPECT_EQ(ann->SubItem(4), "12");
     EXPECT_EQ(GetField(ann->Tag(), "PASSWORD", RecordSeparator, RecordMark), "abc");
@@ -108,7 +109,8 @@ TEST_F(AccountsTest, MarkInOneFieldOnlyIsEnabled) {
 }
 
 TEST_F(AccountsTest, KeysCountRowsNotLines) {
-    ASSERT_TRUE(Load("1\tserver\tsrvpass\t-\tS\t0\r\n\r\nshort\r\n2\tann\tabc\t-\tF\t1\r\n//x\r\n3\tbob\tabc\t-\tM\t1\r\n"));
+    ASSERT_TRUE(
+        Load("1\tserver\tsrvpass\t-\tS\t0\r\n\r\nshort\r\n2\tann\tabc\t-\tF\t1\r\n//x\r\n3\tbob\tabc\t-\tM\t1\r\n"));
     EXPECT_EQ(editor.list.Item(1)->Key(), "_account_0");
     EXPECT_EQ(editor.list.Item(2)->Key(), "_account_1");
     EXPECT_EQ(editor.list.Item(3)->Key(), "_account_2");
@@ -123,7 +125,12 @@ TEST_F(AccountsTest, EmptyFileLocksWithCreateUsable) {
 }
 
 TEST_F(AccountsTest, FailurePaths) {
-    struct Case { const char* name; QByteArray bytes; int rows; const char* reason; };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int rows;
+        const char* reason;
+    };
     const Case cases[] = {
         {"missing", QByteArray(), 0, "File not found"},
         {"all lines short", "short one\r\nshort two\r\nand three\r\n", 0, "Subscript out of range"},
@@ -144,11 +151,12 @@ TEST_F(AccountsTest, FailurePaths) {
         EXPECT_EQ(fresh.status, "Cannot find accounts.txt!");
         EXPECT_FALSE(LoadingControls);
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Last().text,
-                  "There was an error while trying to load in the accounts information from the following file: " +
-                      path +
-                      "\r\n\r\nIf you have ran Velkor for the first time, please go into the Settings window and set "
-                      "the paths to the specified sections.\r\n\r\nThe returned error was: " + c.reason);
+        EXPECT_EQ(
+            boxes.Last().text,
+            "There was an error while trying to load in the accounts information from the following file: " + path +
+                "\r\n\r\nIf you have ran Velkor for the first time, please go into the Settings window and set "
+                "the paths to the specified sections.\r\n\r\nThe returned error was: " +
+                c.reason);
         EXPECT_EQ(boxes.Last().request.title, "Message");
     }
 }
@@ -161,8 +169,9 @@ TEST_F(AccountsTest, RepeatedIdsAskOnceWithTheEditorWording) {
     EXPECT_EQ(boxes.Last().request.title, "Duplicate Account IDs Detected..");
     EXPECT_EQ(boxes.Last().request.buttons, kButtonsYesNo);
     EXPECT_TRUE(boxes.Last().request.scrolling);
-    EXPECT_TRUE(boxes.Last().text.startsWith("Velkor has detected that your Accounts.txt file has more than one "
-                                             "account with the exact same account ID number."));
+    EXPECT_TRUE(
+        boxes.Last().text.startsWith("Velkor has detected that your Accounts.txt file has more than one "
+                                     "account with the exact same account ID number."));
     EXPECT_TRUE(boxes.Last().text.endsWith("after you have finished changing the account IDs in the Account Editor?"));
 }
 
@@ -172,10 +181,13 @@ TEST_F(AccountsTest, RepeatedIdQuestionOpensTheFilesOnYes) {
     PlayersFile = dir + "/players.txt";
     test::WriteFile(AccountsFile, "x");
     test::WriteFile(PlayersFile, "x");
-    struct Case { bool fromEditor; int answer; QStringList opened; };
-    const Case cases[] = {{true, kResultYes, {PlayersFile}},
-                          {false, kResultYes, {PlayersFile, AccountsFile}},
-                          {false, kResultNo, {}}};
+    struct Case {
+        bool fromEditor;
+        int answer;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {true, kResultYes, {PlayersFile}}, {false, kResultYes, {PlayersFile, AccountsFile}}, {false, kResultNo, {}}};
     for (const Case& c : cases) {
         test::ScriptedMsgBoxes boxes;
         test::ShellRecorder shell;
@@ -186,7 +198,9 @@ TEST_F(AccountsTest, RepeatedIdQuestionOpensTheFilesOnYes) {
 }
 
 TEST_F(AccountsTest, LoadAndSaveGiveBackTheSameBytes) {
-    const QByteArray bytes = "//top\r\n1\tserver\tsrvpass\t-\tS\t0\textra\r\n\r\n2\tK\xac" "im\tp\xe9w\t-\tF\t1\r\n# end\r\n";
+    const QByteArray bytes =
+        "//top\r\n1\tserver\tsrvpass\t-\tS\t0\textra\r\n\r\n2\tK\xac"
+        "im\tp\xe9w\t-\tF\t1\r\n# end\r\n";
     ASSERT_TRUE(Load(bytes));
     ASSERT_TRUE(SaveAccounts(editor.list, carry, file));
     EXPECT_EQ(test::ReadFile(file), bytes);
@@ -203,15 +217,16 @@ TEST_F(AccountsTest, FailedSaveKeepsTheFileAndSaysSo) {
     EXPECT_EQ(test::ReadFile(file), kThree);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().request.title.startsWith("SaveAccounts() Error: "));
-    EXPECT_EQ(boxes.Last().text, "There was an error while saving your Accounts.txt file! Due to this error, your "
-                                 "previous accounts data has been restored.");
+    EXPECT_EQ(boxes.Last().text,
+              "There was an error while saving your Accounts.txt file! Due to this error, your "
+              "previous accounts data has been restored.");
 }
 
 TEST_F(AccountsTest, DoesAccountExistByUsername) {
     test::WriteFile(file, kThree + "x\r\n");
     EXPECT_TRUE(DoesAccountExistByUsername("ann", file));
     EXPECT_FALSE(DoesAccountExistByUsername("Ann", file));
-    EXPECT_FALSE(DoesAccountExistByUsername("bob", file));  // the disabled mark is part of the name
+    EXPECT_FALSE(DoesAccountExistByUsername("bob", file)); // the disabled mark is part of the name
     EXPECT_TRUE(DoesAccountExistByUsername("bob|12345", file));
 }
 
@@ -222,8 +237,9 @@ TEST_F(AccountsTest, UnreadableAccountsFileCountsTheNameAsTaken) {
     test::WriteFile(file, "1\tserver\tsrvpass\t-\tS\t0\r\nno second field here\r\n");
     EXPECT_TRUE(DoesAccountExistByUsername("nobody", file));
     ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to found out if the specified username "
-                                             "already exists in the Accounts.txt file."));
+    EXPECT_TRUE(
+        boxes.Last().text.startsWith("There was an error while trying to found out if the specified username "
+                                     "already exists in the Accounts.txt file."));
 }
 
 } // namespace

@@ -20,19 +20,19 @@ using test::WriteFile;
 TEST(AccountPruning, LoginDaysFromTheirCharacterPositions) {
     struct Case {
         const char* loginDate;
-        QDate expected;  // invalid: no day
+        QDate expected; // invalid: no day
     };
     const Case cases[] = {
         {"2026-11-30 10:00:00", QDate(2026, 11, 30)},
         {"2026-02-28", QDate(2026, 2, 28)},
-        {"2024-2 -09 x", QDate(2024, 2, 9)},  // leading numbers of the positions
+        {"2024-2 -09 x", QDate(2024, 2, 9)}, // leading numbers of the positions
         {"2026-00-10 10:00:00", QDate()},    // month 00
         {"2026-13-10 10:00:00", QDate()},
-        {"2026-02-30 10:00:00", QDate()},    // no such day
-        {"0099-01-01 10:00:00", QDate()},    // a year below 100
+        {"2026-02-30 10:00:00", QDate()}, // no such day
+        {"0099-01-01 10:00:00", QDate()}, // a year below 100
         {"abcd-ef-gh ij", QDate()},
         {"-", QDate()},
-        {"12345", QDate()},                  // five characters: no date at all
+        {"12345", QDate()}, // five characters: no date at all
         {"123456", QDate()},
     };
     for (const Case& c : cases) {
@@ -61,13 +61,13 @@ TEST(AccountPruning, IdleMeansMoreDayBoundariesThanTheValue) {
 TEST(AccountPruning, NeverLoggedInAndNoCharacters) {
     EXPECT_TRUE(NeverLoggedIn(QStringLiteral("-")));
     EXPECT_TRUE(NeverLoggedIn(QStringLiteral("1234")));
-    EXPECT_FALSE(NeverLoggedIn(QStringLiteral("12345")));  // five: neither rule 0 nor rule 2
+    EXPECT_FALSE(NeverLoggedIn(QStringLiteral("12345"))); // five: neither rule 0 nor rule 2
     EXPECT_FALSE(IdleForMoreThan(QStringLiteral("12345"), 0, QDate(2026, 1, 1)));
 
     const QSet<QString> owners = {QStringLiteral("2"), QStringLiteral("120")};
     EXPECT_FALSE(HasNoCharacters(QStringLiteral("2"), owners));
     EXPECT_TRUE(HasNoCharacters(QStringLiteral("12"), owners));
-    EXPECT_TRUE(HasNoCharacters(std::nullopt, owners));  // created in the window
+    EXPECT_TRUE(HasNoCharacters(std::nullopt, owners)); // created in the window
     // players.txt unreadable: no account counts as having none.
     EXPECT_FALSE(HasNoCharacters(QStringLiteral("12"), std::nullopt));
     EXPECT_FALSE(HasNoCharacters(std::nullopt, std::nullopt));
@@ -97,14 +97,16 @@ protected:
         ProgramTest::SetUp();
         dir = test::NewDirectory();
         players = dir + "/players.txt";
-        WriteFile(players, "1\t12,0\tKnightA\t7\r\n"
-                           "2\t120,0\tNotMine\t3\r\n"
-                           "\r\n"
-                           "3\t12,1\tKnight\xAC" "B\t1\t\r\n"
-                           "4\t7,0\tOther\t1\r\n");
-        record = MakeAccountRecord(QStringLiteral("15"), QStringLiteral("12"), QStringLiteral("ann"),
-                                   QStringLiteral("secret"), QStringLiteral("-"), QStringLiteral("F"),
-                                   QStringLiteral("3"));
+        WriteFile(players,
+                  "1\t12,0\tKnightA\t7\r\n"
+                  "2\t120,0\tNotMine\t3\r\n"
+                  "\r\n"
+                  "3\t12,1\tKnight\xAC"
+                  "B\t1\t\r\n"
+                  "4\t7,0\tOther\t1\r\n");
+        record =
+            MakeAccountRecord(QStringLiteral("15"), QStringLiteral("12"), QStringLiteral("ann"),
+                              QStringLiteral("secret"), QStringLiteral("-"), QStringLiteral("F"), QStringLiteral("3"));
     }
     QString dir;
     QString players;
@@ -113,7 +115,8 @@ protected:
 
 TEST_F(ExportTest, RecordLineAloneOrWithTheOwnersCharacters) {
     const QByteArray recordLine =
-        "ACCOUNTID=15\xAC" "ACCOUNTIDOLD=12\xACUSERNAME=ann\xACPASSWORD=secret\xACLOGINDATE=-\xACGENDER=F\xACLOGINTOTAL=3\r\n";
+        "ACCOUNTID=15\xAC"
+        "ACCOUNTIDOLD=12\xACUSERNAME=ann\xACPASSWORD=secret\xACLOGINDATE=-\xACGENDER=F\xACLOGINTOTAL=3\r\n";
     const QString alone = dir + "/alone.txt";
     ASSERT_TRUE(ExportAccount(alone, record, false, QStringLiteral("12"), players));
     EXPECT_EQ(ReadFile(alone), recordLine);
@@ -122,7 +125,9 @@ TEST_F(ExportTest, RecordLineAloneOrWithTheOwnersCharacters) {
     const QString with = dir + "/with.txt";
     ASSERT_TRUE(ExportAccount(with, record, true, QStringLiteral("12"), players));
     // "12," belongs to account 12, "120," does not; lines as read, the settings' line end.
-    EXPECT_EQ(ReadFile(with), recordLine + "1\t12,0\tKnightA\t7\n3\t12,1\tKnight\xAC" "B\t1\t\n");
+    EXPECT_EQ(ReadFile(with), recordLine +
+                                  "1\t12,0\tKnightA\t7\n3\t12,1\tKnight\xAC"
+                                  "B\t1\t\n");
 
     // Created in the window: no owner, only the record.
     const QString created = dir + "/created.txt";
@@ -137,8 +142,9 @@ TEST_F(ExportTest, RecordLineAloneOrWithTheOwnersCharacters) {
 TEST_F(ExportTest, FileIsTheUsersAloneAndReplacesAnOldOne) {
     const QString path = dir + "/export.txt";
     ASSERT_TRUE(ExportAccount(path, record, false, QStringLiteral("12"), players));
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
-              QFile::Permissions());
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+        QFile::Permissions());
 
     const QString old = dir + "/old.txt";
     WriteFile(old, QByteArray(500, 'x'));

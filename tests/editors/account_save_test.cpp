@@ -1,11 +1,11 @@
 #include "editors/accounts/account_save.h"
 
-#include "editors/accounts/account_list.h"
-#include "ui/controls/listview.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "editors/accounts/account_list.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/listview.h"
 
 #include <QDir>
 
@@ -68,14 +68,16 @@ protected:
     AccountsCarry carry;
 };
 
-const QByteArray kAccounts = "1\tserver\tsrv\t-\tS\t0\r\n"
-                             "5\tann\tpa\t2026-11-30 10:00:00\tF\t4\r\n"
-                             "100001\tbob\tpb\t-\tM\t1\r\n"
-                             "9\tcid\tpc\t-\tM\t1\r\n";
-const QByteArray kPlayers = "1\t5,0\tAnnOne\t7\r\n"
-                            "2\t100001,0\tBobOne\t3\t\r\n"
-                            "3\t5,1\tAnnTwo\t1\r\n"
-                            "4\t9,0\tCidOne\t1\r\n";
+const QByteArray kAccounts =
+    "1\tserver\tsrv\t-\tS\t0\r\n"
+    "5\tann\tpa\t2026-11-30 10:00:00\tF\t4\r\n"
+    "100001\tbob\tpb\t-\tM\t1\r\n"
+    "9\tcid\tpc\t-\tM\t1\r\n";
+const QByteArray kPlayers =
+    "1\t5,0\tAnnOne\t7\r\n"
+    "2\t100001,0\tBobOne\t3\t\r\n"
+    "3\t5,1\tAnnTwo\t1\r\n"
+    "4\t9,0\tCidOne\t1\r\n";
 
 TEST_F(AccountSaveTest, SwappedIdsTakeTheirOwnCharactersWhateverTheRowOrder) {
     Load(kAccounts, kPlayers);
@@ -100,7 +102,7 @@ TEST_F(AccountSaveTest, SwappedIdsTakeTheirOwnCharactersWhateverTheRowOrder) {
 TEST_F(AccountSaveTest, ACreatedAccountTakesNoCharactersEvenWithALoadedId) {
     Load(kAccounts, kPlayers);
     SetId(Row("5"), "7");
-    ListItem* created = Create("5");  // the ID ann had when loaded
+    ListItem* created = Create("5"); // the ID ann had when loaded
     SetId(created, "8");
     const QHash<QString, QString> renumbering = AccountRenumbering(host.list);
     EXPECT_EQ(renumbering.value("5"), "7");
@@ -114,7 +116,7 @@ TEST_F(AccountSaveTest, ACreatedAccountTakesNoCharactersEvenWithALoadedId) {
 }
 
 TEST_F(AccountSaveTest, RepeatedLoadedIdFollowsTheFirstRow) {
-    test::ScriptedMsgBoxes boxes;  // the repeated-ID question
+    test::ScriptedMsgBoxes boxes; // the repeated-ID question
     Load("1\tserver\tsrv\t-\tS\t0\r\n5\tann\tpa\t-\tF\t4\r\n5\tdup\tpd\t-\tM\t1\r\n", "1\t5,0\tAnnOne\t7\r\n");
     SetId(host.list.Item(2), "20");
     SetId(host.list.Item(3), "30");

@@ -2,9 +2,9 @@
 
 #include "core/record.h"
 #include "core/settings.h"
-#include "ui/controls/treeview.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/treeview.h"
 
 #include <QDir>
 
@@ -27,7 +27,8 @@ const QByteArray kAccounts = "1\tserver\tpw\t-\tS\t0\r\n2\tAccounts\tpw\t-\tF\t1
 
 QByteArray Character(const QByteArray& id, const QByteArray& owner, const QByteArray& name, bool v110 = true) {
     return id + "\t" + owner + "\t" + name + "\t0,1,1\t0,0,0\t40,40,11,11\t5,5,5,5,5,5\t48,0\t" +
-           (v110 ? "0,0,0" : "7,8,0,0,0") + "\t0,0\t1,0,0\t0,0,0,0,0\tnovice_camp.gat,50,50\tnovice_camp.gat,50,50\t"
+           (v110 ? "0,0,0" : "7,8,0,0,0") +
+           "\t0,0\t1,0,0\t0,0,0,0,0\tnovice_camp.gat,50,50\tnovice_camp.gat,50,50\t"
            "0\t0,501,3,0,0,0,0,0,0,0,0 \t0\t1,1 \t";
 }
 
@@ -47,7 +48,8 @@ protected:
 };
 
 TEST_F(CharactersTest, TreeOfAccountsAndCharacters) {
-    test::WriteFile(players, Character("150000", "2,0", "Ann") + "\r\n\r\n" + Character("150001", "3,1", "Bob") + "\r\n");
+    test::WriteFile(players,
+                    Character("150000", "2,0", "Ann") + "\r\n\r\n" + Character("150001", "3,1", "Bob") + "\r\n");
     Load();
     TreeView& tree = editor.tree;
     ASSERT_EQ(tree.Count(), 6);
@@ -66,7 +68,10 @@ TEST_F(CharactersTest, TreeOfAccountsAndCharacters) {
 }
 
 TEST_F(CharactersTest, LoadAndSaveGiveBackTheSameBytes) {
-    const QByteArray file = Character("150000", "2,0", "Ann") + "\r\n\r\n" + Character("150001", "3,1", "B\xac" "ob") +
+    const QByteArray file = Character("150000", "2,0", "Ann") + "\r\n\r\n" +
+                            Character("150001", "3,1",
+                                      "B\xac"
+                                      "ob") +
                             "\r\n" + Character("150002", "2,1", "Cy") + "\r\n";
     test::WriteFile(players, file);
     Load();
@@ -96,7 +101,7 @@ TEST_F(CharactersTest, OrphansAskOnceEachAndNoDisablesTheSave) {
     EXPECT_TRUE(boxes.Shown()[0].text.contains("The account ID of the player in the Players.txt file is: 9\r\n"));
     EXPECT_EQ(boxes.Last().request.buttons, kButtonsYesNo);
     EXPECT_TRUE(editor.saveDisabled);
-    EXPECT_EQ(editor.tree.Count(), 5);  // root, three accounts, Ann
+    EXPECT_EQ(editor.tree.Count(), 5); // root, three accounts, Ann
 }
 
 TEST_F(CharactersTest, OrphanAnsweredYesLeavesTheFileAtTheNextSave) {
@@ -134,7 +139,7 @@ TEST_F(CharactersTest, BadLineIsReportedAndTheSaveDisabled) {
 
 TEST_F(CharactersTest, MissingFiles) {
     test::ScriptedMsgBoxes boxes;
-    Load();  // no players.txt: accounts only, no message
+    Load(); // no players.txt: accounts only, no message
     EXPECT_EQ(editor.tree.Count(), 4);
     EXPECT_EQ(boxes.Count(), 0);
 
@@ -168,8 +173,8 @@ TEST_F(CharactersTest, FailedSaveKeepsTheFile) {
 
 TEST_F(CharactersTest, ExportCharacterBytes) {
     const QString path = test::NewDirectory() + "/ann.txt";
-    ASSERT_TRUE(ExportCharacter(editor, path,
-                                "CHARID=1" + RecordSeparator + QString::fromLatin1("NAME=K\xac") + RecordSeparator + "X=a=b"));
+    ASSERT_TRUE(ExportCharacter(
+        editor, path, "CHARID=1" + RecordSeparator + QString::fromLatin1("NAME=K\xac") + RecordSeparator + "X=a=b"));
     EXPECT_EQ(test::ReadFile(path), QByteArray("CHARID=1\xacNAME=K\xac\xacX=a=b\r\n"));
     EXPECT_EQ(editor.status, "Character exported successfully.");
 

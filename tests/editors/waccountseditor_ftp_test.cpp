@@ -91,7 +91,7 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     EXPECT_EQ(window->WorkingAccountsFile(), configuredAccounts);
     ExpectConfiguredPaths();
     EXPECT_EQ(Field(2, "USERNAME"), "stale");
-    EXPECT_TRUE(PrivateFiles().filter("velkor_temp").isEmpty());  // the one copy that came is dropped
+    EXPECT_TRUE(PrivateFiles().filter("velkor_temp").isEmpty()); // the one copy that came is dropped
 
     ClickCheck(window->chkGM);
     Click(window->cmdSaveChanges);
@@ -108,7 +108,7 @@ class AccountEditorFtpReadOnly : public AccountEditorFtp {
 protected:
     test::FtpServerOptions ServerOptions() const override {
         test::FtpServerOptions options;
-        options.permissions = QStringLiteral("elr");  // downloads only
+        options.permissions = QStringLiteral("elr"); // downloads only
         return options;
     }
 };

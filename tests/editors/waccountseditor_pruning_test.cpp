@@ -1,10 +1,10 @@
 #include "editors/account_editor_fixture.h"
 
 #include "editors/accounts/account_pruning.h"
-#include "ui/controls/progressbar.h"
-#include "ui/controls/toolbar.h"
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/toolbar.h"
 
 #include <QDir>
 #include <QFrame>
@@ -86,11 +86,11 @@ TEST_F(AccountPruningWindow, PageControlsAndCriteria) {
 }
 
 TEST_F(AccountPruningWindow, IdleForMoreDaysThanTheValue) {
-    Open(kServerLine() +                                                     // "-": never logged in
-         "2\told\tp\t" + LoginDaysAgo(31) + "\tM\t1\r\n" +                    //
-         "3\tborder\tp\t" + LoginDaysAgo(30) + "\tM\t1\r\n" +                 //
-         "4\tnew\tp\t" + LoginDaysAgo(1) + "\tM\t1\r\n" +                     //
-         "5\tbad\tp\t2026-00-10 10:00:00\tM\t1\r\n" +                         // no calendar date
+    Open(kServerLine() +                                      // "-": never logged in
+         "2\told\tp\t" + LoginDaysAgo(31) + "\tM\t1\r\n" +    //
+         "3\tborder\tp\t" + LoginDaysAgo(30) + "\tM\t1\r\n" + //
+         "4\tnew\tp\t" + LoginDaysAgo(1) + "\tM\t1\r\n" +     //
+         "5\tbad\tp\t2026-00-10 10:00:00\tM\t1\r\n" +         // no calendar date
          "6\tancient\tp\t" + LoginDaysAgo(400) + "\tM\t1\r\n");
     // An empty box stops before anything changes.
     ClickRow(4);
@@ -113,7 +113,8 @@ TEST_F(AccountPruningWindow, IdleForMoreDaysThanTheValue) {
 }
 
 TEST_F(AccountPruningWindow, NeverLoggedInAndNoCharacters) {
-    Open(kServerLine() + "5\tann\tp\t-\tF\t1\r\n6\tbob\tp\t2026-01-01 10:00:00\tM\t1\r\n7\tcid\tp\t2026-01-01 10:00:00\tM\t1\r\n",
+    Open(kServerLine() +
+             "5\tann\tp\t-\tF\t1\r\n6\tbob\tp\t2026-01-01 10:00:00\tM\t1\r\n7\tcid\tp\t2026-01-01 10:00:00\tM\t1\r\n",
          "1\t5,0\tAnnOne\t1\r\n2\t7,0\tCidOne\t1\r\n3\t60,0\tNotBobs\t1\r\n");
     // ann leaves 5 for a new account: the new one has no characters all the same.
     ClickRow(2);
@@ -125,7 +126,7 @@ TEST_F(AccountPruningWindow, NeverLoggedInAndNoCharacters) {
     window->mEDITACCOUNTID->trigger();
     ASSERT_EQ(Row(5)->Text(), "5");
 
-    Prune(0);  // the box's text does not count here
+    Prune(0); // the box's text does not count here
     EXPECT_EQ(SelectedIds(), QStringList({"100001", "5"}));
     EXPECT_EQ(Status(), "2 accounts matched and were selected.");
 
@@ -143,7 +144,7 @@ TEST_F(AccountPruningWindow, NeverLoggedInAndNoCharacters) {
 
 TEST_F(AccountPruningWindow, UnreadablePlayersIsReportedOnceAndSelectsNothing) {
     Open(kServerLine() + "5\tann\tp\t-\tF\t1\r\n6\tbob\tp\t-\tM\t1\r\n");
-    QDir().mkpath(PlayersFile);  // a directory where the file should be
+    QDir().mkpath(PlayersFile); // a directory where the file should be
     test::ScriptedMsgBoxes boxes;
     Prune(1);
     EXPECT_EQ(boxes.Count(), 1);
@@ -171,7 +172,7 @@ TEST_F(AccountPruningWindow, EditsDoNotGoToARowThatPruningLeftOut) {
     EXPECT_EQ(Field(2, "USERNAME"), "ann");
     EXPECT_EQ(Field(3, "USERNAME"), "bob");
     EXPECT_FALSE(window->txtUsername->Enabled());
-    EXPECT_TRUE(window->cmdDeleteAccount->Enabled());  // what was selected can go
+    EXPECT_TRUE(window->cmdDeleteAccount->Enabled()); // what was selected can go
     test::DialogScript dialogs;
     window->mEDITACCOUNTID->trigger();
     EXPECT_EQ(dialogs.Count(), 0);
@@ -183,10 +184,11 @@ TEST_F(AccountPruningWindow, EditsDoNotGoToARowThatPruningLeftOut) {
 
 // ---- deleting ----
 
-const QByteArray kFour = "1\tserver\tsrvpass\t-\tS\t0\r\n"
-                         "5\tann\tpa\t-\tF\t4\r\n"
-                         "6\tbob|12345\tpb|54321\t-\tM\t1\r\n"
-                         "7\tcid\tpc\t-\tM\t1\r\n";
+const QByteArray kFour =
+    "1\tserver\tsrvpass\t-\tS\t0\r\n"
+    "5\tann\tpa\t-\tF\t4\r\n"
+    "6\tbob|12345\tpb|54321\t-\tM\t1\r\n"
+    "7\tcid\tpc\t-\tM\t1\r\n";
 const QByteArray kPlayers = "1\t5,0\tAnnOne\t7\r\n\r\n2\t6,0\tBobOne\t3\r\n3\t7,0\tCidOne\t1\r\n4\t5,1\tAnnTwo\t1\r\n";
 
 TEST_F(AccountPruningWindow, DeleteAsksWithTheListAndRemovesRowsAndCharacters) {
@@ -235,11 +237,10 @@ TEST_F(AccountPruningWindow, DeletingAllButTheServersAccountDisablesTheEditContr
     Click(window->cmdDeleteAccount);
     ASSERT_EQ(window->lvwAccounts->Count(), 1);
     EXPECT_EQ(ReadFile(PlayersFile), QByteArray());
-    const std::vector<QWidget*> controls = {window->lvwAccounts,  window->txtUsername->txtText,
-                                            window->txtPassword->txtText, window->cboGender, window->chkGM,
-                                            window->cmdDeleteAccount, window->cmdExportAccount};
-    for (QWidget* control : controls)
-        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    const std::vector<QWidget*> controls = {
+        window->lvwAccounts, window->txtUsername->txtText, window->txtPassword->txtText, window->cboGender,
+        window->chkGM,       window->cmdDeleteAccount,     window->cmdExportAccount};
+    for (QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_EQ(window->ShownRow(), nullptr);
     // Create Account brings the list back.
     Click(window->cmdCreateAccount);
@@ -250,7 +251,7 @@ TEST_F(AccountPruningWindow, DeletingAllButTheServersAccountDisablesTheEditContr
 TEST_F(AccountPruningWindow, NothingDeletableSelectedSaysSoAndAsksNothing) {
     Open(kFour, kPlayers);
     test::ScriptedMsgBoxes boxes;
-    ClickRow(1);  // the server's account alone; its boxes are disabled, the button is not hidden by it
+    ClickRow(1); // the server's account alone; its boxes are disabled, the button is not hidden by it
     window->cmdDeleteAccount->SetEnabled(true);
     Click(window->cmdDeleteAccount);
     EXPECT_EQ(boxes.Count(), 0);
@@ -262,7 +263,7 @@ TEST_F(AccountPruningWindow, NothingDeletableSelectedSaysSoAndAsksNothing) {
 }
 
 TEST_F(AccountPruningWindow, ARepeatedIdKeepsTheCharactersOfTheAccountLeft) {
-    test::ScriptedMsgBoxes boxes;  // the repeated-ID question comes first
+    test::ScriptedMsgBoxes boxes; // the repeated-ID question comes first
     Open("1\tserver\tsrvpass\t-\tS\t0\r\n5\tann\tpa\t-\tF\t4\r\n5\tdup\tpd\t-\tM\t1\r\n", kPlayers);
     ClickRow(3);
     boxes.Answer(kResultYes);
@@ -292,8 +293,10 @@ TEST_F(AccountPruningWindow, ExportWithAndWithoutCharacters) {
     Open("1\tserver\tsrvpass\t-\tS\t0\r\n12\tann\tpa\t-\tF\t4\r\n120\tbob\tpb\t-\tM\t1\r\n",
          "1\t12,0\tAnnOne\t7\r\n2\t120,0\tBobOne\t3\r\n3\t12,1\tAnnTwo\t1\r\n");
     const QString exportDir = test::NewDirectory("exports");
-    const QByteArray recordLine = "ACCOUNTID=12\xAC" "ACCOUNTIDOLD=12\xACUSERNAME=ann\xACPASSWORD=pa\xACLOGINDATE=-\xAC"
-                                  "GENDER=F\xACLOGINTOTAL=4\r\n";
+    const QByteArray recordLine =
+        "ACCOUNTID=12\xAC"
+        "ACCOUNTIDOLD=12\xACUSERNAME=ann\xACPASSWORD=pa\xACLOGINDATE=-\xAC"
+        "GENDER=F\xACLOGINTOTAL=4\r\n";
     test::ScriptedMsgBoxes boxes;
     test::DialogScript dialogs;
 
@@ -330,7 +333,9 @@ TEST_F(AccountPruningWindow, ExportWithAndWithoutCharacters) {
     boxes.Answer(kResultYes);
     Click(window->cmdExportAccount);
     const QByteArray created = ReadFile(exportDir + "/created.txt");
-    EXPECT_TRUE(created.startsWith("ACCOUNTID=12\xAC" "ACCOUNTIDOLD=2\xACUSERNAME=User 4"));
+    EXPECT_TRUE(
+        created.startsWith("ACCOUNTID=12\xAC"
+                           "ACCOUNTIDOLD=2\xACUSERNAME=User 4"));
     EXPECT_EQ(created.count('\n'), 1);
 
     // Nothing selected: nothing to export.

@@ -1,18 +1,18 @@
 #include "editors/accounts/waccountseditor.h"
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/text_box.h"
 #include "core/ini.h"
-#include "ui/controls/listview.h"
-#include "ui/controls/progressbar.h"
 #include "core/record.h"
 #include "core/settings.h"
-#include "ui/controls/toolbar.h"
+#include "editors/account_editor_fixture.h"
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
-#include "editors/account_editor_fixture.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +35,8 @@ const QByteArray kServerLine = "1\tserver\tsrvpass\t-\tS\t0\r\n";
 // IDs 1 to 7, the first the server's.
 QByteArray SevenAccounts() {
     QByteArray file = kServerLine;
-    for (int id = 2; id <= 7; ++id) file += QByteArray::number(id) + "\tuser" + QByteArray::number(id) + "\tpw\t-\tM\t1\r\n";
+    for (int id = 2; id <= 7; ++id)
+        file += QByteArray::number(id) + "\tuser" + QByteArray::number(id) + "\tpw\t-\tM\t1\r\n";
     return file;
 }
 
@@ -92,7 +93,7 @@ TEST_F(AccountEditorTest, OneAccountCannotBeEdited) {
 TEST_F(AccountEditorTest, MissingOrEmptyFileLocksTheWindow) {
     {
         test::ScriptedMsgBoxes boxes;
-        Open(QByteArray());  // no file at all
+        Open(QByteArray()); // no file at all
         EXPECT_EQ(Status(), "Cannot find accounts.txt!");
         EXPECT_EQ(boxes.Count(), 1);
         EXPECT_FALSE(window->cmdCreateAccount->Enabled());
@@ -258,7 +259,8 @@ TEST_F(AccountEditorTest, EnterInTheUserNameMovesToThePassword) {
 
 TEST_F(AccountEditorTest, CharactersThatWouldBreakTheLineAreRefused) {
     Open(kThree);
-    const QString refused[] = {"a\tb", "a\rb", "a\nb", QString("a") + QChar(0xE000) + "b", QString("a") + QChar(0x20AC) + "b"};
+    const QString refused[] = {"a\tb", "a\rb", "a\nb", QString("a") + QChar(0xE000) + "b",
+                               QString("a") + QChar(0x20AC) + "b"};
     for (const QString& text : refused) {
         window->txtUsername->SetText(text);
         EXPECT_EQ(Field(2, "USERNAME"), "ab");
@@ -285,13 +287,13 @@ TEST_F(AccountEditorTest, CharactersThatWouldBreakTheLineAreRefused) {
 TEST_F(AccountEditorTest, GMBoxesGiveIdsOfTheirClass) {
     Open(kServerLine + "5\tann\tpa\t-\tF\t4\r\n100000\tgm0\tpg\t-\tM\t1\r\n");
     ClickCheck(window->chkGM);
-    EXPECT_EQ(Row(2)->Text(), "100001");  // 100000 is taken, and never handed out anyway
+    EXPECT_EQ(Row(2)->Text(), "100001"); // 100000 is taken, and never handed out anyway
     EXPECT_EQ(Field(2, "ACCOUNTID"), "100001");
     EXPECT_EQ(Field(2, "ACCOUNTIDOLD"), "5");
     EXPECT_TRUE(window->chkGMSprite->Enabled());
-    ClickCheck(window->chkGMSprite);  // no sprite
+    ClickCheck(window->chkGMSprite); // no sprite
     EXPECT_EQ(Row(2)->Text(), "100004");
-    ClickCheck(window->chkGMSprite);  // the sprite again
+    ClickCheck(window->chkGMSprite); // the sprite again
     EXPECT_EQ(Row(2)->Text(), "100001");
     ClickCheck(window->chkGM);
     EXPECT_EQ(Row(2)->Text(), "2");
@@ -304,14 +306,15 @@ TEST_F(AccountEditorTest, GMBoxesGiveIdsOfTheirClass) {
 
 TEST_F(AccountEditorTest, NoFreeSpriteIdLeavesIdAndBoxAsTheyWere) {
     test::ScriptedMsgBoxes boxes;
-    Open(kServerLine + "5\tann\tpa\t-\tF\t4\r\n100001\ta\tp\t-\tM\t1\r\n100002\tb\tp\t-\tM\t1\r\n"
-                       "100003\tc\tp\t-\tM\t1\r\n");
+    Open(kServerLine +
+         "5\tann\tpa\t-\tF\t4\r\n100001\ta\tp\t-\tM\t1\r\n100002\tb\tp\t-\tM\t1\r\n"
+         "100003\tc\tp\t-\tM\t1\r\n");
     ClickCheck(window->chkGM);
     EXPECT_EQ(Row(2)->Text(), "100004");
-    EXPECT_EQ(window->chkGMSprite->Value(), 0);  // the sprite box is not touched
+    EXPECT_EQ(window->chkGMSprite->Value(), 0); // the sprite box is not touched
     ClickCheck(window->chkGMSprite);
     EXPECT_EQ(Row(2)->Text(), "100005");
-    ClickCheck(window->chkGMSprite);  // asks for the sprite: none left
+    ClickCheck(window->chkGMSprite); // asks for the sprite: none left
     EXPECT_EQ(Row(2)->Text(), "100005");
     EXPECT_EQ(window->chkGMSprite->Value(), 1);
     ASSERT_EQ(boxes.Count(), 1);
@@ -324,7 +327,7 @@ TEST_F(AccountEditorTest, EditAccountIdTakesOnlyAFreePositiveNumber) {
     test::ScriptedMsgBoxes boxes;
     Open(kServerLine + "5\tann\tpa\t-\tF\t4\r\n7\tcid\tpc\t-\tM\t1\r\n");
     struct Case {
-        std::optional<QString> answer;  // nothing: Cancel
+        std::optional<QString> answer; // nothing: Cancel
         QString status;
     };
     const Case refused[] = {
@@ -342,8 +345,10 @@ TEST_F(AccountEditorTest, EditAccountIdTakesOnlyAFreePositiveNumber) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.status.toStdString());
         test::DialogScript dialogs;
-        if (c.answer) dialogs.Answer(*c.answer);
-        else dialogs.Cancel();
+        if (c.answer)
+            dialogs.Answer(*c.answer);
+        else
+            dialogs.Cancel();
         window->mEDITACCOUNTID->trigger();
         ASSERT_EQ(dialogs.Count(), 1);
         EXPECT_EQ(dialogs.Last().prompt, "Enter the new Account ID you would like to assign to the selected account..");
@@ -410,7 +415,8 @@ TEST_P(AccountEditorSwap, EachAccountsCharactersFollowItsNewId) {
     ASSERT_EQ(Row(4)->Text(), "2");
     test::ModalWindows none;
     SaveAndExpectClosed();
-    EXPECT_EQ(ReadFile(PlayersFile), QByteArray("1\t100001,0\tAnnOne\t7\r\n2\t9,0\tBobOne\t3\t\r\n3\t100001,1\tAnnTwo\t1\r\n"));
+    EXPECT_EQ(ReadFile(PlayersFile),
+              QByteArray("1\t100001,0\tAnnOne\t7\r\n2\t9,0\tBobOne\t3\t\r\n3\t100001,1\tAnnTwo\t1\r\n"));
     const QByteArray accounts = ReadFile(AccountsFile);
     EXPECT_TRUE(accounts.contains("100001\tann\tpa\t-\tF\t4\r\n"));
     EXPECT_TRUE(accounts.contains("9\tbob\tpb\t-\tM\t1\r\n"));
@@ -422,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(RowOrders, AccountEditorSwap, ::testing::Values(true, f
 
 TEST_F(AccountEditorTest, ACreatedAccountWithAVacatedIdTakesNoCharacters) {
     Open(kServerLine + "2\tann\tpa\t-\tF\t4\r\n", "1\t2,0\tAnnOne\t7\r\n");
-    ClickCheck(window->chkGM);  // ann: 2 -> 100001
+    ClickCheck(window->chkGM); // ann: 2 -> 100001
     Click(window->cmdCreateAccount);
     ASSERT_EQ(Row(3)->Text(), "2");
     SaveAndExpectClosed();
@@ -500,7 +506,7 @@ TEST_F(AccountEditorTest, CancelAndTheCloseBoxWriteNothing) {
 
 TEST_F(AccountEditorTest, AnOpenEditorIsBroughtToTheFrontInsteadOfASecond) {
     Open(kThree);
-    EXPECT_EQ(LoadedAccountEditor()->data(), window.get());  // what the main window's button looks at
+    EXPECT_EQ(LoadedAccountEditor()->data(), window.get()); // what the main window's button looks at
     test::ModalWindows modal([](QDialog&) { return 0; });
     OpenAccountEditor(nullptr);
     EXPECT_TRUE(modal.Opened().isEmpty());

@@ -32,7 +32,10 @@ TEST_F(ProfileIniTest, SectionsAndKeysIgnoreLetterCase) {
 }
 
 TEST_F(ProfileIniTest, ValuesAreKeptVerbatim) {
-    struct Case { QString key; QString value; };
+    struct Case {
+        QString key;
+        QString value;
+    };
     const Case cases[] = {
         {"Durnap Directory", "C:\\Durnap\\server\\"},
         {"High Bytes", QString::fromLatin1("\xb2\xe1\xac\xff")},

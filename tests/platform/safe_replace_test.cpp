@@ -114,7 +114,10 @@ TEST(SafeReplace, SymbolicLinkIsReplacedAtItsTarget) {
 }
 
 TEST(TextLines, SplitsAtLfAndDropsOneCr) {
-    struct Case { QByteArray bytes; QStringList lines; };
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},

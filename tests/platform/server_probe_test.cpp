@@ -34,7 +34,7 @@ TEST(ServerProbe, FindsTheServerByItsResolvedPathOnly) {
     EXPECT_FALSE(IsServerRunning(QStringLiteral("map-server")));
     EXPECT_FALSE(IsServerRunning(QString()));
     EXPECT_FALSE(IsServerRunning(dir + QStringLiteral("/login-server")));
-    EXPECT_FALSE(IsServerRunning(dir));  // a directory is no program
+    EXPECT_FALSE(IsServerRunning(dir)); // a directory is no program
 
     server.Stop();
     EXPECT_FALSE(IsServerRunning(server.Path()));

@@ -1,8 +1,8 @@
-#include "net/ftp_client.h"
 #include "remote/ftp_transfer.h"
-#include "remote/wftplog.h"
 #include "core/settings.h"
+#include "net/ftp_client.h"
 #include "platform/text_lines.h"
+#include "remote/wftplog.h"
 #include "support/ftp_server.h"
 
 #include <QDir>
@@ -31,9 +31,12 @@ protected:
     QByteArray Remote(const QString& relative) { return ReadFile(server->DurnapFile(relative)); }
     QString RemoteName(int kind) {
         switch (kind) {
-        case kFtpAccounts: return server->AccountsName();
-        case kFtpPlayers: return server->PlayersName();
-        default: return server->MonstersName();
+            case kFtpAccounts:
+                return server->AccountsName();
+            case kFtpPlayers:
+                return server->PlayersName();
+            default:
+                return server->MonstersName();
         }
     }
     // Nothing the program shows or keeps may hold a password.
@@ -53,8 +56,7 @@ protected:
 };
 
 TEST_P(FtpTransferLayouts, EveryKindIsDownloadedAndUploadedUnderTheLayoutsNames) {
-    const QByteArray samples[] = {test::SampleAccountsBytes(), test::SamplePlayersBytes(),
-                                  test::SampleMonstersBytes()};
+    const QByteArray samples[] = {test::SampleAccountsBytes(), test::SamplePlayersBytes(), test::SampleMonstersBytes()};
     for (int kind : {kFtpAccounts, kFtpPlayers, kFtpMonsters}) {
         SCOPED_TRACE(kind);
         const QString local = Local(QStringLiteral("copy%1.txt").arg(kind));
@@ -70,7 +72,8 @@ TEST_P(FtpTransferLayouts, EveryKindIsDownloadedAndUploadedUnderTheLayoutsNames)
         EXPECT_TRUE(FtpLogTexts().contains("Attempting to upload: " + RemoteName(kind)));
     }
     // Nothing of ours is left beside the server's files.
-    for (const QString& dir : {server->DurnapFile(RemoteName(kFtpAccounts)), server->DurnapFile(RemoteName(kFtpMonsters))})
+    for (const QString& dir :
+         {server->DurnapFile(RemoteName(kFtpAccounts)), server->DurnapFile(RemoteName(kFtpMonsters))})
         EXPECT_EQ(QFileInfo(dir).dir().entryList(QDir::Files).filter("velkor").size(), 0);
     ExpectNoPassword(server->Options().password);
 }
@@ -81,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FtpTransferLayouts, ::testing::Values(false, t
 TEST_F(FtpTransfer, LogLinesOfAConnectionThenReuse) {
     EXPECT_EQ(wFTPLog::Instance(), nullptr);
     ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
-    ASSERT_NE(wFTPLog::Instance(), nullptr);  // the transfer opened the window
-    EXPECT_EQ(FtpLogTexts(), QStringList({"Not connected; attempting connection..",
-                                          "Attempting to download: etc/accounts.txt", "Current directory is: /",
-                                          "Changing directory to: /durnap", "Directory changed.",
-                                          "accounts.txt downloaded successfully."}));
+    ASSERT_NE(wFTPLog::Instance(), nullptr); // the transfer opened the window
+    EXPECT_EQ(FtpLogTexts(),
+              QStringList({"Not connected; attempting connection..", "Attempting to download: etc/accounts.txt",
+                           "Current directory is: /", "Changing directory to: /durnap", "Directory changed.",
+                           "accounts.txt downloaded successfully."}));
     for (const test::FtpLogRow& row : FtpLogRows()) {
         EXPECT_EQ(row.icon, 1);
         EXPECT_TRUE(QTime::fromString(row.time, "HH:mm:ss").isValid()) << row.time.toStdString();
@@ -151,8 +154,8 @@ TEST_F(FtpTransfer, WrongPasswordFailsTheConnect) {
     ShowFtpLogWindow();
     WriteFile(Local("a.txt"), "mine\r\n");
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
-    EXPECT_EQ(FtpLogTexts(), QStringList({"Not connected; attempting connection..",
-                                          "Attempting to download: etc/accounts.txt"}));
+    EXPECT_EQ(FtpLogTexts(),
+              QStringList({"Not connected; attempting connection..", "Attempting to download: etc/accounts.txt"}));
     EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("mine\r\n"));
     ExpectNoPassword(wrong);
     ExpectNoPassword(server->Options().password);
@@ -227,14 +230,16 @@ TEST_F(FtpTransfer, SessionDroppedMidTransferLeavesBothSidesAsTheyWere) {
     WriteFile(Local("a.txt"), "the local copy\r\n");
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
     EXPECT_EQ(FtpLogRows().back().icon, 3);
-    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't download accounts.txt. Reason: ")) << FtpLogTexts().last().toStdString();
+    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't download accounts.txt. Reason: "))
+        << FtpLogTexts().last().toStdString();
     EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("the local copy\r\n"));
     EXPECT_FALSE(QFileInfo::exists(Local("a.txt.part")));
 
     // The next transfer logs in again by itself; a cut upload leaves the server's file whole.
     WriteFile(Local("big.txt"), QByteArray(4000, 'x') + "\r\n");
     EXPECT_FALSE(UploadServerFile(kFtpAccounts, Local("big.txt")));
-    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't uploaded accounts.txt. Reason: ")) << FtpLogTexts().last().toStdString();
+    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't uploaded accounts.txt. Reason: "))
+        << FtpLogTexts().last().toStdString();
     EXPECT_EQ(Remote(server->AccountsName()), test::SampleAccountsBytes());
 }
 
@@ -259,7 +264,7 @@ TEST_F(FtpTransfer, UploadedAndDownloadedAgainKeepsTheLines) {
     WriteFile(Local("a.txt"), mixed);
     ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt")));
     EXPECT_EQ(SplitLines(Remote(server->AccountsName())), lines);
-    EXPECT_FALSE(Remote(server->AccountsName()).contains("\r\n"));  // the server keeps its own line ends
+    EXPECT_FALSE(Remote(server->AccountsName()).contains("\r\n")); // the server keeps its own line ends
 
     struct Case {
         QString terminator;
@@ -319,7 +324,7 @@ TEST_F(FtpTransfer, DisconnectThenTheNextTransferConnectsAgain) {
 
 TEST_F(FtpTransfer, ANewLoginIsUsedByTheNextTransfer) {
     ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
-    FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);  // the same: kept
+    FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password); // the same: kept
     EXPECT_TRUE(FtpConnected);
     FtpSetLogin(server->HostPort(), server->Options().user, "changed-password-8812");
     EXPECT_FALSE(FtpConnected);

@@ -1,13 +1,13 @@
-#include "net/ftp_client.h"
 #include "remote/wftplog.h"
-#include "ui/controls/imagelist.h"
 #include "core/ini.h"
-#include "ui/controls/listview.h"
 #include "core/settings.h"
-#include "ui/twips.h"
+#include "net/ftp_client.h"
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/listview.h"
+#include "ui/twips.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -120,16 +120,14 @@ TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips
         int listHeight;
         int eventColumn;
     };
-    const Case cases[] = {{6000, 3000, 5910, 2910, 4591},
-                          {1500, 1500, 1410, 1410, 91},
-                          {1320, 900, 1230, 810, 15},
-                          {90, 90, 15, 15, 15}};
+    const Case cases[] = {
+        {6000, 3000, 5910, 2910, 4591}, {1500, 1500, 1410, 1410, 91}, {1320, 900, 1230, 810, 15}, {90, 90, 15, 15, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widthTwips);
         window->setMinimumSize(1, 1);
         window->resize(Twips(c.widthTwips), Twips(c.heightTwips));
         QCoreApplication::processEvents();
-        if (window->width() != Twips(c.widthTwips)) continue;  // the platform's smallest window
+        if (window->width() != Twips(c.widthTwips)) continue; // the platform's smallest window
         EXPECT_EQ(window->lvwLog->width(), Twips(c.listWidth));
         EXPECT_EQ(window->lvwLog->height(), Twips(c.listHeight));
         EXPECT_EQ(window->lvwLog->ColumnWidth(2), c.eventColumn);

@@ -30,7 +30,7 @@ public:
     }
     void Stop() {
         if (process_.state() == QProcess::NotRunning) return;
-        process_.kill();  // SIGKILL to this process's own id
+        process_.kill(); // SIGKILL to this process's own id
         process_.waitForFinished(5000);
     }
     qint64 Id() const { return process_.processId(); }

@@ -1,35 +1,38 @@
 #include "support/ftp_server.h"
 
+#include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
 #include "ui/controls/listview.h"
-#include "core/settings.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
-#include <csignal>
 #include <sys/types.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
 namespace velkor::test {
 
 QByteArray SampleAccountsBytes() {
-    return QByteArray("0\ts1\tp1\t-\tS\t0\n"
-                      "2000000\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
-                      "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n");
+    return QByteArray(
+        "0\ts1\tp1\t-\tS\t0\n"
+        "2000000\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
+        "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n");
 }
 
 QByteArray SamplePlayersBytes() {
-    return QByteArray("150000\t2000000,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
-                      "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n");
+    return QByteArray(
+        "150000\t2000000,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
+        "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n");
 }
 
 QByteArray SampleMonstersBytes() {
-    return QByteArray("1002,PORING,Poring,1,50,0,2,1\n"
-                      "1113,DROPS,Drops,3,55,0,4,3\n");
+    return QByteArray(
+        "1002,PORING,Poring,1,50,0,2,1\n"
+        "1113,DROPS,Drops,3,55,0,4,3\n");
 }
 
 FtpServer::FtpServer(FtpServerOptions options) : options_(std::move(options)) {}
@@ -52,18 +55,23 @@ bool FtpServer::Start() {
     WriteFile(DurnapFile(AccountsName()), SampleAccountsBytes());
     WriteFile(DurnapFile(PlayersName()), SamplePlayersBytes());
     WriteFile(DurnapFile(MonstersName()), SampleMonstersBytes());
-    WriteFile(options_.v110 ? DurnapFile(QStringLiteral("grf-files.txt"))
-                            : DurnapFile(QStringLiteral("cfg/grf-files.txt")),
-              "data: data.grf\n");
+    WriteFile(
+        options_.v110 ? DurnapFile(QStringLiteral("grf-files.txt")) : DurnapFile(QStringLiteral("cfg/grf-files.txt")),
+        "data: data.grf\n");
 
     process_ = std::make_unique<QProcess>();
     process_->setProgram(QStringLiteral("/usr/bin/python3"));
     QStringList arguments = {QStringLiteral(VELKOR_FTP_SERVER_SCRIPT),
-                             QStringLiteral("--root"), root_,
-                             QStringLiteral("--user"), options_.user,
-                             QStringLiteral("--password"), options_.password,
-                             QStringLiteral("--log"), logFile_,
-                             QStringLiteral("--perm"), options_.permissions};
+                             QStringLiteral("--root"),
+                             root_,
+                             QStringLiteral("--user"),
+                             options_.user,
+                             QStringLiteral("--password"),
+                             options_.password,
+                             QStringLiteral("--log"),
+                             logFile_,
+                             QStringLiteral("--perm"),
+                             options_.permissions};
     if (options_.dropAfter >= 0) arguments << QStringLiteral("--drop-after") << QString::number(options_.dropAfter);
     process_->setArguments(arguments);
     process_->setProcessChannelMode(QProcess::SeparateChannels);

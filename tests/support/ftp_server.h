@@ -19,9 +19,9 @@ struct FtpServerOptions {
     QString user = QStringLiteral("durnap-admin");
     // Distinctive, so a test can look for it in everything the program shows.
     QString password = QStringLiteral("Zq7-velvet-OTTER-551");
-    bool v110 = false;         // data/ and config/ instead of etc/ and cfg/
-    qint64 dropAfter = -1;     // cut the session once a transfer has moved this many bytes
-    QString permissions = QStringLiteral("elradfmwMT");  // pyftpdlib's letters; "f" is renaming
+    bool v110 = false;                                  // data/ and config/ instead of etc/ and cfg/
+    qint64 dropAfter = -1;                              // cut the session once a transfer has moved this many bytes
+    QString permissions = QStringLiteral("elradfmwMT"); // pyftpdlib's letters; "f" is renaming
 };
 
 class FtpServer {

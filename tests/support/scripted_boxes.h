@@ -19,8 +19,8 @@ namespace velkor::test {
 
 struct ShownBox {
     MsgBoxRequest request;
-    QString text;       // as the box shows it, placeholders filled in
-    int textArea = 1;   // 0 scrolling, 1 plain
+    QString text;     // as the box shows it, placeholders filled in
+    int textArea = 1; // 0 scrolling, 1 plain
     int autoCloseMs = 0;
     QString focusButton;
     int answer = 0;

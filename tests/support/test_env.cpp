@@ -2,15 +2,15 @@
 
 #include "support/scripted_boxes.h"
 
-#include "ui/dialogs.h"
-#include "ui/modal.h"
-#include "ui/shell.h"
-#include "ui/msgbox.h"
 #include "core/settings.h"
-#include "ui/plain_message.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
 #include "platform/single_instance.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui/plain_message.h"
+#include "ui/shell.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -86,8 +86,10 @@ void CopyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     const QDir source(from);
     for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (entry.isDir()) CopyTree(entry.filePath(), to + u'/' + entry.fileName());
-        else QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
+        if (entry.isDir())
+            CopyTree(entry.filePath(), to + u'/' + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + u'/' + entry.fileName());
     }
 }
 

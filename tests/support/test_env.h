@@ -41,8 +41,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString programDir;  // with trailing separator
-    QString privateDir;  // with trailing separator
+    QString programDir; // with trailing separator
+    QString privateDir; // with trailing separator
 };
 
 } // namespace velkor::test

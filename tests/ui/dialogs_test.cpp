@@ -43,7 +43,7 @@ TEST_F(DialogsTest, ScriptedAnswersAndRequests) {
     dialogs.Answer("/");
     dialogs.Answer("/tmp/export.txt");
     EXPECT_EQ(BrowseForFolder(nullptr, "Select the directory.."), "/srv/backups");
-    EXPECT_EQ(BrowseForFolder(nullptr, "Select the directory.."), "/");  // the root keeps its separator
+    EXPECT_EQ(BrowseForFolder(nullptr, "Select the directory.."), "/"); // the root keeps its separator
     EXPECT_EQ(ShowFileDialog(nullptr, true, "Enter the filename for this account..", "", "(*.*) All Files¬*.*", "", ""),
               "/tmp/export.txt");
     EXPECT_EQ(InputBox("Enter a name for this backup, if required.", "Create Backup..", "Manual Backup"), "");
@@ -77,9 +77,9 @@ TEST_F(DialogsTest, TheSaveDialogAsksBeforeOverwriting) {
         files->selectFile(dir + "/account.txt");
         return QDialog::Accepted;
     });
-    EXPECT_EQ(ShowFileDialog(nullptr, true, "Enter filename for this character..", "", "(*.*) All Files¬*.*", dir,
-                             "txt"),
-              dir + "/account.txt");
+    EXPECT_EQ(
+        ShowFileDialog(nullptr, true, "Enter filename for this character..", "", "(*.*) All Files¬*.*", dir, "txt"),
+        dir + "/account.txt");
     EXPECT_TRUE(seen);
     EXPECT_EQ(windows.Opened(), QStringList({"ShowFileDialog"}));
 }
@@ -91,7 +91,7 @@ TEST_F(DialogsTest, RealDialogsCancelToAnEmptyAnswer) {
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             if (files->fileMode() == QFileDialog::ExistingFile) {
                 EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptOpen);
-                files->selectFile(dir + "/data.grf");  // chosen, then cancelled
+                files->selectFile(dir + "/data.grf"); // chosen, then cancelled
             }
         }
         if (auto* input = qobject_cast<QInputDialog*>(&dialog)) input->setTextValue("typed");
@@ -111,7 +111,7 @@ TEST_F(DialogsTest, TheFolderBrowserGivesTheFolderWithoutItsSeparator) {
         if (!files) return QDialog::Rejected;
         EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
         EXPECT_EQ(files->windowTitle(), "Select the directory that Ragnarok is installed in..");
-        files->setDirectory(dir + "/");  // the user went into the folder and chose it
+        files->setDirectory(dir + "/"); // the user went into the folder and chose it
         return QDialog::Accepted;
     });
     const QString chosen = BrowseForFolder(nullptr, "Select the directory that Ragnarok is installed in..");
@@ -124,7 +124,7 @@ TEST_F(DialogsTest, TheInputBoxGivesTheTypedText) {
         EXPECT_NE(input, nullptr);
         if (!input) return QDialog::Rejected;
         EXPECT_EQ(input->labelText(), "Enter the new Account ID you would like to assign to the selected account..");
-        EXPECT_EQ(input->windowTitle(), QCoreApplication::applicationName());  // no title given
+        EXPECT_EQ(input->windowTitle(), QCoreApplication::applicationName()); // no title given
         EXPECT_EQ(input->textValue(), "7");
         input->setTextValue(input->textValue() + "5abc");
         return QDialog::Accepted;

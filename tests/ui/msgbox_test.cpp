@@ -45,7 +45,11 @@ TEST_F(MsgBoxTest, TextBuilding) {
 }
 
 TEST_F(MsgBoxTest, TextAreaChoice) {
-    struct Case { int bars; bool scrolling; int area; };
+    struct Case {
+        int bars;
+        bool scrolling;
+        int area;
+    };
     const Case cases[] = {{0, false, 1}, {7, false, 1}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
     for (const Case& c : cases) {
         wMsgBoxEx box;
@@ -57,7 +61,13 @@ TEST_F(MsgBoxTest, TextAreaChoice) {
 }
 
 TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
-    struct Case { int set; const char* press; int code; const char* focus; int closed; };
+    struct Case {
+        int set;
+        const char* press;
+        int code;
+        const char* focus;
+        int closed;
+    };
     const Case cases[] = {
         {0, "cmdOkayOnly", 0, "cmdOkayOnly", 0},
         {1, "Command1", 0, "Command1", 1},
@@ -125,7 +135,7 @@ TEST_F(MsgBoxTest, AutoCloseGivesTheNegativeAnswer) {
     MsgBoxResultCode = 2;
     wMsgBoxEx box;
     box.Setup({"x", 0, 3, "t", 1, 0, false, false});
-    box.tmrAutoClose->setInterval(10);  // the test need not wait a second
+    box.tmrAutoClose->setInterval(10); // the test need not wait a second
     QTimer::singleShot(2000, &box, [&box] { box.done(99); });
     box.exec();
     EXPECT_EQ(box.Result(), kResultNo);
@@ -172,8 +182,7 @@ TEST_F(MsgBoxTest, MsgBoxExResultReturnsTheAnswer) {
 TEST_F(MsgBoxTest, ReportErrorText) {
     test::ScriptedMsgBoxes boxes;
     DurnapDirectory = "/srv/durnap/";
-    ReportError("Error while declaring variables.", "-", "DeclareVars()", "", "",
-                {53, "File not found"});
+    ReportError("Error while declaring variables.", "-", "DeclareVars()", "", "", {53, "File not found"});
     ASSERT_EQ(boxes.Count(), 1);
     const test::ShownBox& box = boxes.Last();
     EXPECT_EQ(box.text,

@@ -58,7 +58,7 @@ TEST_F(ShellExeTest, EachKindGoesToItsOpener) {
     ShellExe("https://example.org/a?b=1", "ignored", nullptr, 1, QString());
     ShellExe(dir + "/Manual.html", QString(), nullptr, 1, QString());
     ShellExe(dir, QString(), nullptr, 1, QString());
-    ShellExe("Manual.html", QString(), nullptr, 1, dir);  // relative to the directory
+    ShellExe("Manual.html", QString(), nullptr, 1, dir); // relative to the directory
     ShellExe(dir + "/login-server", "--config \"my conf.txt\" ;rm", nullptr, 0, dir);
     EXPECT_EQ(boxes.Count(), 0);
     ASSERT_EQ(shell.Count(), 5);
@@ -86,8 +86,9 @@ TEST_F(ShellExeTest, AProgramGetsItsArgumentsWithoutAShell) {
     // A real start: the program writes its arguments and working directory.
     const QString work = test::NewDirectory("work");
     const QString program = dir + "/echo-args";
-    test::WriteFile(program, "#!/bin/sh\npwd > started.tmp\nfor a in \"$@\"; do echo \"[$a]\" >> started.tmp; done\n"
-                             "mv started.tmp started.txt\n");
+    test::WriteFile(program,
+                    "#!/bin/sh\npwd > started.tmp\nfor a in \"$@\"; do echo \"[$a]\" >> started.tmp; done\n"
+                    "mv started.tmp started.txt\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ShellExe(program, "one \"two words\" ;touch${IFS}pwned $(touch pwned2)", nullptr, 0, work);
     EXPECT_EQ(boxes.Count(), 0);

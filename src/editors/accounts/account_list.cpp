@@ -1,15 +1,15 @@
 #include "editors/accounts/account_list.h"
 
-#include "data/file_conventions.h"
 #include "core/error_report.h"
 #include "core/general.h"
-#include "ui/controls/pages.h"
-#include "ui/controls/listview.h"
-#include "ui/msgbox.h"
 #include "core/record.h"
-#include "ui/shell.h"
+#include "data/file_conventions.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
+#include "ui/msgbox.h"
+#include "ui/shell.h"
 
 #include <QFileInfo>
 
@@ -182,8 +182,8 @@ void ReportDuplicateAccountIDs(bool fromAccountEditor) {
                   "re-assign the players in the Players.txt file to the newly modified account. The reason being "
                   "that Velkor can not tell which player belongs to which account.||Would you like Velkor to display "
                   "the Accounts.txt and Players.txt files for you so you can edit them?");
-    if (MsgBoxExResult(opening + ending, kIconWarning, kButtonsYesNo, QStringLiteral("Duplicate Account IDs Detected.."),
-                       0, 0, false, true) != kResultYes)
+    if (MsgBoxExResult(opening + ending, kIconWarning, kButtonsYesNo,
+                       QStringLiteral("Duplicate Account IDs Detected.."), 0, 0, false, true) != kResultYes)
         return;
     ShellExe(PlayersFile, QString(), nullptr, 1, QString());
     if (!fromAccountEditor) ShellExe(AccountsFile, QString(), nullptr, 1, QString());

@@ -3,9 +3,9 @@
 // filled from accounts.txt and written back, the user-name look-up of the
 // sign-up check, and the question about repeated account IDs.
 
-#include "data/account_file.h"
 #include "core/errors.h"
 #include "core/settings.h"
+#include "data/account_file.h"
 
 #include <QColor>
 #include <QString>

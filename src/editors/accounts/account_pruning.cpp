@@ -1,10 +1,10 @@
 #include "editors/accounts/account_pruning.h"
 
-#include "data/character_lines.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/record.h"
+#include "data/character_lines.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 
@@ -59,10 +59,12 @@ void SetPruneClock(std::function<QDate()> today) { Clock() = std::move(today); }
 
 QString DeleteConfirmationText(const std::vector<std::pair<QString, QString>>& accounts) {
     QString list;
-    for (const auto& [id, name] : accounts) list += QStringLiteral("        ") + id + QStringLiteral(" - ") + name + QStringLiteral("\r\n");
-    return QStringLiteral("Deleting the selected accounts will result in all player-related information (characters "
-                          "and such) and the accounts themselves being permanently deleted! Are you sure you want "
-                          "delete the following accounts?||    ACCOUNTS:|") +
+    for (const auto& [id, name] : accounts)
+        list += QStringLiteral("        ") + id + QStringLiteral(" - ") + name + QStringLiteral("\r\n");
+    return QStringLiteral(
+               "Deleting the selected accounts will result in all player-related information (characters "
+               "and such) and the accounts themselves being permanently deleted! Are you sure you want "
+               "delete the following accounts?||    ACCOUNTS:|") +
            list;
 }
 
@@ -114,7 +116,8 @@ bool ExportAccount(const QString& path, const QString& sAccount, bool bIncludeCh
                          ::chmod(QFile::encodeName(file.TemporaryPath()).constData(), 0600) == 0 &&
                          file.Write(content) && file.Commit();
     if (!written) {
-        const QString detail = file.Error().isEmpty() ? QStringLiteral("The file could not be made private.") : file.Error();
+        const QString detail =
+            file.Error().isEmpty() ? QStringLiteral("The file could not be made private.") : file.Error();
         file.Abort();
         report({ErrorNumber::kPathFileAccess, detail});
         return false;

@@ -1,10 +1,10 @@
 #include "editors/accounts/account_save.h"
 
-#include "editors/accounts/account_list.h"
-#include "data/character_maintenance.h"
-#include "ui/controls/listview.h"
 #include "core/record.h"
+#include "data/character_maintenance.h"
+#include "editors/accounts/account_list.h"
 #include "platform/safe_replace.h"
+#include "ui/controls/listview.h"
 
 #include <vector>
 

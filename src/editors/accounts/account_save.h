@@ -29,13 +29,13 @@ QHash<QString, QString> AccountRenumbering(const ListView& list, const std::func
 
 enum class AccountsCommitResult {
     kSaved,
-    kPlayersUnreadable,  // players.txt could not be read or renumbered (reported)
-    kReplaceFailed,      // the new files could not be put in place
+    kPlayersUnreadable, // players.txt could not be read or renumbered (reported)
+    kReplaceFailed,     // the new files could not be put in place
 };
 
 struct AccountsCommit {
     AccountsCommitResult result = AccountsCommitResult::kSaved;
-    QString detail;            // why the replace failed
+    QString detail; // why the replace failed
     bool playersChanged = false;
 };
 

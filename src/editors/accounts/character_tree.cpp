@@ -1,15 +1,15 @@
 #include "editors/accounts/character_tree.h"
 
-#include "data/account_file.h"
-#include "editors/accounts/account_list.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/general.h"
-#include "ui/msgbox.h"
 #include "core/record.h"
-#include "ui/controls/treeview.h"
+#include "data/account_file.h"
+#include "editors/accounts/account_list.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
+#include "ui/controls/treeview.h"
+#include "ui/msgbox.h"
 
 #include <QFileInfo>
 
@@ -90,7 +90,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
             ReportKeyClash(host);
             return;
         }
-        account = ParsedAccount();  // what the node does not share goes now
+        account = ParsedAccount(); // what the node does not share goes now
     }
     if (accounts.failed) {
         ReportLoadError(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
@@ -104,18 +104,23 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         return;
     }
     CharactersParse characters = ParseCharacters(bytes, IsDurnapV110);
-    bytes = QByteArray();  // the records hold what the tree needs
+    bytes = QByteArray(); // the records hold what the tree needs
     int orphans = 0;
     for (ParsedCharacter& character : characters.characters) {
         const QString key = QStringLiteral("_player") + character.accountId + u',' + character.slot;
-        switch (AddNode(tree, QStringLiteral("_account") + character.accountId, key, character.name, character.record)) {
-        case Added::Ok: carry.Add(key, std::move(character.extras)); break;
-        case Added::KeyClash: ReportKeyClash(host); return;
-        case Added::NoRelative:
-            ReportOrphanCharacter(host, character.accountId);
-            // The line leaves the file at the next save; what stood before it passes on.
-            carry.Add(QStringLiteral("\x01orphan%1").arg(++orphans), std::move(character.extras));
-            break;
+        switch (
+            AddNode(tree, QStringLiteral("_account") + character.accountId, key, character.name, character.record)) {
+            case Added::Ok:
+                carry.Add(key, std::move(character.extras));
+                break;
+            case Added::KeyClash:
+                ReportKeyClash(host);
+                return;
+            case Added::NoRelative:
+                ReportOrphanCharacter(host, character.accountId);
+                // The line leaves the file at the next save; what stood before it passes on.
+                carry.Add(QStringLiteral("\x01orphan%1").arg(++orphans), std::move(character.extras));
+                break;
         }
         // What the node does not share goes now, so that the next nodes take its room.
         character = ParsedCharacter();

@@ -3,8 +3,8 @@
 // accounts and their characters filled from accounts.txt and players.txt,
 // players.txt written back from the tree, and the export of one character.
 
-#include "data/character_file.h"
 #include "core/settings.h"
+#include "data/character_file.h"
 
 #include <QString>
 

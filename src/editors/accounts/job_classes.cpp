@@ -6,12 +6,12 @@ namespace velkor {
 
 const QStringList& JobClassNames() {
     static const QStringList names = {
-        QStringLiteral("Novice"),   QStringLiteral("Swordsman"), QStringLiteral("Mage"),
-        QStringLiteral("Archer"),   QStringLiteral("Acolyte"),   QStringLiteral("Merchant"),
-        QStringLiteral("Thief"),    QStringLiteral("Knight"),    QStringLiteral("Priest"),
-        QStringLiteral("Wizard"),   QStringLiteral("Blacksmith"), QStringLiteral("Hunter"),
-        QStringLiteral("Assassin"), QStringLiteral("Crusader"),  QStringLiteral("Monk"),
-        QStringLiteral("Sage"),     QStringLiteral("Rogue"),     QStringLiteral("Alchemist"),
+        QStringLiteral("Novice"),      QStringLiteral("Swordsman"),  QStringLiteral("Mage"),
+        QStringLiteral("Archer"),      QStringLiteral("Acolyte"),    QStringLiteral("Merchant"),
+        QStringLiteral("Thief"),       QStringLiteral("Knight"),     QStringLiteral("Priest"),
+        QStringLiteral("Wizard"),      QStringLiteral("Blacksmith"), QStringLiteral("Hunter"),
+        QStringLiteral("Assassin"),    QStringLiteral("Crusader"),   QStringLiteral("Monk"),
+        QStringLiteral("Sage"),        QStringLiteral("Rogue"),      QStringLiteral("Alchemist"),
         QStringLiteral("Bard/Dancer"),
     };
     return names;

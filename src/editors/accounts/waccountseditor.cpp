@@ -1,28 +1,28 @@
 #include "editors/accounts/waccountseditor.h"
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/etched_rule.h"
-#include "ui/controls/text_box.h"
-#include "remote/ftp_transfer.h"
+#include "app/wmain.h"
+#include "core/general.h"
+#include "core/numbers.h"
+#include "core/record.h"
+#include "core/settings.h"
 #include "editors/accounts/account_save.h"
 #include "editors/accounts/accounts_editor_art.h"
 #include "editors/accounts/job_classes.h"
-#include "ui/dialogs.h"
-#include "core/general.h"
-#include "ui/controls/pages.h"
+#include "platform/private_dir.h"
+#include "remote/ftp_transfer.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+#include "ui/dialogs.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
-#include "core/numbers.h"
-#include "ui/controls/progressbar.h"
-#include "core/record.h"
-#include "core/settings.h"
-#include "ui/controls/toolbar.h"
 #include "ui/twips.h"
-#include "app/wmain.h"
-#include "platform/private_dir.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -93,8 +93,9 @@ QString WithoutBadCharacters(const QString& text) {
 }
 
 QString RefusedCharactersStatus() {
-    return QStringLiteral("Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user "
-                          "names and passwords; they were left out..");
+    return QStringLiteral(
+        "Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user "
+        "names and passwords; they were left out..");
 }
 
 // Whether the answer is all digits (nothing else, no sign or blank).
@@ -134,21 +135,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-        case QEvent::InputMethod: {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            return widget && widget->window() == window_;
-        }
-        default: return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::Drop:
+            case QEvent::InputMethod: {
+                auto* widget = qobject_cast<QWidget*>(watched);
+                return widget && widget->window() == window_;
+            }
+            default:
+                return false;
         }
     }
 
@@ -223,7 +225,8 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     connect(tbrSections, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { ShowAccountEditorPage(button); });
     connect(lvwAccounts, &ListView::ItemClick, this, [this](ListItem* row) { lvwAccounts_ItemClick(row); });
     connect(lvwAccounts, &ListView::ItemCheck, this, [this](ListItem* row) { ToggleAccountEnabled(row); });
-    connect(lvwAccounts, &ListView::MouseUp, this, [this](int button, int, int, int) { ShowAccountContextMenu(button); });
+    connect(lvwAccounts, &ListView::MouseUp, this,
+            [this](int button, int, int, int) { ShowAccountContextMenu(button); });
     connect(mEDITACCOUNTID, &QAction::triggered, this, [this] { EditAccountID(); });
     connect(txtUsername, &QelTextBoxXP::Change, this, [this] { StoreUsername(); });
     connect(txtUsername, &QelTextBoxXP::KeyPress, this, [this](int& keyAscii) { MoveToPassword(keyAscii); });
@@ -251,8 +254,8 @@ void wAccountsEditor::BuildAccountsPage() {
     lvwAccounts->AddColumn(QStringLiteral("_gender"), QStringLiteral("Gender"), 1323);
     lvwAccounts->AddColumn(QStringLiteral("_logintotal"), QStringLiteral("Login Total"), 1764);
 
-    fraUsernamePassword = Named(new QGroupBox(QStringLiteral("Username / Password"), page),
-                                QStringLiteral("fraUsernamePassword"));
+    fraUsernamePassword =
+        Named(new QGroupBox(QStringLiteral("Username / Password"), page), QStringLiteral("fraUsernamePassword"));
     fraUsernamePassword->setGeometry(Twips(90), Twips(2400), Twips(3930), Twips(690));
     txtUsername = new QelTextBoxXP(fraUsernamePassword, QStringLiteral("txtUsername"));
     txtUsername->SetToolTipText(QStringLiteral("Enter the USERNAME for this account here.."));
@@ -315,8 +318,8 @@ void wAccountsEditor::FillAccountEditor() {
     if (FtpEnabled) {
         // The copies are this window's own: no other window deletes or refills them.
         copies_ = std::make_unique<WindowTempFiles>();
-        ftpCopies_ = DownloadServerFile(kFtpAccounts, copies_->File1()) &&
-                     DownloadServerFile(kFtpPlayers, copies_->File2());
+        ftpCopies_ =
+            DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
         if (ftpCopies_) {
             accountsFile_ = copies_->File1();
             playersFile_ = copies_->File2();
@@ -502,8 +505,9 @@ void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
     row->SetSubItem(kPasswordColumn, ShownPassword(password));
     SetListItemColour(lvwAccounts, row->Index(), row->Checked() ? kAccountEnabledColour : kAccountDisabledColour);
     lvwAccounts_ItemClick(row);
-    SetAccountEditorStatus(QStringLiteral("Account ") + row->Text() +
-                           (row->Checked() ? QStringLiteral(" has been enabled.") : QStringLiteral(" has been disabled.")));
+    SetAccountEditorStatus(
+        QStringLiteral("Account ") + row->Text() +
+        (row->Checked() ? QStringLiteral(" has been enabled.") : QStringLiteral(" has been disabled.")));
 }
 
 // ---- the edit boxes ----
@@ -676,11 +680,12 @@ void wAccountsEditor::SaveAccountChanges() {
                                     "Neither file has been changed, and your changes are still here in the Account "
                                     "Editor.||The returned error was: ") +
                          commit.detail,
-                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0,
-                     false, false);
+                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0, false,
+                     false);
         }
-        SetAccountEditorStatus(QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
-                                              "changed.."));
+        SetAccountEditorStatus(
+            QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
+                           "changed.."));
         return;
     }
     saved_ = true;

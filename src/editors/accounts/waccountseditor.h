@@ -8,9 +8,9 @@
 // The edit boxes write into the row they show, which the window keeps itself
 // (ShownRow): what Qt makes the current row never redirects an edit.
 
-#include "editors/accounts/account_list.h"
 #include "data/temp_files.h"
 #include "editors/accounts/account_ids.h"
+#include "editors/accounts/account_list.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,20 +2,20 @@
 
 // The Account Editor's Pruning page, and deleting and exporting accounts.
 
-#include "ui/controls/check_box.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/text_box.h"
+#include "core/general.h"
+#include "core/numbers.h"
 #include "data/character_maintenance.h"
 #include "editors/accounts/account_pruning.h"
 #include "editors/accounts/account_save.h"
-#include "ui/dialogs.h"
-#include "core/general.h"
-#include "ui/controls/pages.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
-#include "ui/msgbox.h"
-#include "core/numbers.h"
+#include "ui/controls/pages.h"
 #include "ui/controls/progressbar.h"
+#include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
+#include "ui/dialogs.h"
+#include "ui/msgbox.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
@@ -48,7 +48,7 @@ void wAccountsEditor::BuildPruningPage() {
         "Select accounts that have only one character that is lower than the specified job.",
         "Select accounts that have only one character that is the specified job class.",
     };
-    static const char* const kTags[] = {"_notloggedin",        "_nologindays",        "_nologindays",
+    static const char* const kTags[] = {"_notloggedin",        "_nologindays",       "_nologindays",
                                         "_onecharatbaselevel", "_onecharatjoblevel", "_onechartatjobclass"};
     for (int i = 0; i < int(optSelectAccounts.size()); ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(kCaptions[i]), page);
@@ -161,8 +161,9 @@ void wAccountsEditor::DeleteSelectedAccounts() {
         listed.emplace_back(row->Text(), row->SubItem(kUsernameColumn));
     }
     if (doomed.empty()) {
-        SetAccountEditorStatus(QStringLiteral("No account to delete is selected (the first account cannot be "
-                                              "deleted).."));
+        SetAccountEditorStatus(
+            QStringLiteral("No account to delete is selected (the first account cannot be "
+                           "deleted).."));
         return;
     }
     const quint64 removals = rowRemovals_;

@@ -27,15 +27,15 @@ std::array<SkinPiece, 9> ButtonSkinPieces(QSize size) {
     const int w = size.width();
     const int h = size.height();
     return {{
-        {{0, 0, 3, 3}, {0, 0, 3, 3}},                    // top-left corner
-        {{w - 3, 0, 3, 3}, {15, 0, 3, 3}},               // top-right corner
-        {{w - 3, h - 3, 3, 3}, {15, 18, 3, 3}},          // bottom-right corner
-        {{0, h - 3, 3, 3}, {0, 18, 3, 3}},               // bottom-left corner
-        {{3, 0, w - 6, 3}, {3, 0, 12, 3}},               // top edge
-        {{w - 3, 3, 3, h - 6}, {15, 3, 3, 15}},          // right edge
-        {{0, 3, 3, h - 6}, {0, 3, 3, 15}},               // left edge
-        {{3, h - 3, w - 6, 3}, {3, 18, 12, 3}},          // bottom edge
-        {{3, 3, w - 6, h - 6}, {3, 3, 12, 15}},          // centre
+        {{0, 0, 3, 3}, {0, 0, 3, 3}},           // top-left corner
+        {{w - 3, 0, 3, 3}, {15, 0, 3, 3}},      // top-right corner
+        {{w - 3, h - 3, 3, 3}, {15, 18, 3, 3}}, // bottom-right corner
+        {{0, h - 3, 3, 3}, {0, 18, 3, 3}},      // bottom-left corner
+        {{3, 0, w - 6, 3}, {3, 0, 12, 3}},      // top edge
+        {{w - 3, 3, 3, h - 6}, {15, 3, 3, 15}}, // right edge
+        {{0, 3, 3, h - 6}, {0, 3, 3, 15}},      // left edge
+        {{3, h - 3, w - 6, 3}, {3, 18, 12, 3}}, // bottom edge
+        {{3, 3, w - 6, h - 6}, {3, 3, 12, 15}}, // centre
     }};
 }
 

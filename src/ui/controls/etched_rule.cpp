@@ -24,10 +24,17 @@ void MultiRule::Layout() {
     const int height = this->height() * 15;
     bool horizontal;
     switch (orientation_) {
-    case 0: horizontal = width > height; break;
-    case 1: horizontal = true; break;
-    case 2: horizontal = false; break;
-    default: return;
+        case 0:
+            horizontal = width > height;
+            break;
+        case 1:
+            horizontal = true;
+            break;
+        case 2:
+            horizontal = false;
+            break;
+        default:
+            return;
     }
     // Each layout sets only the ends it needs; the shadow keeps its other
     // start coordinate from before.

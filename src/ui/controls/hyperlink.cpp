@@ -1,8 +1,8 @@
 #include "ui/controls/hyperlink.h"
 
+#include "platform/program_dir.h"
 #include "ui/controls/control_events.h"
 #include "ui/shell.h"
-#include "platform/program_dir.h"
 
 #include <QFontMetrics>
 #include <QLabel>

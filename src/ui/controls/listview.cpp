@@ -1,7 +1,7 @@
 #include "ui/controls/listview.h"
 
-#include "ui/controls/input_codes.h"
 #include "ui/controls/imagelist.h"
+#include "ui/controls/input_codes.h"
 #include "ui/twips.h"
 
 #include <QAbstractTableModel>
@@ -33,28 +33,29 @@ public:
         const ListItem& item = *list_->items_[static_cast<size_t>(index.row())];
         const int column = index.column();
         switch (role) {
-        case Qt::DisplayRole: return column == 0 ? item.text_ : item.SubItem(column);
-        case Qt::ForegroundRole: {
-            const QColor colour = column == 0 ? item.foreColor_ : item.SubItemForeColor(column);
-            return colour.isValid() ? QVariant(colour) : QVariant();
-        }
-        case Qt::CheckStateRole:
-            if (column == 0 && list_->checkboxes_) return item.checked_ ? Qt::Checked : Qt::Unchecked;
-            return QVariant();
-        case Qt::DecorationRole: {
-            if (column != 0 || !list_->smallIcons_) return QVariant();
-            const QIcon icon = item.iconKey_.isEmpty() ? list_->smallIcons_->Icon(item.iconNumber_)
-                                                       : list_->smallIcons_->Icon(item.iconKey_);
-            return icon.isNull() ? QVariant() : QVariant(icon);
-        }
-        default: return QVariant();
+            case Qt::DisplayRole:
+                return column == 0 ? item.text_ : item.SubItem(column);
+            case Qt::ForegroundRole: {
+                const QColor colour = column == 0 ? item.foreColor_ : item.SubItemForeColor(column);
+                return colour.isValid() ? QVariant(colour) : QVariant();
+            }
+            case Qt::CheckStateRole:
+                if (column == 0 && list_->checkboxes_) return item.checked_ ? Qt::Checked : Qt::Unchecked;
+                return QVariant();
+            case Qt::DecorationRole: {
+                if (column != 0 || !list_->smallIcons_) return QVariant();
+                const QIcon icon = item.iconKey_.isEmpty() ? list_->smallIcons_->Icon(item.iconNumber_)
+                                                           : list_->smallIcons_->Icon(item.iconKey_);
+                return icon.isNull() ? QVariant() : QVariant(icon);
+            }
+            default:
+                return QVariant();
         }
     }
 
     // Only the view calls this, for a check box the user toggled.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 ||
-            index.row() >= list_->committed_)
+        if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 || index.row() >= list_->committed_)
             return false;
         ListItem* item = list_->items_[static_cast<size_t>(index.row())].get();
         item->checked_ = value.toInt() == Qt::Checked;
@@ -83,10 +84,10 @@ public:
 
     using QAbstractTableModel::beginInsertColumns;
     using QAbstractTableModel::beginInsertRows;
-    using QAbstractTableModel::endInsertColumns;
     using QAbstractTableModel::beginRemoveRows;
     using QAbstractTableModel::beginResetModel;
     using QAbstractTableModel::changePersistentIndexList;
+    using QAbstractTableModel::endInsertColumns;
     using QAbstractTableModel::endInsertRows;
     using QAbstractTableModel::endRemoveRows;
     using QAbstractTableModel::endResetModel;
@@ -139,7 +140,7 @@ void ListItem::SetChecked(bool checked) {
 }
 
 bool ListItem::Selected() const {
-    list_->CommitRows();  // a fill selects its first row
+    list_->CommitRows(); // a fill selects its first row
     return selected_;
 }
 
@@ -325,7 +326,8 @@ void ListView::Remove(int position) {
     }
     if (!item->key_.isEmpty()) keys_.remove(item->key_);
     // Qt would make a neighbour of a removed current row current and selected.
-    if (selectionModel()->currentIndex().row() == row) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (selectionModel()->currentIndex().row() == row)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     model_->beginRemoveRows(QModelIndex(), row, row);
     items_.erase(items_.begin() + row);
     committed_ = Count();
@@ -370,7 +372,7 @@ void ListView::SelectInView(ListItem* item, bool selected) {
     Flush();
     const QModelIndex index = IndexOf(item);
     const bool scroll = hasAutoScroll();
-    setAutoScroll(false);  // selecting from code scrolls nothing; EnsureVisible does
+    setAutoScroll(false); // selecting from code scrolls nothing; EnsureVisible does
     if (selected) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     } else {
@@ -435,7 +437,7 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
     bool any = false;
     for (ListItem* item : items) {
         if (item && item->list_ == this) {
-            item->list_ = nullptr;  // marks it for removal
+            item->list_ = nullptr; // marks it for removal
             any = true;
         }
     }
@@ -465,7 +467,7 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
 }
 
 ListItem* ListView::SelectedItem() const {
-    const_cast<ListView*>(this)->Flush();  // a fill selects its first row
+    const_cast<ListView*>(this)->Flush(); // a fill selects its first row
     if (selectedCount_ <= 0) return nullptr;
     const QModelIndex current = selectionModel()->currentIndex();
     if (current.isValid() && current.row() < Count()) {
@@ -494,9 +496,7 @@ void ListView::SetSorted(bool sorted) {
     if (!sorted) return;
     Flush();
     const int column = sortKey_;
-    auto textOf = [column](const ListItem& item) -> QString {
-        return column <= 0 ? item.text_ : item.SubItem(column);
-    };
+    auto textOf = [column](const ListItem& item) -> QString { return column <= 0 ? item.text_ : item.SubItem(column); };
     emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = model_->persistentIndexList();
     std::vector<std::pair<ListItem*, int>> held;
@@ -510,8 +510,7 @@ void ListView::SetSorted(bool sorted) {
     RenumberFrom(0);
     QModelIndexList after;
     after.reserve(before.size());
-    for (const auto& [item, col] : held)
-        after.append(item ? model_->index(item->position_, col) : QModelIndex());
+    for (const auto& [item, col] : held) after.append(item ? model_->index(item->position_, col) : QModelIndex());
     model_->changePersistentIndexList(before, after);
     emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
@@ -524,7 +523,6 @@ void ListView::mousePressEvent(QMouseEvent* event) {
     if (!self) return;
     if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
 }
-
 
 void ListView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
@@ -557,8 +555,8 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     }
     const QModelIndex before = currentIndex();
     if (code != typed) {
-        QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(QChar(code)),
-                          event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(QChar(code)), event->isAutoRepeat(),
+                          static_cast<quint16>(event->count()));
         QTreeView::keyPressEvent(&retyped);
     } else {
         QTreeView::keyPressEvent(event);

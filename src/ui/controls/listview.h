@@ -51,10 +51,10 @@ class ImageList;
 class ListView;
 
 struct ColumnHeader {
-    int index = 0;  // 1-based
+    int index = 0; // 1-based
     QString key;
     QString text;
-    int width = 0;  // twips
+    int width = 0; // twips
 };
 
 class ListItem {
@@ -76,7 +76,7 @@ public:
     int SubItemCount() const { return static_cast<int>(subItems_.size()); }
 
     bool Checked() const { return checked_; }
-    void SetChecked(bool checked);  // raises no ItemCheck
+    void SetChecked(bool checked); // raises no ItemCheck
 
     bool Selected() const;
     // Raises no ItemClick. Selecting makes the row the current one; in a list
@@ -120,7 +120,7 @@ private:
     QString iconKey_;
     bool checked_ = false;
     bool selected_ = false;
-    mutable int position_ = 0;  // 0-based; see ListView::indexDirtyFrom_
+    mutable int position_ = 0; // 0-based; see ListView::indexDirtyFrom_
 };
 
 class ListViewModel;
@@ -132,11 +132,11 @@ public:
     ~ListView() override;
 
     // Columns.
-    int AddColumn(const QString& key, const QString& caption, int widthTwips);  // its 1-based index
+    int AddColumn(const QString& key, const QString& caption, int widthTwips); // its 1-based index
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
-    ColumnHeader Column(int index) const;  // 1-based; an empty header outside
+    ColumnHeader Column(int index) const; // 1-based; an empty header outside
     void SetColumnWidth(int index, int widthTwips);
-    int ColumnWidth(int index) const;  // twips
+    int ColumnWidth(int index) const; // twips
     void SetColumnText(int index, const QString& caption);
 
     // Options.
@@ -152,13 +152,13 @@ public:
     ListItem* Add(const QString& key, const QString& text);
     ListItem* Add(const QString& text) { return Add(QString(), text); }
     int Count() const { return static_cast<int>(items_.size()); }
-    ListItem* Item(int position) const;  // 1-based; null outside
+    ListItem* Item(int position) const; // 1-based; null outside
     ListItem* Find(const QString& key) const { return keys_.value(key, nullptr); }
     bool Contains(const QString& key) const { return keys_.contains(key); }
     // Removing rows selects no other row (the rows still selected stay so).
     // Each removal costs the view a pass over its selection: to remove
     // thousands of rows, collect them and use Remove(rows).
-    void Remove(int position);  // 1-based; nothing outside
+    void Remove(int position); // 1-based; nothing outside
     void Remove(ListItem* item);
     // Removes many rows at once (null entries and rows of other lists are
     // passed over): one update of the view instead of one per row, so a
@@ -217,11 +217,11 @@ private:
     QHash<QString, ListItem*> keys_;
     std::vector<ColumnHeader> columns_;
     ImageList* smallIcons_ = nullptr;
-    int committed_ = 0;  // rows the view has been told of: a prefix of items_
+    int committed_ = 0; // rows the view has been told of: a prefix of items_
     bool flushScheduled_ = false;
-    mutable int indexDirtyFrom_ = INT_MAX;  // positions from here on may be stale
+    mutable int indexDirtyFrom_ = INT_MAX; // positions from here on may be stale
     int selectedCount_ = 0;
-    bool selectionPending_ = false;  // flags changed that the view's selection lacks
+    bool selectionPending_ = false; // flags changed that the view's selection lacks
     ListItem* pendingCurrent_ = nullptr;
     int sortKey_ = 0;
     bool sorted_ = false;

@@ -28,8 +28,7 @@ QString WidgetTag(const QWidget* widget);
 // button number above 0 every button of the toolbar is released and the one
 // at that 1-based position pressed; with raiseToolbar the toolbar is then
 // brought to the front. Works on any array of frame pointers.
-void ShowPage(const QList<QWidget*>& frames, const QString& key, Toolbar* toolbar, int buttonNumber,
-              bool raiseToolbar);
+void ShowPage(const QList<QWidget*>& frames, const QString& key, Toolbar* toolbar, int buttonNumber, bool raiseToolbar);
 template <typename Frames>
 void ShowPage(const Frames& frames, const QString& key, Toolbar* toolbar, int buttonNumber, bool raiseToolbar) {
     QList<QWidget*> list;

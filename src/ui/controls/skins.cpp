@@ -15,28 +15,30 @@ struct ButtonLook {
     QColor faceTop;
     QColor faceBottom;
     QColor rim;
-    QColor innerTop;     // invalid: no inner rim
+    QColor innerTop; // invalid: no inner rim
     QColor innerBottom;
 };
 
 ButtonLook LookOf(int cell) {
     switch (cell) {
-    case kButtonCellPressed:
-        return {QColor(209, 208, 200), QColor(233, 232, 226), kRimBlue, QColor(), QColor()};
-    case kButtonCellDisabled:
-        return {QColor(245, 244, 234), QColor(245, 244, 234), kRimGrey, QColor(), QColor()};
-    case kButtonCellHover:
-        return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(255, 240, 207), QColor(229, 151, 0)};
-    case kButtonCellDefault:
-        return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(206, 231, 255), QColor(105, 130, 238)};
-    default:
-        return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(), QColor()};
+        case kButtonCellPressed:
+            return {QColor(209, 208, 200), QColor(233, 232, 226), kRimBlue, QColor(), QColor()};
+        case kButtonCellDisabled:
+            return {QColor(245, 244, 234), QColor(245, 244, 234), kRimGrey, QColor(), QColor()};
+        case kButtonCellHover:
+            return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(255, 240, 207), QColor(229, 151, 0)};
+        case kButtonCellDefault:
+            return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(206, 231, 255),
+                    QColor(105, 130, 238)};
+        default:
+            return {QColor(255, 255, 255), QColor(226, 223, 214), kRimBlue, QColor(), QColor()};
     }
 }
 
 QColor Mix(const QColor& a, const QColor& b, double t) {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // One cell: a rounded rim of one pixel, a two-pixel inner rim for the hover
@@ -97,8 +99,8 @@ struct CheckLook {
     QColor border;
     QColor faceTop;
     QColor faceBottom;
-    QColor glow;   // invalid: none
-    QColor tick;   // invalid: no tick
+    QColor glow; // invalid: none
+    QColor tick; // invalid: no tick
 };
 
 CheckLook CheckLookOf(int index) {
@@ -111,14 +113,22 @@ CheckLook CheckLookOf(int index) {
     const QColor orange(248, 179, 48);
     const QColor green(33, 161, 33);
     switch (index) {
-    case kCheckUncheckedHover: return {blue, light1, light2, orange, QColor()};
-    case kCheckChecked: return {blue, light1, light2, QColor(), green};
-    case kCheckCheckedHover: return {blue, light1, light2, orange, green};
-    case kCheckCheckedPressed: return {blue, pressed1, pressed2, QColor(), green};
-    case kCheckCheckedDisabled: return {grey, light2, light2, QColor(), grey};
-    case kCheckUncheckedDisabled: return {grey, light2, light2, QColor(), QColor()};
-    case kCheckUncheckedPressed: return {blue, pressed1, pressed2, QColor(), QColor()};
-    default: return {blue, light1, light2, QColor(), QColor()};
+        case kCheckUncheckedHover:
+            return {blue, light1, light2, orange, QColor()};
+        case kCheckChecked:
+            return {blue, light1, light2, QColor(), green};
+        case kCheckCheckedHover:
+            return {blue, light1, light2, orange, green};
+        case kCheckCheckedPressed:
+            return {blue, pressed1, pressed2, QColor(), green};
+        case kCheckCheckedDisabled:
+            return {grey, light2, light2, QColor(), grey};
+        case kCheckUncheckedDisabled:
+            return {grey, light2, light2, QColor(), QColor()};
+        case kCheckUncheckedPressed:
+            return {blue, pressed1, pressed2, QColor(), QColor()};
+        default:
+            return {blue, light1, light2, QColor(), QColor()};
     }
 }
 

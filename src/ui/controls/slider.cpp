@@ -13,8 +13,10 @@ Slider::Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::TicksBelow);
     connect(this, &QSlider::valueChanged, this, [this] {
         if (quiet_) return;
-        if (isSliderDown()) emit Scroll();
-        else emit Change();
+        if (isSliderDown())
+            emit Scroll();
+        else
+            emit Change();
     });
     connect(this, &QSlider::sliderReleased, this, [this] {
         if (!quiet_) emit Change();

@@ -35,7 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool quiet_ = false;  // set while code changes the slider
+    bool quiet_ = false; // set while code changes the slider
 };
 
 } // namespace velkor

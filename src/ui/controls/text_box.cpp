@@ -47,20 +47,29 @@ bool IsEditingShortcut(const QKeyEvent& event) {
 
 Qt::Alignment QtAlignment(int alignment) {
     switch (alignment) {
-    case 1: return Qt::AlignRight | Qt::AlignVCenter;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+        case 1:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case 2:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
 Qt::PenStyle PenStyleOf(int borderStyle) {
     switch (borderStyle) {
-    case 0: return Qt::NoPen;
-    case 2: return Qt::DashLine;
-    case 3: return Qt::DotLine;
-    case 4: return Qt::DashDotLine;
-    case 5: return Qt::DashDotDotLine;
-    default: return Qt::SolidLine;
+        case 0:
+            return Qt::NoPen;
+        case 2:
+            return Qt::DashLine;
+        case 3:
+            return Qt::DotLine;
+        case 4:
+            return Qt::DashDotLine;
+        case 5:
+            return Qt::DashDotDotLine;
+        default:
+            return Qt::SolidLine;
     }
 }
 
@@ -130,25 +139,25 @@ QMenu* TextBoxEdit::CreateContextMenu() {
         action->setEnabled(enabled);
         return action;
     };
-    connect(add("edit-undo", tr("&Undo"), QKeySequence::Undo, writable && isUndoAvailable()), &QAction::triggered,
-            this, &QLineEdit::undo);
-    connect(add("edit-redo", tr("&Redo"), QKeySequence::Redo, writable && isRedoAvailable()), &QAction::triggered,
-            this, &QLineEdit::redo);
+    connect(add("edit-undo", tr("&Undo"), QKeySequence::Undo, writable && isUndoAvailable()), &QAction::triggered, this,
+            &QLineEdit::undo);
+    connect(add("edit-redo", tr("&Redo"), QKeySequence::Redo, writable && isRedoAvailable()), &QAction::triggered, this,
+            &QLineEdit::redo);
     menu->addSeparator();
     connect(add("edit-cut", tr("Cu&t"), QKeySequence::Cut, writable && selected && shown), &QAction::triggered, this,
             &QLineEdit::cut);
     connect(add("edit-copy", tr("&Copy"), QKeySequence::Copy, selected && shown), &QAction::triggered, this,
             &QLineEdit::copy);
     const bool clipboardText = !QGuiApplication::clipboard()->text().isEmpty();
-    connect(add("edit-paste", tr("&Paste"), QKeySequence::Paste, writable && clipboardText), &QAction::triggered,
-            box_, &QelTextBoxXP::PasteFromClipboard);
-    connect(add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, writable && selected), &QAction::triggered,
-            this, [this] {
-                if (hasSelectedText()) backspace();  // deletes the selection only
+    connect(add("edit-paste", tr("&Paste"), QKeySequence::Paste, writable && clipboardText), &QAction::triggered, box_,
+            &QelTextBoxXP::PasteFromClipboard);
+    connect(add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, writable && selected), &QAction::triggered, this,
+            [this] {
+                if (hasSelectedText()) backspace(); // deletes the selection only
             });
     menu->addSeparator();
-    connect(add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty()), &QAction::triggered,
-            this, &QLineEdit::selectAll);
+    connect(add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty()), &QAction::triggered, this,
+            &QLineEdit::selectAll);
     return menu;
 }
 
@@ -438,19 +447,20 @@ void QelTextBoxXP::HandleMouse(QMouseEvent* event) {
     arguments.y *= 15;
     QPointer<QelTextBoxXP> self(this);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        emit MouseDown(arguments.button, arguments.shift, arguments.x, arguments.y);
-        break;
-    case QEvent::MouseMove:
-        emit MouseMove(arguments.button, arguments.shift, arguments.x, arguments.y);
-        break;
-    case QEvent::MouseButtonRelease: {
-        const bool inside = txtText->rect().contains(event->position().toPoint());
-        emit MouseUp(arguments.button, arguments.shift, arguments.x, arguments.y);
-        if (self && inside && event->button() == Qt::LeftButton) emit Click();
-        break;
-    }
-    default: break;
+        case QEvent::MouseButtonPress:
+            emit MouseDown(arguments.button, arguments.shift, arguments.x, arguments.y);
+            break;
+        case QEvent::MouseMove:
+            emit MouseMove(arguments.button, arguments.shift, arguments.x, arguments.y);
+            break;
+        case QEvent::MouseButtonRelease: {
+            const bool inside = txtText->rect().contains(event->position().toPoint());
+            emit MouseUp(arguments.button, arguments.shift, arguments.x, arguments.y);
+            if (self && inside && event->button() == Qt::LeftButton) emit Click();
+            break;
+        }
+        default:
+            break;
     }
 }
 

@@ -31,7 +31,7 @@ enum class ButtonStyle { Default = 0, Check = 1, Separator = 3 };
 class ToolbarButton {
 public:
     const QString& Key() const { return key_; }
-    int Index() const { return index_; }  // 1-based
+    int Index() const { return index_; } // 1-based
     const QString& Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
     ButtonStyle Style() const { return style_; }
@@ -69,7 +69,7 @@ public:
     ToolbarButton* AddButton(const QString& key, const QString& caption, ButtonStyle style = ButtonStyle::Default,
                              const QString& imageKey = QString());
     int Count() const { return static_cast<int>(buttons_.size()); }
-    ToolbarButton* Button(int index) const;  // 1-based; null outside
+    ToolbarButton* Button(int index) const; // 1-based; null outside
     ToolbarButton* Button(const QString& key) const { return keys_.value(key, nullptr); }
 
 signals:

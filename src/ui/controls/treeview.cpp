@@ -110,8 +110,10 @@ void TreeNode::SetExpanded(bool expanded) {
 bool TreeNode::Selected() const { return tree_->SelectedItem() == this; }
 
 void TreeNode::SetSelected(bool selected) {
-    if (selected) tree_->Select(this);
-    else if (Selected()) tree_->Select(nullptr);
+    if (selected)
+        tree_->Select(this);
+    else if (Selected())
+        tree_->Select(nullptr);
 }
 
 void TreeNode::EnsureVisible() {
@@ -156,8 +158,7 @@ void TreeView::SetImageList(ImageList* images) {
     viewport()->update();
 }
 
-TreeNode* TreeView::Add(const QString& key, const QString& text, const QString& image,
-                        const QString& selectedImage) {
+TreeNode* TreeView::Add(const QString& key, const QString& text, const QString& image, const QString& selectedImage) {
     return Add(QString(), TreeRelation::Child, key, text, image, selectedImage);
 }
 
@@ -264,7 +265,7 @@ TreeNode* TreeView::NodeOf(const QModelIndex& index) const {
 void TreeView::Select(TreeNode* node) {
     Flush();
     const bool scroll = hasAutoScroll();
-    setAutoScroll(false);  // EnsureVisible scrolls, selecting does not
+    setAutoScroll(false); // EnsureVisible scrolls, selecting does not
     if (node) {
         selectionModel()->setCurrentIndex(IndexOf(node), QItemSelectionModel::ClearAndSelect);
     } else {

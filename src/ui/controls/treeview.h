@@ -81,7 +81,7 @@ private:
     void Changed();
 
     TreeView* tree_;
-    TreeNode* parent_;  // the tree's hidden root for top-level nodes
+    TreeNode* parent_; // the tree's hidden root for top-level nodes
     QString key_;
     QString text_;
     QString tag_;
@@ -89,11 +89,11 @@ private:
     QString selectedImage_;
     std::vector<TreeNode*> children_;
     int rowInParent_ = 0;
-    int committedChildren_ = 0;  // children the view has been told of: a prefix
+    int committedChildren_ = 0; // children the view has been told of: a prefix
     bool pendingListed_ = false;
     bool expanded_ = false;
     bool removed_ = false;
-    mutable int position_ = 0;  // 0-based order of adding; see TreeView::indexDirtyFrom_
+    mutable int position_ = 0; // 0-based order of adding; see TreeView::indexDirtyFrom_
 };
 
 class TreeViewModel;
@@ -116,7 +116,7 @@ public:
                   const QString& image = QString(), const QString& selectedImage = QString());
 
     int Count() const { return static_cast<int>(nodes_.size()); }
-    TreeNode* Item(int position) const;  // 1-based, order of adding; null outside
+    TreeNode* Item(int position) const; // 1-based, order of adding; null outside
     TreeNode* Find(const QString& key) const { return keys_.value(key, nullptr); }
     bool Contains(const QString& key) const { return keys_.contains(key); }
     // Removes the node with all its descendants. Raises no NodeClick, also
@@ -151,8 +151,8 @@ private:
     void Select(TreeNode* node);
 
     TreeViewModel* model_ = nullptr;
-    std::unique_ptr<TreeNode> root_;  // hidden; its children are the top level
-    std::vector<std::unique_ptr<TreeNode>> nodes_;  // in the order of adding
+    std::unique_ptr<TreeNode> root_;               // hidden; its children are the top level
+    std::vector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
     QHash<QString, TreeNode*> keys_;
     std::vector<TreeNode*> pendingParents_;
     int pendingCount_ = 0;
