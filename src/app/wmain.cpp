@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "core/version.h"
+#include "data/file_conventions.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
@@ -162,6 +163,8 @@ void wMain::InitialiseMainWindow() {
             ShowVersionNotice();
         }
         InitSettings();
+        // A save that a crash or a kill interrupted is finished or undone before any window reads the files.
+        RecoverInterruptedSave({AccountsFile, PlayersFile});
         LoadMapInfo();
         const QTime now = QTime::currentTime();
         std::srand(static_cast<unsigned>(now.msecsSinceStartOfDay()));
@@ -231,7 +234,6 @@ void wMain::UpdateStatusLine() {
     labStatus->setVisible(!loading_ && !hint_.isEmpty());
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
-
 
 bool AreServersRunning() {
     // All three are looked for, each by its full path.

@@ -38,6 +38,7 @@ ErrorInfo Error(int number) { return {number, ErrorDescription(number)}; }
 
 bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& accountsFile) {
     carry.Clear();
+    RecoverInterruptedSave({accountsFile, PlayersFile});
     if (!FileExists(accountsFile)) {
         LoadFailed(host, accountsFile, Error(ErrorNumber::kFileNotFound));
         return false;
@@ -134,6 +135,7 @@ bool SaveAccounts(const ListView& list, const AccountsCarry& carry, const QStrin
 }
 
 bool DoesAccountExistByUsername(const QString& userName, const QString& accountsFile) {
+    RecoverInterruptedSave({accountsFile});
     QByteArray bytes;
     if (!QFileInfo(accountsFile).isFile() || !ReadWholeFile(accountsFile, &bytes)) {
         CountLinesInFile(accountsFile, false);

@@ -5,6 +5,7 @@
 #include "core/general.h"
 #include "core/record.h"
 #include "data/account_file.h"
+#include "data/file_conventions.h"
 #include "editors/accounts/account_list.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
@@ -66,6 +67,7 @@ void ReportOrphanCharacter(CharacterTreeHost& host, const QString& accountID) {
 void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carry, const QString& accountsFile,
                                   const QString& playersFile) {
     carry.Clear();
+    RecoverInterruptedSave({accountsFile, playersFile});
     TreeView& tree = *host.AccountTree();
     if (!FileExists(accountsFile)) {
         ReportError(QStringLiteral("The Accounts database file doesn't appear to exist. Please use the Settings window "
