@@ -617,6 +617,23 @@ void FtpUpdateLastError() {
     QCoreApplication::processEvents();
 }
 
+bool FtpConnectionClosedByServer() {
+    const Outcome& outcome = Conn().outcome;
+    if (!outcome.localError.isEmpty() || outcome.code == CURLE_OK) return false;
+    for (const Reply& reply : outcome.replies)
+        if (reply.code == 421) return true;
+    switch (outcome.code) {
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void FtpLogEvent(int icon, const QString& text) {
     if (!FtpLogLoaded) return;
     AddFtpLogRow(icon, text);

@@ -68,6 +68,11 @@ bool FtpUploadFile(const QString& localPath, const QString& remoteName);
 // Sets FtpLastError from the outcome of the last call.
 void FtpUpdateLastError();
 
+// Whether the last call failed because the server had closed the control
+// connection: a "421" reply, or the connection dropped. FtpConnected stays
+// set; connecting again is the caller's choice.
+bool FtpConnectionClosedByServer();
+
 // One line in the FTP Log window (icon 1 to 4); nothing when it is not loaded.
 void FtpLogEvent(int icon, const QString& text);
 

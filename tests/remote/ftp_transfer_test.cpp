@@ -6,7 +6,9 @@
 #include "support/ftp_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -341,6 +343,80 @@ TEST_F(FtpTransfer, UnreachableServerFailsWithinTheTimeout) {
     EXPECT_FALSE(FtpConnect(QString(), QString(), QString()));
     EXPECT_FALSE(FtpLastError.isEmpty());
     EXPECT_FALSE(FtpLastError.startsWith("5"));
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+// A server that hangs up on a client idle for a second, with "421".
+class FtpTransferIdle : public FtpTransfer {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.idleTimeout = 1;
+        return options;
+    }
+    void WaitForTheServerToHangUp() {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2500) QTest::qWait(50);
+    }
+};
+
+int FailureRows() {
+    int failures = 0;
+    for (const test::FtpLogRow& row : FtpLogRows()) failures += row.icon == 3;
+    return failures;
+}
+
+const QString kReconnecting =
+    "The server closed the connection (421 Control connection timed out.); connecting again..";
+
+TEST_F(FtpTransferIdle, ADownloadAfterTheServerHungUpConnectsAgainAndGoesOn) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    WaitForTheServerToHangUp();
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(ReadFile(Local("p.txt")), WithLineEnds(test::SamplePlayersBytes(), "\r\n"));
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Already connected to server.", "Attempting to download: etc/players.txt",
+                                          "Current directory is: /durnap", kReconnecting, "Connected again.",
+                                          "Current directory is: /", "Changing directory to: /durnap",
+                                          "Directory changed.", "players.txt downloaded successfully."}));
+    EXPECT_EQ(FailureRows(), 0);
+}
+
+TEST_F(FtpTransferIdle, AnUploadAfterTheServerHungUpConnectsAgainAndGoesOn) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    WaitForTheServerToHangUp();
+    ClearFtpLog();
+    WriteFile(Local("a.txt"), "0\ts1\tp1\t-\tS\t0\r\n");
+    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("0\ts1\tp1\t-\tS\t0\n"));
+    EXPECT_TRUE(FtpLogTexts().contains(kReconnecting));
+    EXPECT_EQ(FtpLogTexts().last(), "accounts.txt uploaded successfully.");
+    EXPECT_EQ(FailureRows(), 0);
+    ExpectNoPassword(server->Options().password);
+}
+
+// Connecting again happens once: a server that drops the session at every
+// transfer gets one failure line, the one after reconnecting.
+TEST_F(FtpTransfer, OnlyTheFailureAfterConnectingAgainIsReported) {
+    server->Stop();
+    test::FtpServerOptions options;
+    options.dropAfter = 20;
+    server = std::make_unique<test::FtpServer>(options);
+    ASSERT_TRUE(server->Start());
+    FtpSetLogin(server->HostPort(), options.user, options.password);
+
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    const QStringList texts = FtpLogTexts();
+    EXPECT_EQ(texts.filter("; connecting again..").size(), 1) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts.contains("Connected again."));
+    EXPECT_EQ(FailureRows(), 1);
+    EXPECT_TRUE(texts.last().startsWith("Couldn't download accounts.txt. Reason: "));
 }
 
 } // namespace

@@ -73,6 +73,8 @@ bool FtpServer::Start() {
                              QStringLiteral("--perm"),
                              options_.permissions};
     if (options_.dropAfter >= 0) arguments << QStringLiteral("--drop-after") << QString::number(options_.dropAfter);
+    if (options_.idleTimeout > 0)
+        arguments << QStringLiteral("--idle-timeout") << QString::number(options_.idleTimeout);
     process_->setArguments(arguments);
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->setStandardErrorFile(logFile_ + QStringLiteral(".stderr"));

@@ -22,6 +22,7 @@ struct FtpServerOptions {
     bool v110 = false;                                  // data/ and config/ instead of etc/ and cfg/
     qint64 dropAfter = -1;                              // cut the session once a transfer has moved this many bytes
     QString permissions = QStringLiteral("elradfmwMT"); // pyftpdlib's letters; "f" is renaming
+    double idleTimeout = 0; // seconds without a command after which the server says 421 and hangs up
 };
 
 class FtpServer {
