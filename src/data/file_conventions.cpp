@@ -1,8 +1,8 @@
 #include "data/file_conventions.h"
 
 #include "core/error_report.h"
+#include "core/messages.h"
 #include "core/settings.h"
-#include "ui/msgbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -209,8 +209,8 @@ ReplaceRecovery RecoverInterruptedSave(const QStringList& files) {
     const ReplaceRecovery recovery = RecoverInterruptedReplace(files);
     if (recovery.action == ReplaceRecovery::Action::kNone) return recovery;
     const bool failed = recovery.action == ReplaceRecovery::Action::kFailed;
-    MsgBoxEx(InterruptedSaveReport(recovery), failed ? kIconWarning : kIconInformation, kButtonsOkay,
-             QStringLiteral("Interrupted save.."), 0, 0, false, false);
+    ReportMessage(InterruptedSaveReport(recovery), failed ? kIconWarning : kIconInformation,
+                  QStringLiteral("Interrupted save.."));
     return recovery;
 }
 
