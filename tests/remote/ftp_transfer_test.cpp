@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -417,6 +419,69 @@ TEST_F(FtpTransfer, OnlyTheFailureAfterConnectingAgainIsReported) {
     EXPECT_TRUE(texts.contains("Connected again."));
     EXPECT_EQ(FailureRows(), 1);
     EXPECT_TRUE(texts.last().startsWith("Couldn't download accounts.txt. Reason: "));
+}
+
+// A server that takes the connection and never says a word: the program
+// waits for it no longer than the timeouts allow, and meanwhile window
+// events keep running.
+class FtpTransferSilentServer : public FtpTransfer {
+protected:
+    void SetUp() override {
+        FtpTransfer::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        FtpSetLogin(QString("127.0.0.1:%1").arg(silent.serverPort()), server->Options().user,
+                    server->Options().password);
+        SetFtpTimeouts({3, 3, 3});
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
+        ticker.start();
+    }
+    QTcpServer silent;
+    QTimer ticker;
+    int ticks = 0;
+};
+
+TEST_F(FtpTransferSilentServer, WindowEventsRunWhileTheServerIsWaitedFor) {
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    const qint64 ms = took.elapsed();
+    EXPECT_GE(ms, 2500);
+    EXPECT_LT(ms, 15000);
+    // A 20 ms timer kept firing all along: the program never froze.
+    EXPECT_GE(ticks, ms / 20 / 4) << ticks << " ticks in " << ms << " ms";
+    EXPECT_FALSE(FtpConnected);
+    EXPECT_FALSE(FtpLastError.isEmpty());
+    EXPECT_TRUE(FtpLogTexts().contains("Waiting for the server to answer.."));
+}
+
+// Events that run while a request waits cannot start another request or
+// pull the connection from under it.
+TEST_F(FtpTransferSilentServer, NothingRunMeanwhileDisturbsTheRequest) {
+    bool secondTransfer = true;
+    bool directoryChanged = true;
+    bool connected = true;
+    QString refusal;
+    QTimer::singleShot(300, [&] {
+        secondTransfer = DownloadServerFile(kFtpPlayers, Local("p.txt"));
+        directoryChanged = FtpChangeDirectory("/elsewhere");
+        connected = FtpConnect(QString(), QString(), QString());
+        refusal = FtpLastError;
+        FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);
+        FtpDisconnect();
+    });
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_FALSE(secondTransfer);
+    EXPECT_FALSE(directoryChanged);
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(refusal, "Another FTP request is under way.");
+    EXPECT_FALSE(QFileInfo::exists(Local("p.txt")));
+    // The login given meanwhile is the one the next transfer uses.
+    SetFtpTimeouts({5, 10, 10});
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
 }
 
 } // namespace
