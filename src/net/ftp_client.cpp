@@ -18,7 +18,6 @@ namespace velkor {
 namespace {
 
 constexpr qsizetype kLastErrorLimit = 2048;
-const QString kPartialSuffix = QStringLiteral(".part");
 const QString kUploadSuffix = QStringLiteral(".velkor-upload");
 
 struct Reply {
@@ -462,7 +461,7 @@ bool DownloadInto(const QString& remoteName, const QString& localPath) {
     Connection& c = Conn();
     SafeFileWriter file;
     // A new local copy is readable by its user only: the databases hold passwords.
-    if (!file.Open(localPath, kPartialSuffix, 0600)) return LocalFailure(file.Error());
+    if (!file.Open(localPath, kOwnTemporaryName, 0600)) return LocalFailure(file.Error());
     DownloadSink sink;
     sink.file = &file;
     sink.ascii = (FtpTransferFlags & kFtpTransferAscii) != 0;

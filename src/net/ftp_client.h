@@ -55,8 +55,8 @@ QString FtpGetDirectory();
 bool FtpChangeDirectory(const QString& directory);
 
 // Copies a remote file (relative to the current directory, or absolute) to a
-// local file. The data goes to "<localPath>.part" and replaces the local file
-// only once the whole transfer worked; a failure leaves the local file as it
+// local file. The data goes to a new file beside it and replaces the local
+// file only once the whole transfer worked; a failure leaves the local file as it
 // was. In ASCII transfers every line of the local file ends in
 // LineTerminator; a last line without a line end keeps having none.
 bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists);

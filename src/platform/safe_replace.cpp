@@ -77,16 +77,29 @@ bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t new
         if (earlier.action == ReplaceRecovery::Action::kFailed) return Fail(earlier.detail);
     }
 
-    const QByteArray tempName = QFile::encodeName(temp_);
-    // A symbolic link left at the temporary name is replaced, never followed:
-    // following it would overwrite whatever it points to.
-    fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0 && errno == ELOOP && ::unlink(tempName.constData()) == 0)
-        fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (suffix.isEmpty()) {
+        // A name of this writer's own: made by a call that fails rather
+        // than take a name that is there already.
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            temp_ = target_ + QStringLiteral(".velkor-tmp-") +
+                    QString::number(QRandomGenerator::system()->generate64(), 16);
+            fd_ = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                         0600);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+    } else {
+        const QByteArray tempName = QFile::encodeName(temp_);
+        // A symbolic link left at the temporary name is replaced, never followed:
+        // following it would overwrite whatever it points to.
+        fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0 && errno == ELOOP && ::unlink(tempName.constData()) == 0)
+            fd_ = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
     if (fd_ < 0) {
         const int code = errno;
+        const QString name = temp_;
         temp_.clear();
-        return Fail(QStringLiteral("cannot create %1: %2").arg(path + suffix, ErrnoText(code)));
+        return Fail(QStringLiteral("cannot create %1: %2").arg(name, ErrnoText(code)));
     }
     if (::fchmod(fd_, mode) != 0)
         return Fail(QStringLiteral("cannot set permissions of %1: %2").arg(temp_, ErrnoText(errno)));

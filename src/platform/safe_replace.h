@@ -15,6 +15,9 @@
 
 namespace velkor {
 
+// The suffix that asks for a temporary name of the writer's own.
+inline const QString kOwnTemporaryName;
+
 // Writes a replacement for one file. Open, write as often as needed, then
 // Commit. Destroying an uncommitted writer removes its temporary file.
 class SafeFileWriter {
@@ -24,6 +27,10 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();
 
+    // suffix names the temporary file beside the target, for the files whose
+    // temporary name is fixed (".tmp", ".new"); an existing file of that name
+    // is replaced. kOwnTemporaryName gives a new name that nothing else has,
+    // for files that the user names (exports, downloads).
     // newFileMode is used when the target does not exist yet; an existing
     // target passes its own mode on. A target whose owner may not write it
     // (write bit off) is refused, whoever runs the program: that is how an

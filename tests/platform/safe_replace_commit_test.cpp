@@ -81,6 +81,28 @@ TEST(SafeReplaceCommit, AFailedRenameRestoresTheFirstFileAndKeepsTheirs) {
     EXPECT_EQ(Names(dir), kOnlyTheirFiles);
 }
 
+// A file the user names (an export, a download) is written through a
+// temporary name of the writer's own: whatever lies beside it stays.
+TEST(SafeReplaceOwnName, FilesBesideTheTargetAreNotTouched) {
+    const QString dir = test::NewDirectory();
+    const QString target = dir + "/export.txt";
+    for (const char* beside : {"/export.txt.tmp", "/export.txt.part", "/export.txt.new"})
+        test::WriteFile(dir + beside, "the user's own");
+    ASSERT_TRUE(SafeReplaceFile(target, "exported", kOwnTemporaryName));
+    ASSERT_TRUE(SafeReplaceFile(target, "exported again", kOwnTemporaryName));
+    EXPECT_EQ(test::ReadFile(target), QByteArray("exported again"));
+    for (const char* beside : {"/export.txt.tmp", "/export.txt.part", "/export.txt.new"})
+        EXPECT_EQ(test::ReadFile(dir + beside), QByteArray("the user's own")) << beside;
+    EXPECT_EQ(Names(dir), QStringList({"export.txt", "export.txt.new", "export.txt.part", "export.txt.tmp"}));
+    // An abandoned writer removes the name it made, and only that.
+    {
+        SafeFileWriter writer;
+        ASSERT_TRUE(writer.Open(target, kOwnTemporaryName));
+        EXPECT_TRUE(writer.TemporaryPath().startsWith(target + ".velkor-tmp-"));
+    }
+    EXPECT_EQ(Names(dir).size(), 4);
+}
+
 // The owner's write bit off is the administrator's protection: it holds
 // even for root, who may write anything.
 TEST(SafeReplaceCommit, AWriteProtectedFileIsNotReplaced) {

@@ -156,7 +156,8 @@ bool SaveCharacterData(const TreeView& tree, const CharactersCarry& carry, const
 
 bool ExportCharacter(CharacterTreeHost& host, const QString& path, const QString& record) {
     QString detail;
-    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), QStringLiteral(".tmp"),
+    // The user names the file: its temporary name is one nothing else has.
+    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), kOwnTemporaryName,
                          &detail)) {
         MsgBoxEx(QStringLiteral("The character could not be exported to the following file: ") + path +
                      QStringLiteral("||The returned error was: ") + detail,
