@@ -109,15 +109,9 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     EXPECT_TRUE(boxes.Last().request.text.contains(configuredAccounts));
 }
 
-// A server that hangs up ("421") on a connection idle for a second, as
-// servers do after a few minutes.
 class AccountEditorFtpIdle : public AccountEditorFtp {
 protected:
-    test::FtpServerOptions ServerOptions() const override {
-        test::FtpServerOptions options;
-        options.idleTimeout = 1;
-        return options;
-    }
+    test::FtpServerOptions ServerOptions() const override { return test::HangingUpWhenIdle(); }
 };
 
 TEST_F(AccountEditorFtpIdle, SaveAfterTheServerHungUpStillUploads) {

@@ -29,6 +29,12 @@ QByteArray WithLineEnds(const QByteArray& lfText, const QByteArray& lineEnd) {
     return out;
 }
 
+int FailureRows() {
+    int failures = 0;
+    for (const test::FtpLogRow& row : FtpLogRows()) failures += row.icon == 3;
+    return failures;
+}
+
 class FtpTransfer : public test::FtpTest {
 protected:
     QString Local(const QString& name) { return privateDir + name; }
@@ -233,6 +239,10 @@ TEST_F(FtpTransfer, SessionDroppedMidTransferLeavesBothSidesAsTheyWere) {
 
     WriteFile(Local("a.txt"), "the local copy\r\n");
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    // Connecting again happens once; only the failure after it is reported.
+    EXPECT_EQ(FtpLogTexts().filter("; connecting again..").size(), 1) << FtpLogTexts().join("\n").toStdString();
+    EXPECT_TRUE(FtpLogTexts().contains("Connected again."));
+    EXPECT_EQ(FailureRows(), 1);
     EXPECT_EQ(FtpLogRows().back().icon, 3);
     EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't download accounts.txt. Reason: "))
         << FtpLogTexts().last().toStdString();
@@ -353,26 +363,11 @@ TEST_F(FtpTransfer, UnreachableServerFailsWithinTheTimeout) {
 namespace velkor {
 namespace {
 
-// A server that hangs up on a client idle for a second, with "421".
 class FtpTransferIdle : public FtpTransfer {
 protected:
-    test::FtpServerOptions ServerOptions() const override {
-        test::FtpServerOptions options;
-        options.idleTimeout = 1;
-        return options;
-    }
-    void WaitForTheServerToHangUp() {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 2500) QTest::qWait(50);
-    }
+    test::FtpServerOptions ServerOptions() const override { return test::HangingUpWhenIdle(); }
+    static void WaitForTheServerToHangUp() { QTest::qWait(2500); }
 };
-
-int FailureRows() {
-    int failures = 0;
-    for (const test::FtpLogRow& row : FtpLogRows()) failures += row.icon == 3;
-    return failures;
-}
 
 const QString kReconnecting =
     "The server closed the connection (421 Control connection timed out.); connecting again..";
@@ -401,24 +396,6 @@ TEST_F(FtpTransferIdle, AnUploadAfterTheServerHungUpConnectsAgainAndGoesOn) {
     EXPECT_EQ(FtpLogTexts().last(), "accounts.txt uploaded successfully.");
     EXPECT_EQ(FailureRows(), 0);
     ExpectNoPassword(server->Options().password);
-}
-
-// Connecting again happens once: a server that drops the session at every
-// transfer gets one failure line, the one after reconnecting.
-TEST_F(FtpTransfer, OnlyTheFailureAfterConnectingAgainIsReported) {
-    server->Stop();
-    test::FtpServerOptions options;
-    options.dropAfter = 20;
-    server = std::make_unique<test::FtpServer>(options);
-    ASSERT_TRUE(server->Start());
-    FtpSetLogin(server->HostPort(), options.user, options.password);
-
-    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
-    const QStringList texts = FtpLogTexts();
-    EXPECT_EQ(texts.filter("; connecting again..").size(), 1) << texts.join("\n").toStdString();
-    EXPECT_TRUE(texts.contains("Connected again."));
-    EXPECT_EQ(FailureRows(), 1);
-    EXPECT_TRUE(texts.last().startsWith("Couldn't download accounts.txt. Reason: "));
 }
 
 // A server that takes the connection and never says a word: the program

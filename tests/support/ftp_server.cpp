@@ -35,6 +35,12 @@ QByteArray SampleMonstersBytes() {
         "1113,DROPS,Drops,3,55,0,4,3\n");
 }
 
+FtpServerOptions HangingUpWhenIdle() {
+    FtpServerOptions options;
+    options.idleTimeout = 1;
+    return options;
+}
+
 FtpServer::FtpServer(FtpServerOptions options) : options_(std::move(options)) {}
 
 FtpServer::~FtpServer() { Stop(); }

@@ -25,6 +25,10 @@ struct FtpServerOptions {
     double idleTimeout = 0; // seconds without a command after which the server says 421 and hangs up
 };
 
+// A server that hangs up ("421") on a client idle for a second, as real
+// servers do after a few minutes.
+FtpServerOptions HangingUpWhenIdle();
+
 class FtpServer {
 public:
     explicit FtpServer(FtpServerOptions options = {});
