@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -515,12 +517,32 @@ void ListView::SetSorted(bool sorted) {
     emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool ListView::OnCheckBox(const QModelIndex& hit, const QPoint& at) const {
+    if (!checkboxes_ || !hit.isValid() || hit.column() != 0) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(hit);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(at);
+}
+
 void ListView::mousePressEvent(QMouseEvent* event) {
     Flush();
-    const QModelIndex hit = indexAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    const QModelIndex hit = indexAt(at);
+    const bool onCheckBox = OnCheckBox(hit, at);
     QPointer<ListView> self(this);
     QTreeView::mousePressEvent(event);
     if (!self) return;
+    if (onCheckBox && event->button() == Qt::LeftButton) {
+        // Qt leaves the selection alone for a press on a check box; the row
+        // clicked is the one every later action (delete, export) must see.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model_->index(hit.row(), 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        setAutoScroll(scroll);
+    }
     if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
 }
 

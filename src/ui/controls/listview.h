@@ -203,6 +203,8 @@ private:
     friend class ListItem;
     friend class ListViewModel;
     void RenumberFrom(int position) const;
+    // Whether a press at this point of the viewport is on the row's check box.
+    bool OnCheckBox(const QModelIndex& hit, const QPoint& at) const;
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ScheduleFlush();
     QModelIndex IndexOf(const ListItem* item, int column = 0) const;
