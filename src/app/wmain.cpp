@@ -17,6 +17,7 @@
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
+#include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
@@ -69,6 +70,7 @@ wMain* wMain::Instance() { return instance; }
 
 wMain::wMain(QWidget* parent) : QWidget(parent) {
     instance = this;
+    SetShowLoadingHandler([this](bool visible) { ShowLoading(visible); });
     setObjectName(QStringLiteral("wMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -140,7 +142,10 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 }
 
 wMain::~wMain() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        SetShowLoadingHandler({});
+    }
 }
 
 void wMain::InitialiseMainWindow() {
@@ -227,17 +232,6 @@ void wMain::UpdateStatusLine() {
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
 
-void ShowLoading(bool visible) {
-    if (wMain* window = wMain::Instance()) window->ShowLoading(visible);
-}
-
-QWidget* ShowModeless(QWidget* window) {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    return window;
-}
 
 bool AreServersRunning() {
     // All three are looked for, each by its full path.

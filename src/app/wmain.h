@@ -126,12 +126,6 @@ private:
     bool unloaded_ = false;
 };
 
-// Shows or hides the "... loading ..." label of the main window.
-void ShowLoading(bool visible);
-
-// Shows a modeless window, deleted when it closes, and returns it.
-QWidget* ShowModeless(QWidget* window);
-
 // True when at least one of the three Durnap servers runs.
 bool AreServersRunning();
 // The warning that changes made while the servers run are lost, unless the

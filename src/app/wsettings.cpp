@@ -1,6 +1,5 @@
 #include "app/wsettings.h"
 
-#include "app/wmain.h"
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/settings.h"
@@ -15,6 +14,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
 #include "ui/dialogs.h"
+#include "ui/loading.h"
 #include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"

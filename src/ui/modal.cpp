@@ -17,4 +17,12 @@ int ShowModal(QDialog& dialog) {
     return dialog.exec();
 }
 
+QWidget* ShowModeless(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
 } // namespace velkor

@@ -17,4 +17,7 @@ int ShowModal(QDialog& dialog);
 using ModalHook = std::function<std::optional<int>(QDialog& dialog)>;
 void SetModalHook(ModalHook hook);
 
+// Shows a modeless window, deleted when it closes, and returns it.
+QWidget* ShowModeless(QWidget* window);
+
 } // namespace velkor

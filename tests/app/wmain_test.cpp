@@ -1,4 +1,5 @@
 #include "app/wmain.h"
+#include "ui/loading.h"
 
 #include "app/startup.h"
 #include "core/ini.h"

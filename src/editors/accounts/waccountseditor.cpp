@@ -1,6 +1,5 @@
 #include "editors/accounts/waccountseditor.h"
 
-#include "app/wmain.h"
 #include "core/general.h"
 #include "core/numbers.h"
 #include "core/record.h"
@@ -20,6 +19,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
+#include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
