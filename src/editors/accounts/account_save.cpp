@@ -6,6 +6,9 @@
 #include "platform/safe_replace.h"
 #include "ui/controls/listview.h"
 
+#include <QFileInfo>
+
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -78,19 +81,47 @@ AccountsCommit CommitAccountFiles(const ListView& list, const AccountsCarry& car
                                   const QHash<QString, QString>& renumbering, const QString& accountsFile,
                                   const QString& playersFile) {
     AccountsCommit commit;
-    const std::optional<RenumberedPlayers> players = RenumberPlayers(renumbering, playersFile);
-    if (!players) {
-        commit.result = AccountsCommitResult::kPlayersUnreadable;
+    std::vector<std::unique_ptr<SafeFileWriter>> writers;
+    // players.txt streams from the old file into its replacement; it takes
+    // part in the change only when some character moved.
+    auto players = std::make_unique<SafeFileWriter>();
+    bool playersChanged = false;
+    if (!renumbering.isEmpty() && QFileInfo::exists(playersFile)) {
+        if (!players->Open(playersFile, QStringLiteral(".tmp"))) {
+            commit.result = AccountsCommitResult::kReplaceFailed;
+            commit.detail = players->Error();
+            return commit;
+        }
+        const std::optional<bool> moved = StreamRenumberedPlayers(renumbering, *players, playersFile);
+        if (!moved) {
+            commit.result = AccountsCommitResult::kPlayersUnreadable;
+            return commit;
+        }
+        playersChanged = *moved;
+        if (playersChanged) {
+            if (!players->Prepare()) {
+                commit.result = AccountsCommitResult::kReplaceFailed;
+                commit.detail = players->Error();
+                return commit;
+            }
+            writers.push_back(std::move(players));
+        } else {
+            players->Abort();
+        }
+    }
+    auto accounts = std::make_unique<SafeFileWriter>();
+    if (!accounts->Open(accountsFile, QStringLiteral(".tmp")) || !accounts->Write(AccountsFileBytes(list, carry)) ||
+        !accounts->Prepare()) {
+        commit.result = AccountsCommitResult::kReplaceFailed;
+        commit.detail = accounts->Error();
         return commit;
     }
-    std::vector<FileReplacement> files;
-    if (players->changed) files.push_back({playersFile, players->bytes});
-    files.push_back({accountsFile, AccountsFileBytes(list, carry)});
-    if (!SafeReplaceFiles(files, &commit.detail)) {
+    writers.push_back(std::move(accounts));
+    if (!ReplacePreparedFiles(writers, &commit.detail)) {
         commit.result = AccountsCommitResult::kReplaceFailed;
         return commit;
     }
-    commit.playersChanged = players->changed;
+    commit.playersChanged = playersChanged;
     return commit;
 }
 
