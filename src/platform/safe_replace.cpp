@@ -38,13 +38,6 @@ void SyncDirectoryOf(const QString& path) {
     }
 }
 
-// True while SafeReplaceFiles runs: its own record beside a target is no
-// interrupted change.
-bool& ReplaceInProgress() {
-    static bool value = false;
-    return value;
-}
-
 } // namespace
 
 SafeFileWriter::~SafeFileWriter() { Abort(); }
@@ -72,7 +65,7 @@ bool SafeFileWriter::Open(const QString& path, const QString& suffix, mode_t new
         mode = st.st_mode & 07777;
     }
     // A file of a change that a crash interrupted is put right before it is written again.
-    if (!ReplaceInProgress()) {
+    {
         const ReplaceRecovery earlier = RecoverInterruptedReplace({target_});
         if (earlier.action == ReplaceRecovery::Action::kFailed) return Fail(earlier.detail);
     }
@@ -422,49 +415,36 @@ ReplaceRecovery RecoverInterruptedReplace(const QStringList& paths) {
     return result;
 }
 
-bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error) {
+namespace {
+
+bool CommitPreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error, int step) {
     const auto fail = [&](const QString& what) {
         if (error) *error = what;
         return false;
     };
-    if (files.empty()) return true;
+    if (writers.empty()) return true;
 
-    QStringList targets;
-    for (const FileReplacement& file : files) targets.append(ResolveTarget(file.path));
-    const ReplaceRecovery earlier = RecoverInterruptedReplace(targets);
-    if (earlier.action == ReplaceRecovery::Action::kFailed) return fail(earlier.detail);
-
+    // Each writer's Open has finished or undone an earlier interrupted
+    // change of its file and refused a write-protected one.
     Record record;
     record.token = NewToken();
-    for (size_t i = 0; i < files.size(); ++i) {
+    for (const auto& writer : writers) {
         Entry entry;
-        entry.target = QFile::encodeName(targets[static_cast<qsizetype>(i)]);
-        entry.temp = entry.target + QFile::encodeName(files[i].suffix);
+        entry.target = QFile::encodeName(writer->TargetPath());
+        entry.temp = QFile::encodeName(writer->TemporaryPath());
         entry.record = entry.target + kRecordSuffix;
-        struct stat st {};
-        if (::stat(entry.target.constData(), &st) == 0) {
-            const QString name = QFile::decodeName(entry.target);
-            if (S_ISDIR(st.st_mode)) return fail(QStringLiteral("%1 is a directory").arg(name));
-            if (!(st.st_mode & S_IWUSR)) return fail(QStringLiteral("%1 is write-protected").arg(name));
-            entry.rollback = entry.target + kRollbackSuffix + record.token;
-        }
+        if (Exists(entry.target)) entry.rollback = entry.target + kRollbackSuffix + record.token;
         record.entries.push_back(entry);
     }
 
-    ReplaceInProgress() = true;
-    struct ReplacingEnd {
-        ~ReplacingEnd() { ReplaceInProgress() = false; }
-    } replacingEnd;
-    int step = 0;
     // Until the change is decided, giving up removes what it made.
     size_t recordsMade = 0;
-    std::vector<std::unique_ptr<SafeFileWriter>> writers;
     const auto giveUp = [&](const QString& what) {
-        for (auto& writer : writers) writer->Abort();
-        Record made = record;
-        made.entries.resize(recordsMade);
+        for (const auto& writer : writers) writer->Abort();
         for (const Entry& entry : record.entries)
             if (!entry.rollback.isEmpty()) ::unlink(entry.rollback.constData());
+        Record made = record;
+        made.entries.resize(recordsMade);
         RemoveChangeFiles(made, false);
         return fail(what);
     };
@@ -478,16 +458,6 @@ bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error)
         ++recordsMade;
     }
     SyncDirectories(record.entries);
-
-    for (const FileReplacement& file : files) {
-        auto writer = std::make_unique<SafeFileWriter>();
-        Step(&step);
-        const bool opened = writer->Open(file.path, file.suffix, file.newFileMode);
-        writers.push_back(std::move(writer));
-        if (!opened || !writers.back()->Write(file.content)) return giveUp(writers.back()->Error());
-        Step(&step);
-        if (!writers.back()->Prepare()) return giveUp(writers.back()->Error());
-    }
 
     // A hard link keeps each old file reachable until every rename is done.
     // link() never replaces a name, and the token makes the name the change's own.
@@ -508,20 +478,18 @@ bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error)
     if (!AppendToRecord(record.entries.front().record, kCommitLine))
         return giveUp(QStringLiteral("cannot write %1").arg(QFile::decodeName(record.entries.front().record)));
 
-    // From here a writer must not remove its temporary file on its own: the
-    // record now says those files are to be put in place.
+    // From here a temporary file goes only with the record saying "undo"
+    // first, so that a crash now cannot finish the change half-way.
     const auto undo = [&](const QString& what) {
-        // The record says "undo" before any temporary file goes, so that a
-        // crash now cannot finish the change half-way.
         QString detail;
         const bool undone = Undo(record, &detail) != ReplaceRecovery::Action::kFailed;
-        for (auto& writer : writers) writer->Abort();
+        for (const auto& writer : writers) writer->Abort();
         return fail(undone ? what : what + QStringLiteral("; ") + detail);
     };
     try {
-        for (size_t i = 0; i < writers.size(); ++i) {
+        for (const auto& writer : writers) {
             Step(&step);
-            if (!writers[i]->Finish()) return undo(writers[i]->Error());
+            if (!writer->Finish()) return undo(writer->Error());
         }
     } catch (...) {
         undo(QString());
@@ -530,6 +498,29 @@ bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error)
     Step(&step);
     RemoveChangeFiles(record, false);
     return true;
+}
+
+} // namespace
+
+bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error) {
+    int step = 0;
+    std::vector<std::unique_ptr<SafeFileWriter>> writers;
+    for (const FileReplacement& file : files) {
+        auto writer = std::make_unique<SafeFileWriter>();
+        Step(&step);
+        const bool opened = writer->Open(file.path, file.suffix, file.newFileMode) && writer->Write(file.content);
+        if (opened) Step(&step);
+        if (!opened || !writer->Prepare()) {
+            if (error) *error = writer->Error();
+            return false;
+        }
+        writers.push_back(std::move(writer));
+    }
+    return CommitPreparedFiles(writers, error, step);
+}
+
+bool ReplacePreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error) {
+    return CommitPreparedFiles(writers, error, 0);
 }
 
 } // namespace velkor

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -77,15 +78,18 @@ struct FileReplacement {
 };
 
 // Replaces several files as one change, also across a crash, a kill or a
-// power cut. A commit record ("<file>.velkor-commit", beside every file) is
-// written and synced first; then the new files, and a link to each old one
-// under a name of this change's own ("<file>.velkor-old-<token>"). A line
-// added to the first record marks the change as decided; then the files are
-// renamed into place and the links and records removed. When a rename fails
-// the files already replaced get their old content back; after a crash
-// RecoverInterruptedReplace finishes or undoes the change, so either all
-// files change or none does.
+// power cut. The new files are written and synced first. Then a commit
+// record ("<file>.velkor-commit", beside every file) is written and synced,
+// and a link to each old file made under a name of this change's own
+// ("<file>.velkor-old-<token>"). A line added to the first record marks the
+// change as decided; then the files are renamed into place and the links
+// and records removed. When a rename fails the files already replaced get
+// their old content back; after a crash RecoverInterruptedReplace finishes
+// or undoes the change, so either all files change or none does.
 bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error = nullptr);
+// The same for files whose writers were written and prepared by the caller
+// (a file too large to hold in memory is streamed into its writer).
+bool ReplacePreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error = nullptr);
 
 // What RecoverInterruptedReplace did.
 struct ReplaceRecovery {

@@ -189,6 +189,16 @@ TEST(SafeReplaceCommit, KilledAtEveryStepTheLoadFindsOnePairAndNoLeftovers) {
         }
         EXPECT_NE(recovery.action, ReplaceRecovery::Action::kFailed) << recovery.detail.toStdString();
         ExpectAdministratorCopiesKept(dir);
+        if (recovery.action == ReplaceRecovery::Action::kNone) {
+            // Killed while the new files were still being written, before
+            // the change had a record: only the files' own ".tmp" names
+            // can be left, and the next save takes them over.
+            QStringList names = Names(dir);
+            names.removeAll("accounts.txt.tmp");
+            names.removeAll("players.txt.tmp");
+            EXPECT_EQ(names, kOnlyTheirFiles);
+            ASSERT_TRUE(Save(dir));
+        }
         EXPECT_EQ(Names(dir), kOnlyTheirFiles);
         // A second load finds nothing more to do.
         EXPECT_EQ(RecoverInterruptedReplace({dir + "/players.txt"}).action, ReplaceRecovery::Action::kNone);
