@@ -6,6 +6,7 @@
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
 #include "support/test_env.h"
+#include "ui/msgbox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
     velkor::test::InstallSafeDesktop();
+    velkor::InstallMessageBoxSink();
     return RUN_ALL_TESTS();
 }
