@@ -32,9 +32,7 @@ wSlider::wSlider(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wSlider"));
     // A fixed dialog border without a caption: a raised panel of its own.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(WindowFont());
     setFixedSize(Twips(kWidthTwips), Twips(kHeightTwips));
     auto* border = new QFrame(this);
     border->setFrameShape(QFrame::Panel);
