@@ -34,6 +34,17 @@ QelTextBoxXP* CentredBox(QWidget* parent, const QString& name) {
 
 } // namespace
 
+void ResetEquipmentEditorGlobals() {
+    EquipmentEditorMode = 0;
+    EquipmentEditorNotWeapon = 0;
+    CurrentItemList = nullptr;
+    EquipmentEditorAccepted = false;
+    EquipmentEditorItemID = 0;
+    EquipmentEditorName.clear();
+    EquipmentEditorQuantity = 0;
+    EquipmentEditorRefine.clear();
+}
+
 wEquipmentEditor::wEquipmentEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wEquipmentEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Player's Equipment Editor"));

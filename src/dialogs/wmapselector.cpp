@@ -53,6 +53,15 @@ QString PreviewFile(const QString& mapName) {
 
 } // namespace
 
+void ResetMapSelectorGlobals() {
+    MapSelectorAccepted = false;
+    MapSelectorMap.clear();
+    MapSelectorX = 0;
+    MapSelectorY = 0;
+    MapSelectorMarkerX = 0;
+    MapSelectorMarkerY = 0;
+}
+
 // ---- the map list ----
 
 void LoadMapsIntoListView(ListView* list) {

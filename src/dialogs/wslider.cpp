@@ -4,6 +4,7 @@
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/slider.h"
+#include "ui/controls/text_box.h"
 #include "ui/modal.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
@@ -27,6 +28,16 @@ QRect ScreenGeometry() {
 }
 
 } // namespace
+
+void ResetSliderGlobals() {
+    SliderMin.clear();
+    SliderStep = 0;
+    SliderValue.clear();
+    SliderLeft = 0;
+    SliderTop = 0;
+    SliderTarget = nullptr;
+    SliderAccepted = false;
+}
 
 wSlider::wSlider(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wSlider"));

@@ -48,16 +48,11 @@ protected:
                         "badsize.gat\tabc\t100\r\nlast.gat\t 64 \t64\r\n");
         for (const char* name : {"wide", "half", "unknown", "badsize", "last"})
             test::WriteFile(MapsDirectory + name + ".gif", PlainPreview());
-        MapInfoCount = 0;
         LoadMapInfo();
         MapSelectorAccepted = true; // left from an earlier showing
         MapSelectorMap = "wide.gat";
         MapSelectorX = 150;
         MapSelectorY = 100;
-    }
-    void TearDown() override {
-        MapInfoCount = 0;
-        ProgramTest::TearDown();
     }
 
     std::unique_ptr<wMapSelector> Open() {
