@@ -1,5 +1,6 @@
 #include "app/wmain.h"
 
+#include "app/startup.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
 #include "core/error_report.h"
@@ -142,6 +143,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 }
 
 wMain::~wMain() {
+    // Deleted without a close, it is unloaded all the same.
+    ShutDownMainWindow();
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
@@ -231,7 +234,6 @@ void wMain::UpdateStatusLine() {
     labStatus->setVisible(!loading_ && !hint_.isEmpty());
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
-
 
 bool AreServersRunning() {
     // All three are looked for, each by its full path.
@@ -516,6 +518,8 @@ void wMain::ShutDownMainWindow() {
     if (ServerLogLoaded) UnloadServerLogsWindow();
     DeleteTempFiles();
     RemoveTrayIcon(imgSystray, this);
+    // Hidden in the tray, the window's close ends no visible window: the rule is asked here.
+    QuitIfNoWindowLeft();
 }
 
 void wMain::closeEvent(QCloseEvent* event) {

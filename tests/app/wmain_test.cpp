@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,66 @@ TEST_F(MainWindowTest, UnloadMarksQuittingAndDeletesTheTemporaryFiles) {
     EXPECT_TRUE(QuittingFlag);
     EXPECT_FALSE(QFileInfo::exists(TempFile1));
     EXPECT_FALSE(QFileInfo::exists(TempFile2));
+}
+
+// The quit rule, with the window on screen and hidden in the tray.
+TEST_F(MainWindowTest, EveryWayOfQuittingEndsTheProgram) {
+    MarkFirstRunDone();
+    test::ScriptedMsgBoxes boxes;
+    int quits = 0;
+    SetQuitAction([&quits] { ++quits; });
+    InstallQuitRule();
+    HideToSystray = true;
+    TrayIcon::SetAvailabilityOverride(1);
+    struct Route {
+        const char* name;
+        bool inTray;
+        void (*quit)(wMain*);
+    };
+    const Route routes[] = {
+        {"tray Quit, hidden in the tray", true, [](wMain* w) { w->mQUIT->trigger(); }},
+        {"tray Quit, on screen", false, [](wMain* w) { w->mQUIT->trigger(); }},
+        {"close box", false, [](wMain* w) { w->windowHandle()->close(); }},
+        {"Alt+F4 while hidden (the window system's close)", true, [](wMain* w) { w->close(); }},
+        {"unload", false, [](wMain* w) { delete w; }},
+    };
+    for (const Route& route : routes) {
+        QuittingFlag = false;
+        quits = 0;
+        wMain* window = Load();
+        if (route.inTray) {
+            window->setWindowState(Qt::WindowMinimized);
+            QApplication::processEvents();
+            ASSERT_FALSE(window->isVisible()) << route.name;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(quits, 0) << route.name;
+        route.quit(window);
+        QApplication::processEvents();
+        EXPECT_EQ(quits, 1) << route.name;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetQuitAction([] {});
+}
+
+TEST_F(MainWindowTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
+    MarkFirstRunDone();
+    test::ScriptedMsgBoxes boxes;
+    int quits = 0;
+    SetQuitAction([&quits] { ++quits; });
+    InstallQuitRule();
+    wMain* window = Load();
+    auto* tool = new QWidget;
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->show();
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(QuittingFlag);
+    EXPECT_EQ(quits, 0);
+    tool->close();
+    QApplication::processEvents();
+    EXPECT_EQ(quits, 1);
+    SetQuitAction([] {});
 }
 
 TEST_F(MainWindowTest, MissingMapTableIsReportedAndTheWindowStillShows) {

@@ -25,5 +25,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
     velkor::test::InstallSafeDesktop();
+    // A closed main window never ends the test program; the quit rule's tests set their own action.
+    velkor::SetQuitAction([] {});
     return RUN_ALL_TESTS();
 }
