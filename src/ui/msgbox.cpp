@@ -129,7 +129,8 @@ QPushButton* wMsgBoxEx::AddButton(QFrame* frame, const QString& name, const QStr
                                   int code) {
     auto* button = new QPushButton(caption, frame);
     button->setObjectName(name);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     // The buttons sit on a strip placed 525,150 inside the frame.
     button->setGeometry(Twips(525 + left), Twips(150 + top), Twips(1770), Twips(330));
     connect(button, &QPushButton::clicked, this, [this, code] { Answer(code); });
@@ -164,6 +165,8 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
             break;
     }
     for (int i = 0; i < 4; ++i) fraContainer[i]->setVisible(i == frame);
+    // Enter with the focus elsewhere in the box (the text) presses the set's first button.
+    defaultButton_->setDefault(true);
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     const int w = width();

@@ -100,6 +100,40 @@ TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
     }
 }
 
+TEST_F(MsgBoxTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        int set;
+        const char* focus; // null: the focus stays where the box put it
+        int key;
+        int code;
+    };
+    const Case cases[] = {
+        {0, nullptr, Qt::Key_Return, kResultOkay},      {3, nullptr, Qt::Key_Return, kResultYes},
+        {3, nullptr, Qt::Key_Enter, kResultYes},        {3, "cmdNo", Qt::Key_Return, kResultNo},
+        {1, "Command2", Qt::Key_Return, kResultCancel}, {2, nullptr, Qt::Key_Enter, kResultRetry},
+        {3, "cmdNo", Qt::Key_Space, kResultNo},
+    };
+    for (const Case& c : cases) {
+        const int result = RunBox({"text", 1, c.set, "Title", 0, 0, false, false}, [&](wMsgBoxEx& box) {
+            QWidget* target = c.focus ? box.findChild<QPushButton*>(c.focus) : box.focusWidget();
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(c.key));
+            // A key that pressed nothing leaves the box open: close it.
+            if (box.isVisible()) box.close();
+        });
+        EXPECT_EQ(result, c.code) << c.set << " " << (c.focus ? c.focus : "") << " " << c.key;
+    }
+    // With the focus in the text, Enter presses the set's first button.
+    const int fromText = RunBox({"text", 1, kButtonsYesNo, "Title", 0, 0, false, false}, [](wMsgBoxEx& box) {
+        QPlainTextEdit* area = box.txtText[box.TextArea()];
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_Return);
+        if (box.isVisible()) box.close();
+    });
+    EXPECT_EQ(fromText, kResultYes);
+}
+
 TEST_F(MsgBoxTest, Positions) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     wMsgBoxEx probe;
