@@ -22,6 +22,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
+#include "ui/screen_place.h"
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
@@ -78,6 +79,7 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(3870), Twips(3855));
+    CentreOnScreen(this);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);

@@ -16,6 +16,7 @@
 #include "ui/dialogs.h"
 #include "ui/loading.h"
 #include "ui/msgbox.h"
+#include "ui/screen_place.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 
@@ -23,11 +24,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <tuple>
 
@@ -235,8 +234,7 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     picHeader = new QLabel(this);
     picHeader->setObjectName(QStringLiteral("picHeader"));

@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -54,6 +56,17 @@ TEST_F(MainWindowTest, LoadSetsCaptionStampAndCounter) {
     window->close();
     Load()->close();
     EXPECT_EQ(ReadINI("Statistics", "Velkor Launch Total", "", IniFile), "2");
+}
+
+TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
+    MarkFirstRunDone();
+    test::ScriptedMsgBoxes boxes;
+    wMain* window = Load();
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the few pixels of a frame the window manager adds.
+    const QPoint off = window->frameGeometry().center() - centre;
+    EXPECT_LE(std::abs(off.x()), 3) << window->frameGeometry().x();
+    EXPECT_LE(std::abs(off.y()), 3) << window->frameGeometry().y();
 }
 
 TEST_F(MainWindowTest, CounterThatIsNoNumberRestartsAtOne) {

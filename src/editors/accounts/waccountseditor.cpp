@@ -22,6 +22,7 @@
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
+#include "ui/screen_place.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -172,6 +173,7 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     setFont(font);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
+    CentreOnScreen(this);
 
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
