@@ -96,6 +96,7 @@ void LoadProgramFonts() {
 
 bool Main() {
     LoadProgramFonts();
+    InstallMessageBoxSink();
     if (PreviousInstanceRunning()) {
         const int answer = MsgBoxEx(
             QStringLiteral("Velkor is already running. Are you sure you want to start another copy of it?"),

@@ -1,7 +1,7 @@
 #include "core/error_report.h"
 
+#include "core/messages.h"
 #include "core/settings.h"
-#include "ui/msgbox.h"
 
 namespace velkor {
 
@@ -16,8 +16,8 @@ QString BuildErrorReport(const QString& message, const QString& file, const QStr
 
 void ReportError(const QString& message, const QString& file, const QString& routine, const QString& source,
                  const QString& extra, const ErrorInfo& error) {
-    MsgBoxEx(BuildErrorReport(message, file, routine, extra, error), kIconWarning, kButtonsOkay,
-             QStringLiteral("Unknown Error.."), 0, 0, true, true);
+    ReportMessage(BuildErrorReport(message, file, routine, extra, error), kIconWarning,
+                  QStringLiteral("Unknown Error.."), 0, 0, true, true);
 }
 
 } // namespace velkor

@@ -3,11 +3,11 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/general.h"
+#include "core/messages.h"
 #include "data/character_lines.h"
 #include "data/file_conventions.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
-#include "ui/msgbox.h"
 
 #include <QFileInfo>
 
@@ -41,10 +41,9 @@ void ReportUpdateError(const QString& path, const ErrorInfo& error) {
 }
 
 void ShowDeleteError(const ErrorInfo& error) {
-    MsgBoxEx(ProgramName + QStringLiteral(" was unable to modify the player database! Due to this error, your previous "
-                                          "players.txt database file has been restored."),
-             kIconError, kButtonsOkay, QStringLiteral("DeleteAccountFromPlayers() Error: ") + error.description, 0, 0,
-             false, false);
+    ReportMessage(ProgramName + QStringLiteral(" was unable to modify the player database! Due to this error, your "
+                                               "previous players.txt database file has been restored."),
+                  kIconError, QStringLiteral("DeleteAccountFromPlayers() Error: ") + error.description);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "core/settings.h"
 #include "platform/safe_replace.h"
-#include "remote/wftplog.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -617,9 +616,18 @@ void FtpUpdateLastError() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+FtpLogSink& LogSink() {
+    static FtpLogSink sink;
+    return sink;
+}
+} // namespace
+
+void SetFtpLogSink(FtpLogSink sink) { LogSink() = std::move(sink); }
+
 void FtpLogEvent(int icon, const QString& text) {
-    if (!FtpLogLoaded) return;
-    AddFtpLogRow(icon, text);
+    if (!FtpLogLoaded || !LogSink()) return;
+    LogSink()(icon, text);
 }
 
 FtpExclusiveUse::FtpExclusiveUse() {

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 
 namespace velkor {
@@ -68,8 +70,13 @@ bool FtpUploadFile(const QString& localPath, const QString& remoteName);
 // Sets FtpLastError from the outcome of the last call.
 void FtpUpdateLastError();
 
-// One line in the FTP Log window (icon 1 to 4); nothing when it is not loaded.
+// One line in the FTP Log (icon 1 to 4), handed to the log's sink; nothing
+// while the log window is not loaded (no sink is set).
 void FtpLogEvent(int icon, const QString& text);
+
+// The FTP Log window sets this when it loads and clears it when it unloads.
+using FtpLogSink = std::function<void(int icon, const QString& text)>;
+void SetFtpLogSink(FtpLogSink sink);
 
 // Claims the connection for one whole transfer or login test. While it is
 // held, a second claim fails: pending window events run during the log

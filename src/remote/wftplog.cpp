@@ -1,5 +1,7 @@
 #include "remote/wftplog.h"
 
+#include "net/ftp_client.h"
+
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
@@ -78,6 +80,7 @@ void wFTPLog::Form_Load() {
     Loaded() = this;
     unloaded_ = false;
     FtpLogLoaded = true;
+    SetFtpLogSink([](int icon, const QString& text) { AddFtpLogRow(icon, text); });
     bool stored = false;
     const int left = ReadMetric(QStringLiteral("wFTPLog X"), x() * 15, &stored);
     if (stored) move(Twips(left), y());
@@ -102,6 +105,7 @@ void wFTPLog::Form_Unload() {
     unloaded_ = true;
     if (Loaded() == this) Loaded() = nullptr;
     FtpLogLoaded = false;
+    SetFtpLogSink({});
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     WriteINI(kMetrics, QStringLiteral("wFTPLog X"), QString::number(x() * 15), IniFile);
     WriteINI(kMetrics, QStringLiteral("wFTPLog Y"), QString::number(y() * 15), IniFile);

@@ -282,4 +282,11 @@ int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& ti
     return MsgBoxResultCode;
 }
 
+void InstallMessageBoxSink() {
+    SetMessageSink([](const MessageReport& report) {
+        MsgBoxEx(report.text, report.icon, kButtonsOkay, report.title, report.autoCloseSeconds, report.position,
+                 report.onTop, report.scrolling);
+    });
+}
+
 } // namespace velkor

@@ -2,6 +2,8 @@
 // The program's own message box. Each call builds its own box, so a box
 // raised by a timer while another is open works too.
 
+#include "core/messages.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -15,10 +17,6 @@ class QPushButton;
 class QTimer;
 
 namespace velkor {
-
-enum MsgBoxIcon { kIconInformation = 0, kIconQuestion = 1, kIconWarning = 2, kIconError = 3 };
-enum MsgBoxButtons { kButtonsOkay = 0, kButtonsOkayCancel = 1, kButtonsRetryCancel = 2, kButtonsYesNo = 3 };
-enum MsgBoxResult { kResultOkay = 0, kResultCancel = 1, kResultYes = 2, kResultNo = 3, kResultRetry = 4 };
 
 // The code of the last answer given.
 inline int MsgBoxResultCode = 0;
@@ -91,6 +89,10 @@ int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& ti
                    bool onTop, bool scrolling);
 
 bool SetWindowTopmost(QWidget* window, bool onTop);
+
+// Sends the reports made below the windows (ReportError, ReportMessage) to
+// MsgBoxEx as Okay-only boxes. The program and the window tests install it.
+void InstallMessageBoxSink();
 
 // Tests see every box before it would show; an answer returned here closes
 // it at once with that code, std::nullopt shows the real box.

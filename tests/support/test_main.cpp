@@ -6,6 +6,7 @@
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
 #include "support/test_env.h"
+#include "ui/msgbox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
     velkor::test::InstallSafeDesktop();
+    velkor::InstallMessageBoxSink();
     // A closed main window never ends the test program; the quit rule's tests set their own action.
     velkor::SetQuitAction([] {});
     return RUN_ALL_TESTS();
