@@ -5,9 +5,13 @@
 
 #include "editors/account_editor_fixture.h"
 #include "support/scripted_boxes.h"
+#include "ui/controls/toolbar.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 
 namespace velkor {
 namespace {
@@ -30,6 +34,68 @@ TEST_F(AccountEditorWindowTest, OpensCentredOnTheScreenNotOnItsOwner) {
     const QPoint off = editor.frameGeometry().center() - centre;
     EXPECT_LE(std::abs(off.x()), 3) << editor.frameGeometry().x();
     EXPECT_LE(std::abs(off.y()), 3) << editor.frameGeometry().y();
+}
+
+// True when the text, wrapped at word boundaries as the label wraps it, fits inside the label.
+::testing::AssertionResult FitsWrapped(const QLabel* label, const QString& text) {
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap | label->alignment(), text);
+    if (label->wordWrap() && needed.width() <= room.width() && needed.height() <= room.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed.width() << "x"
+                                         << needed.height() << " in " << room.width() << "x" << room.height()
+                                         << (label->wordWrap() ? "" : " (no wrap)");
+}
+
+TEST_F(AccountEditorWindowTest, TheStatusLineShowsItsLongerMessagesWhole) {
+    Open(kServerLine + "2\tann\tpw\t-\tF\t1\r\n");
+    const QString texts[] = {
+        "Invalid ID entered. ID 2147483647 is already used by another account.",
+        "Nothing was saved: neither accounts.txt nor players.txt has been changed..",
+        "No account to delete is selected (the first account cannot be deleted)..",
+        "No account was deleted: players.txt could not be changed..",
+        "Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user names and "
+        "passwords; they were left out..",
+        "Account #100,000 (ID: 2147483647) selected..",
+        "Invalid ID entered. Must be below 2147483648.",
+    };
+    for (const QString& text : texts) {
+        window->SetAccountEditorStatus(text);
+        EXPECT_EQ(window->labStatus->text(), text);
+        EXPECT_EQ(window->labStatus->toolTip(), text);
+        EXPECT_TRUE(FitsWrapped(window->labStatus, text));
+    }
+}
+
+TEST_F(AccountEditorWindowTest, PruningCaptionsAreReadable) {
+    Open(kServerLine + "2\tann\tpw\t-\tF\t1\r\n");
+    QWidget* page = window->fraContainer[1];
+    for (QRadioButton* option : window->optSelectAccounts) {
+        // The caption wraps in the room beside the button's circle.
+        QStyleOptionButton look;
+        look.initFrom(option);
+        look.text = option->text();
+        const QRect room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &look, option);
+        const QRect needed = option->fontMetrics().boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, option->text());
+        EXPECT_LE(needed.width(), room.width()) << option->text().toStdString();
+        EXPECT_LE(needed.height(), room.height()) << option->text().toStdString();
+        EXPECT_LE(option->geometry().right(), page->width());
+    }
+    // Captions and the value box do not overlap.
+    for (size_t i = 1; i < window->optSelectAccounts.size(); ++i)
+        EXPECT_LE(window->optSelectAccounts[i - 1]->geometry().bottom(), window->optSelectAccounts[i]->y());
+    EXPECT_LE(window->optSelectAccounts.back()->geometry().bottom(), window->txtValue->y());
+    // The second line takes the click too.
+    Click(window->optSelectAccounts[2]);
+    QTest::mouseClick(window->optSelectAccounts[1], Qt::LeftButton, {},
+                      QPoint(window->optSelectAccounts[1]->width() / 2, window->optSelectAccounts[1]->height() - 2));
+    EXPECT_TRUE(window->optSelectAccounts[1]->isChecked());
+
+    // The page as it shows, for a person to look at.
+    if (const QByteArray shots = qgetenv("VELKOR_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        window->ShowAccountEditorPage(window->tbrSections->Button(QStringLiteral("_pruning")));
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/account-editor-pruning.png")));
+    }
 }
 
 } // namespace

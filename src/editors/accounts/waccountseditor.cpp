@@ -206,7 +206,10 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
 
     HRule[1]->setGeometry(0, Twips(5535), width(), Twips(60));
     labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
+    // Up to three lines beside the buttons, so that the longer messages wrap rather than end mid-word.
+    labStatus->setGeometry(Twips(90), Twips(5610), Twips(3600), Twips(645));
+    labStatus->setWordWrap(true);
+    labStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     labStatus->setText(QStringLiteral("Waiting .."));
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
