@@ -260,6 +260,8 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     tvwSections = new TreeView(this);
     tvwSections->setObjectName(QStringLiteral("tvwSections"));
     tvwSections->setGeometry(TwipsRect(90, 1020, 1680, 4050));
+    // The pages have no children: without the room for expand arrows their names fit.
+    tvwSections->setRootIsDecorated(false);
     connect(tvwSections, &TreeView::NodeClick, this, &wSettings::ShowSettingsPage);
 
     cmdSaveChanges = Button(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
