@@ -12,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,14 +52,38 @@ TEST_F(MsgBoxTest, TextAreaChoice) {
         bool scrolling;
         int area;
     };
-    const Case cases[] = {{0, false, 1}, {7, false, 1}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
+    // Seven breaks are eight lines, more than the plain area shows: they scroll too.
+    const Case cases[] = {{0, false, 1}, {2, false, 1}, {7, false, 0}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
     for (const Case& c : cases) {
         wMsgBoxEx box;
-        box.Setup({QString(c.bars, '|'), 0, 0, "t", 0, 0, false, c.scrolling});
+        QStringList lines;
+        for (int i = 0; i <= c.bars; ++i) lines << QString("Line %1").arg(i);
+        box.Setup({lines.join('|'), 0, 0, "t", 0, 0, false, c.scrolling});
         EXPECT_EQ(box.TextArea(), c.area) << c.bars << " " << c.scrolling;
         EXPECT_TRUE(box.txtText[c.area]->isVisibleTo(&box));
         EXPECT_FALSE(box.txtText[1 - c.area]->isVisibleTo(&box));
     }
+}
+
+TEST_F(MsgBoxTest, AWrappedTextThatDoesNotFitScrolls) {
+    const QString text =
+        "There was an error while saving your Accounts.txt and Players.txt files! Neither file has been changed, "
+        "and your changes are still here in the Account Editor.||The returned error was: the new copy of "
+        "/srv/durnap/server-files/save/accounts.txt could not take the place of the old one, because the "
+        "directory /srv/durnap/server-files/save does not let this user replace files in it (the administrator "
+        "may have made it read-only on purpose): Permission denied";
+    wMsgBoxEx box;
+    box.Setup({text, 2, 0, "t", 0, 0, false, false});
+    EXPECT_EQ(box.TextArea(), 0);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QPlainTextEdit* area = box.txtText[0];
+    // The whole text can be scrolled to: the reason at its end is there.
+    EXPECT_TRUE(area->toPlainText().endsWith("Permission denied"));
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect last = area->cursorRect(QTextCursor(area->document()->lastBlock()));
+    EXPECT_TRUE(area->viewport()->rect().contains(last)) << last.y();
 }
 
 TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
