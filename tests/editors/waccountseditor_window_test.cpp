@@ -98,5 +98,50 @@ TEST_F(AccountEditorWindowTest, PruningCaptionsAreReadable) {
     }
 }
 
+TEST_F(AccountEditorWindowTest, AGMChangeOfTheIdShowsInTheStatusLine) {
+    Open(kServerLine + "5\tann\tpw\t-\tF\t1\r\n");
+    ClickRow(2);
+    EXPECT_EQ(Status(), "Account #2 (ID: 5) selected..");
+    ClickCheck(window->chkGM);
+    ASSERT_EQ(Row(2)->Text(), "100001");
+    EXPECT_EQ(Status(), "Account #2 (ID: 100001) selected..");
+    ClickCheck(window->chkGMSprite);
+    ASSERT_EQ(Row(2)->Text(), "100004");
+    EXPECT_EQ(Status(), "Account #2 (ID: 100004) selected..");
+    ClickCheck(window->chkGMSprite);
+    EXPECT_EQ(Status(), "Account #2 (ID: 100001) selected..");
+    ClickCheck(window->chkGM);
+    EXPECT_EQ(Status(), "Account #2 (ID: 2) selected..");
+}
+
+TEST_F(AccountEditorWindowTest, APruningScanShowsItsFirstMatchAndEmptiesTheBoxesItLeftOut) {
+    QByteArray accounts = kServerLine;
+    for (int id = 2; id <= 300; ++id)
+        accounts += QByteArray::number(id) + "\tuser" + QByteArray::number(id) + "\tpw\t" +
+                    (id == 250 ? QByteArray("-") : QByteArray("2026-01-02 10:00:00")) + "\tM\t1\r\n";
+    Open(accounts);
+    ASSERT_EQ(window->txtUsername->Text(), "user2");
+    window->ShowAccountEditorPage(window->tbrSections->Button(QStringLiteral("_pruning")));
+    Click(window->optSelectAccounts[0]);
+    Click(window->cmdDoIt);
+    ASSERT_EQ(Status(), "1 account matched and was selected.");
+    ListView* list = window->lvwAccounts;
+    QCoreApplication::processEvents();
+    const QRect match = list->visualRect(list->model()->index(249, 0));
+    EXPECT_TRUE(list->viewport()->rect().intersects(match)) << match.y();
+    // The boxes no longer show the account that was on show before the scan.
+    EXPECT_EQ(window->ShownRow(), nullptr);
+    EXPECT_EQ(window->txtUsername->Text(), "");
+    EXPECT_EQ(window->txtPassword->Text(), "");
+    EXPECT_EQ(window->chkGM->Value(), 0);
+    for (QWidget* control : EditControls()) EXPECT_FALSE(control->isEnabled());
+    // Emptying them stored nothing.
+    EXPECT_EQ(Field(2, "USERNAME"), "user2");
+    EXPECT_EQ(Field(2, "PASSWORD"), "pw");
+    // A click shows a row again.
+    ClickRow(250);
+    EXPECT_EQ(window->txtUsername->Text(), "user250");
+}
+
 } // namespace
 } // namespace velkor

@@ -401,6 +401,15 @@ void wAccountsEditor::SetAccountControlsEnabled(bool enabled) {
 
 void wAccountsEditor::ForgetShownRow() {
     shown_ = nullptr;
+    // Emptied, so that the disabled boxes do not go on showing the account they no longer edit.
+    const bool loading = LoadingControls;
+    LoadingControls = true;
+    txtUsername->SetText(QString());
+    txtPassword->SetText(QString());
+    cboGender->setCurrentIndex(-1);
+    chkGM->SetValue(0);
+    chkGMSprite->SetValue(0);
+    LoadingControls = loading;
     txtUsername->SetEnabled(false);
     txtPassword->SetEnabled(false);
     cboGender->setEnabled(false);
@@ -408,13 +417,17 @@ void wAccountsEditor::ForgetShownRow() {
     chkGMSprite->SetEnabled(false);
 }
 
+void wAccountsEditor::ShowSelectedStatus(const ListItem* row) {
+    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
+                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+}
+
 void wAccountsEditor::lvwAccounts_ItemClick(ListItem* row) {
     if (busy_ || !row) return;
     shown_ = row;
     LoadingControls = true;
     SetAccountControlsEnabled(true);
-    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
-                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+    ShowSelectedStatus(row);
     const QString gender = Field(row, kGender);
     cboGender->setCurrentIndex(gender == u"M" ? 1 : gender == u"F" ? 2 : 0);
     txtUsername->SetText(Field(row, kUsername));
@@ -565,12 +578,15 @@ void wAccountsEditor::ToggleGMAccount() {
         chkGMSprite->SetEnabled(false);
     }
     SetRowID(shown_, QString::number(id));
+    // The status names the ID the row has now.
+    ShowSelectedStatus(shown_);
 }
 
 void wAccountsEditor::ToggleGMSprite() {
     if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
     if (chkGMSprite->Value() == 1) {
         SetRowID(shown_, QString::number(GetFreeGMNoSpriteAccountID()));
+        ShowSelectedStatus(shown_);
         return;
     }
     const std::int32_t id = GetFreeGMAccountID();
@@ -583,6 +599,7 @@ void wAccountsEditor::ToggleGMSprite() {
         return;
     }
     SetRowID(shown_, QString::number(id));
+    ShowSelectedStatus(shown_);
 }
 
 // ---- Edit Account ID ----

@@ -173,6 +173,8 @@ void wAccountsEditor::SelectPruneMatches() {
     if (shown_ && !shown_->Selected()) ForgetShownRow();
     SetAccountEditorStatus(PruneMatchStatus(count));
     ShowAccountEditorPage(tbrSections->Button(QStringLiteral("_accounts")));
+    // The first match is brought into view.
+    if (!matches.empty()) lvwAccounts->Item(matches.front())->EnsureVisible();
     if (lvwAccounts->isEnabled()) lvwAccounts->setFocus();
 }
 
