@@ -7,8 +7,10 @@
 #include "support/scripted_boxes.h"
 #include "ui/controls/toolbar.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -141,6 +143,24 @@ TEST_F(AccountEditorWindowTest, APruningScanShowsItsFirstMatchAndEmptiesTheBoxes
     // A click shows a row again.
     ClickRow(250);
     EXPECT_EQ(window->txtUsername->Text(), "user250");
+}
+
+TEST_F(AccountEditorWindowTest, TheSaveFailureBoxKeepsItsTitleShortAndTheErrorInItsText) {
+    test::ScriptedMsgBoxes boxes;
+    Open(kServerLine + "5\tann\tpw\t-\tF\t1\r\n", "1\t5,0\tAnnOne\t7\r\n");
+    ClickCheck(window->chkGM);
+    QDir().mkpath(AccountsFile + ".tmp/blocker");
+    Click(window->cmdSaveChanges);
+    ASSERT_FALSE(window->Saved());
+    ASSERT_EQ(boxes.Count(), 1);
+    const test::ShownBox& box = boxes.Last();
+    EXPECT_EQ(box.request.title, "SaveAccounts() Error");
+    const QString reason = box.text.section("The returned error was: ", 1);
+    EXPECT_FALSE(reason.trimmed().isEmpty()) << box.text.toStdString();
+    // The whole text can be read in the box: wrapped into more lines than fit, it scrolls.
+    wMsgBoxEx shown;
+    shown.Setup(box.request);
+    EXPECT_TRUE(shown.txtText[shown.TextArea()]->toPlainText().endsWith(reason));
 }
 
 } // namespace

@@ -702,8 +702,7 @@ void wAccountsEditor::SaveAccountChanges() {
                                     "Neither file has been changed, and your changes are still here in the Account "
                                     "Editor.||The returned error was: ") +
                          commit.detail,
-                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0, false,
-                     false);
+                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error"), 0, 0, false, false);
         }
         SetAccountEditorStatus(
             QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
