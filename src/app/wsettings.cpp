@@ -438,7 +438,8 @@ void wSettings::FillSettingsWindow() {
     chkFTP->SetValue(BoolToInt(FtpEnabled));
     chkFTPStayConnected->SetValue(BoolToInt(FtpStayConnected));
     chkFTPDisplayLog->SetValue(BoolToInt(FtpLogging));
-    if (chkFTP->Value() == 1) UpdateFtpControls();
+    // Run with FTP mode off too, so that the page looks as disabled as it is.
+    UpdateFtpControls();
 
     chkEnableRegistration->SetValue(BoolToInt(RegistrationEnabled));
     txtRegistration_RegFilePath->SetText(RegistrationHost + RegistrationFilePath);
@@ -466,7 +467,11 @@ void wSettings::SetupSettingsTree() {
 void wSettings::UpdateFtpControls() {
     const bool on = chkFTP->Value() == 1;
     for (QLabel* label : {labFTPHost, labFTPDirectory, labFTPUsername, labFTPPassword}) label->setEnabled(on);
-    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(on);
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) {
+        box->SetEnabled(on);
+        // An empty white box looks the same enabled or not: a disabled one takes the window's colour.
+        box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
+    }
     // While a test runs its button stays off; the test's end sets it again.
     if (!testRunning_) cmdFTPTest->SetEnabled(on);
 }

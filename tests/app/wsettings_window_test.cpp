@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -60,6 +61,30 @@ TEST_F(SettingsLook, PageNamesInTheTreeAreNotCut) {
         EXPECT_LE(room.right(), tree->viewport()->width()) << text.toStdString();
     }
     Shoot(window.get(), "settings-paths.png");
+}
+
+TEST_F(SettingsLook, TheFtpPageLooksDisabledWhileFtpIsOff) {
+    auto window = Open();
+    window->ShowSettingsPage(window->tvwSections->Find(QStringLiteral("_ftp")));
+    Shoot(window.get(), "settings-ftp-off.png");
+    const QColor white(255, 255, 255);
+    const auto looksOn = [&](bool on) {
+        for (QLabel* label :
+             {window->labFTPHost, window->labFTPDirectory, window->labFTPUsername, window->labFTPPassword})
+            EXPECT_EQ(label->isEnabled(), on) << label->objectName().toStdString();
+        for (QelTextBoxXP* box :
+             {window->txtFTPHost, window->txtFTPDirectory, window->txtFTPUsername, window->txtFTPPassword}) {
+            EXPECT_EQ(box->Enabled(), on) << box->objectName().toStdString();
+            // An empty box shows its state by its colour.
+            EXPECT_EQ(box->txtText->palette().color(QPalette::Base) == white, on) << box->objectName().toStdString();
+        }
+        EXPECT_EQ(window->cmdFTPTest->Enabled(), on);
+    };
+    looksOn(false);
+    QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
+    looksOn(true);
+    QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
+    looksOn(false);
 }
 
 } // namespace
