@@ -281,7 +281,16 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
         if (!tags[i].isEmpty()) SetWidgetTag(fraContainer[i], tags[i]);
     }
 
-    // Paths.
+    BuildPathsPage();
+    BuildMiscellaneousPage();
+    BuildRegistrationsPage();
+    BuildFtpPage();
+
+    FillSettingsWindow();
+}
+
+// The game and server directories and the server layout.
+void wSettings::BuildPathsPage() {
     QWidget* page = fraContainer[0];
     std::tie(fraDirectoryRagnarok, txtDirectoryRagnarok, labDirectoryRagnarok) =
         MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"), QStringLiteral("Ragnarok Online Game Directory"), 0,
@@ -313,9 +322,11 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     connect(cmdBrowseRagnarok, &xpcmdbutton::Click, this, &wSettings::BrowseGameDirectory);
     connect(cmdBrowseDurnap, &xpcmdbutton::Click, this, &wSettings::BrowseServerDirectory);
     connect(cmdDetectDurnapVersion, &xpcmdbutton::Click, this, &wSettings::RunVersionDetection);
+}
 
-    // Miscellaneous.
-    page = fraContainer[1];
+// The four interface switches.
+void wSettings::BuildMiscellaneousPage() {
+    QWidget* page = fraContainer[1];
     chkMaskPasswordFields =
         CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
                  QStringLiteral("Mask the passwords in the Account Editor."), TwipsRect(120, 120, 6180, 255));
@@ -329,10 +340,12 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
         CheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
                  QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
                  TwipsRect(120, 1200, 6180, 255));
+}
 
-    // Registrations. The enable box sits over the first frame's caption but
-    // is no child of it, so that it stays usable while the frame is disabled.
-    page = fraContainer[2];
+// The sign-up settings. The enable box sits over the first frame's caption
+// but is no child of it, so that it stays usable while the frame is disabled.
+void wSettings::BuildRegistrationsPage() {
+    QWidget* page = fraContainer[2];
     std::tie(fraRegistrationFile, txtRegistration_RegFilePath, labRegistration_RegFilePath) =
         MakeBoxFrame(page, QStringLiteral("fraRegistrationFile"),
                      QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
@@ -362,9 +375,11 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     chkEnableRegistration->raise();
     SetRegistrationControlsEnabled(false);
     connect(chkEnableRegistration, &QelCheckBoxXP::Click, this, &wSettings::ToggleRegistrationSettings);
+}
 
-    // FTP.
-    page = fraContainer[4];
+// FTP mode, its login and the login test.
+void wSettings::BuildFtpPage() {
+    QWidget* page = fraContainer[4];
     picFTP = new QLabel(page);
     picFTP->setObjectName(QStringLiteral("picFTP"));
     picFTP->setGeometry(TwipsRect(60, 60, 480, 480));
@@ -410,8 +425,6 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     chkFTP->raise();
     connect(chkFTP, &QelCheckBoxXP::Click, this, &wSettings::UpdateFtpControls);
     connect(cmdFTPTest, &xpcmdbutton::Click, this, &wSettings::TestFtpLogin);
-
-    FillSettingsWindow();
 }
 
 void wSettings::FillSettingsWindow() {
