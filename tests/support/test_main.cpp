@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
     velkor::test::InstallSafeDesktop();
+    velkor::test::InstallWindowTestHooks();
     velkor::InstallMessageBoxSink();
     // A closed main window never ends the test program; the quit rule's tests set their own action.
     velkor::SetQuitAction([] {});
