@@ -207,13 +207,25 @@ TEST_F(MainWindowTest, UnloadMarksQuittingAndDeletesTheTemporaryFiles) {
     EXPECT_FALSE(QFileInfo::exists(TempFile2));
 }
 
-// The quit rule, with the window on screen and hidden in the tray.
-TEST_F(MainWindowTest, EveryWayOfQuittingEndsTheProgram) {
-    MarkFirstRunDone();
+// The quit rule, with the window on screen and hidden in the tray: each end
+// of the program is counted instead of carried out.
+class QuitRuleTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        MarkFirstRunDone();
+        SetQuitAction([this] { ++quits; });
+        InstallQuitRule();
+    }
+    void TearDown() override {
+        SetQuitAction([] {});
+        MainWindowTest::TearDown();
+    }
     test::ScriptedMsgBoxes boxes;
     int quits = 0;
-    SetQuitAction([&quits] { ++quits; });
-    InstallQuitRule();
+};
+
+TEST_F(QuitRuleTest, EveryWayOfQuittingEndsTheProgram) {
     HideToSystray = true;
     TrayIcon::SetAvailabilityOverride(1);
     struct Route {
@@ -224,9 +236,9 @@ TEST_F(MainWindowTest, EveryWayOfQuittingEndsTheProgram) {
     const Route routes[] = {
         {"tray Quit, hidden in the tray", true, [](wMain* w) { w->mQUIT->trigger(); }},
         {"tray Quit, on screen", false, [](wMain* w) { w->mQUIT->trigger(); }},
-        {"close box", false, [](wMain* w) { w->windowHandle()->close(); }},
-        {"Alt+F4 while hidden (the window system's close)", true, [](wMain* w) { w->close(); }},
-        {"unload", false, [](wMain* w) { delete w; }},
+        {"the window system's close (close box, Alt+F4)", false, [](wMain* w) { w->windowHandle()->close(); }},
+        {"unloaded by code while hidden in the tray", true, [](wMain* w) { w->close(); }},
+        {"deleted", false, [](wMain* w) { delete w; }},
     };
     for (const Route& route : routes) {
         QuittingFlag = false;
@@ -244,15 +256,9 @@ TEST_F(MainWindowTest, EveryWayOfQuittingEndsTheProgram) {
         EXPECT_EQ(quits, 1) << route.name;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    SetQuitAction([] {});
 }
 
-TEST_F(MainWindowTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
-    MarkFirstRunDone();
-    test::ScriptedMsgBoxes boxes;
-    int quits = 0;
-    SetQuitAction([&quits] { ++quits; });
-    InstallQuitRule();
+TEST_F(QuitRuleTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
     wMain* window = Load();
     auto* tool = new QWidget;
     tool->setAttribute(Qt::WA_DeleteOnClose);
@@ -264,7 +270,6 @@ TEST_F(MainWindowTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
     tool->close();
     QApplication::processEvents();
     EXPECT_EQ(quits, 1);
-    SetQuitAction([] {});
 }
 
 TEST_F(MainWindowTest, MissingMapTableIsReportedAndTheWindowStillShows) {

@@ -54,8 +54,6 @@ constexpr int kUsernameColumn = 1;
 constexpr int kPasswordColumn = 2;
 constexpr int kGenderColumn = 3;
 
-const QColor kFrameCaptionColour(0, 69, 214);
-
 // How long a loop may keep the window from its events.
 constexpr qint64 kEventPassMilliseconds = 40;
 
@@ -105,18 +103,6 @@ bool AllDigits(const QString& text) {
     for (QChar ch : text)
         if (ch < u'0' || ch > u'9') return false;
     return true;
-}
-
-void PlaceFrameCaption(QGroupBox* frame) {
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
-    frame->setPalette(palette);
-    // The boxes inside keep the ordinary text colour.
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
 }
 
 template <typename Control>
@@ -310,8 +296,8 @@ void wAccountsEditor::FillAccountEditor() {
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
     IncrementUsageCounter(QStringLiteral("Accounts Launch Total"));
 
-    PlaceFrameCaption(fraUsernamePassword);
-    PlaceFrameCaption(fraGender);
+    ColourFrameCaption(fraUsernamePassword);
+    ColourFrameCaption(fraGender);
     SetupAccountEditorToolbar();
     FillJobClassList(cboJob, 1);
     if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));
