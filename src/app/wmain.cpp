@@ -27,7 +27,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
-#include "ui/screen_place.h"
+#include "ui/window_parts.h"
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"

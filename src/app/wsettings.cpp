@@ -17,7 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/loading.h"
 #include "ui/msgbox.h"
-#include "ui/screen_place.h"
+#include "ui/window_parts.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 

@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
     MarkFirstRunDone();
     test::ScriptedMsgBoxes boxes;
     wMain* window = Load();
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     // Within the few pixels of a frame the window manager adds.
     const QPoint off = window->frameGeometry().center() - centre;
     EXPECT_LE(std::abs(off.x()), 3) << window->frameGeometry().x();

@@ -31,7 +31,7 @@ TEST_F(AccountEditorWindowTest, OpensCentredOnTheScreenNotOnItsOwner) {
     editor.FillAccountEditor();
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     // Within the few pixels of a frame the window manager adds.
     const QPoint off = editor.frameGeometry().center() - centre;
     EXPECT_LE(std::abs(off.x()), 3) << editor.frameGeometry().x();

@@ -22,8 +22,8 @@
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
-#include "ui/screen_place.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -105,12 +105,6 @@ bool AllDigits(const QString& text) {
     return true;
 }
 
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
-}
-
 } // namespace
 
 // While the window is busy, no click, key or wheel reaches its controls.
@@ -152,11 +146,7 @@ const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
 wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wAccountsEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
     CentreOnScreen(this);
@@ -296,8 +286,8 @@ void wAccountsEditor::FillAccountEditor() {
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
     IncrementUsageCounter(QStringLiteral("Accounts Launch Total"));
 
-    ColourFrameCaption(fraUsernamePassword);
-    ColourFrameCaption(fraGender);
+    PlaceFrameCaption(fraUsernamePassword);
+    PlaceFrameCaption(fraGender);
     SetupAccountEditorToolbar();
     FillJobClassList(cboJob, 1);
     if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));
