@@ -2,15 +2,16 @@
 #include "app/init_settings.h"
 
 #include "app/startup.h"
+#include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
 #include "core/error_report.h"
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
-#include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
+#include "core/web_addresses.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
@@ -19,7 +20,6 @@
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
 #include "tools/wtracker.h"
-#include "app/wabout.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -27,10 +27,10 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
-#include "ui/window_parts.h"
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,7 +54,6 @@ wMain* instance = nullptr;
 const QString kTrayTag = QStringLiteral("SYSTRAYICON");
 
 QString TagOf(QObject* object) { return object->property("Tag").toString(); }
-
 
 // The function keys on the Account Editor button, and the button each one clicks.
 struct ShortcutKey {
