@@ -1,13 +1,14 @@
 #include "app/wmain.h"
 #include "app/init_settings.h"
 
+#include "app/startup.h"
+#include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
 #include "core/error_report.h"
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
-#include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
 #include "data/file_conventions.h"
@@ -19,7 +20,6 @@
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
 #include "tools/wtracker.h"
-#include "app/wabout.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -30,6 +30,7 @@
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,7 +54,6 @@ wMain* instance = nullptr;
 const QString kTrayTag = QStringLiteral("SYSTRAYICON");
 
 QString TagOf(QObject* object) { return object->property("Tag").toString(); }
-
 
 // The function keys on the Account Editor button, and the button each one clicks.
 struct ShortcutKey {
@@ -82,6 +82,7 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(3870), Twips(3855));
+    CentreOnScreen(this);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -147,6 +148,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 }
 
 wMain::~wMain() {
+    // Deleted without a close, it is unloaded all the same.
+    ShutDownMainWindow();
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
@@ -522,6 +525,8 @@ void wMain::ShutDownMainWindow() {
     if (ServerLogLoaded) UnloadServerLogsWindow();
     DeleteTempFiles();
     RemoveTrayIcon(imgSystray, this);
+    // Hidden in the tray, the window's close ends no visible window: the rule is asked here.
+    QuitIfNoWindowLeft();
 }
 
 void wMain::closeEvent(QCloseEvent* event) {
