@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/settings_load.h"
 #include "core/version.h"
+#include "core/web_addresses.h"
 #include "data/file_conventions.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
