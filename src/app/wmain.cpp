@@ -1,4 +1,5 @@
 #include "app/wmain.h"
+#include "app/init_settings.h"
 
 #include "app/wsettings.h"
 #include "app/wsplash.h"
@@ -232,7 +233,6 @@ void wMain::UpdateStatusLine() {
     labStatus->setVisible(!loading_ && !hint_.isEmpty());
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
-
 
 bool AreServersRunning() {
     // All three are looked for, each by its full path.

@@ -5,12 +5,8 @@
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/numbers.h"
-#include "data/items.h"
-#include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
-#include "remote/wftplog.h"
-#include "ui/plain_message.h"
 
 #include <QRegularExpression>
 
@@ -121,7 +117,7 @@ void DeclareVars() {
     }
 }
 
-void InitSettings() {
+bool ReadSettings() {
     try {
         GameDirectory = DirectorySetting(QStringLiteral("Ragnarok Directory"));
         DurnapDirectory = DirectorySetting(QStringLiteral("Durnap Directory"));
@@ -143,7 +139,6 @@ void InitSettings() {
         FtpUsername = ReadSetting(QStringLiteral("FTP - Username"), QString());
         FtpPassword = EncryptBitwise(ReadSetting(QStringLiteral("FTP - Password"), QString()));
         FtpDirectory = ReadSetting(QStringLiteral("FTP - Directory"), QStringLiteral("/"));
-        if (FtpEnabled) FtpSetLogin(FtpHost, FtpUsername, FtpPassword);
 
         RegistrationEnabled = ReadFlagSetting(QStringLiteral("Enable Registration"), QStringLiteral("0"));
         RegistrationScript = ReadSetting(QStringLiteral("Registration Server Reg Script"), QString());
@@ -157,23 +152,9 @@ void InitSettings() {
     } catch (const VelkorError& error) {
         ReportError(QStringLiteral("There was an error while initialising settings."), QStringLiteral("-"),
                     QStringLiteral("InitSettings()"), QString(), QString(), error.Info());
-        return;
+        return false;
     }
-
-    if (FtpEnabled) {
-        ShowFtpLogWindow();
-        FtpLogEvent(1, QStringLiteral("FTP Display Log enabled; showing window."));
-        ItemFile = AppDirectory + QStringLiteral("item_db2.txt");
-        if (!FileExists(ItemFile)) {
-            ShowPlainMessage(
-                PlainIcon::Warning,
-                QStringLiteral("FTP mode is enabled.\r\n\r\n"
-                               "To speed things up, you will need to copy the ITEM_DB2.TXT file from\r\n"
-                               "the FTP server to Velkor's directory. Not doing this will result in errors\r\n"
-                               "during Velkor's usage."));
-        }
-    }
-    LoadItems();
+    return true;
 }
 
 } // namespace velkor

@@ -105,7 +105,12 @@ inline const QString ExecutableSuffix = QString();
 inline constexpr std::array<int, 3> kPasswordScrambleBits = {1, 4, 7};
 
 void DeclareVars();
-void InitSettings();
+
+// Reads Velkor.ini into the settings and path globals. A value that cannot be
+// read ends the reading there, after the report; false then. The program's
+// InitSettings (src/app) runs this and then the steps that need the FTP
+// module, the log window and the item table.
+bool ReadSettings();
 
 // Reads a flag setting: a decimal number (true when not 0), or "True" or
 // "False" in any letter case. Anything else throws a type-mismatch error.

@@ -1,4 +1,5 @@
 #include "app/wmain.h"
+#include "app/init_settings.h"
 #include "ui/loading.h"
 
 #include "app/startup.h"

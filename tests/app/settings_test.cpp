@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "app/init_settings.h"
 
 #include "core/errors.h"
 #include "core/ini.h"
