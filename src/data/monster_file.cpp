@@ -303,10 +303,10 @@ bool WriteMonsterFile(const QString& path, int count, const std::function<const 
     return ok;
 }
 
-// ---- drop slots ----
+// ---- drop entries ----
 
 std::vector<DropSlot> DropSlotsOf(const QString& drops) {
-    std::vector<DropSlot> slots;
+    std::vector<DropSlot> entries;
     QString value = drops;
     value.replace(u';', u':');
     const QStringList parts = value.split(kDropSlotMark);
@@ -314,15 +314,15 @@ std::vector<DropSlot> DropSlotsOf(const QString& drops) {
         const QString& part = parts[i];
         const qsizetype colon = part.indexOf(u':');
         if (colon < 0) {
-            slots.push_back({part, QString(), QString(), false});
+            entries.push_back({part, QString(), QString(), false});
             continue;
         }
         const QString id = part.left(colon);
         const qsizetype next = part.indexOf(u':', colon + 1);
         const QStringView rate = QStringView(part).mid(colon + 1, next < 0 ? -1 : next - colon - 1);
-        slots.push_back({id, ShownDropRate(rate), id, true});
+        entries.push_back({id, ShownDropRate(rate), id, true});
     }
-    return slots;
+    return entries;
 }
 
 QString ShownDropRate(QStringView storedRate) {
@@ -337,9 +337,9 @@ QString StoredDropRate(QStringView shownRate) {
     return rate > 0 ? Format15(rate * 100) : QStringLiteral("0");
 }
 
-QString RebuildDropList(const std::vector<DropSlot>& slots) {
+QString RebuildDropList(const std::vector<DropSlot>& entries) {
     QString list;
-    for (const DropSlot& slot : slots) {
+    for (const DropSlot& slot : entries) {
         list += kDropSlotMark;
         if (slot.text.isEmpty()) continue;
         if (slot.tag.isEmpty()) {

@@ -170,6 +170,6 @@ QString StoredDropRate(QStringView shownRate);
 
 // The DropList of the rows: a free slot for an empty text, the text itself for
 // an entry without ":" (no Tag), else Tag ":" rate.
-QString RebuildDropList(const std::vector<DropSlot>& slots);
+QString RebuildDropList(const std::vector<DropSlot>& entries);
 
 } // namespace velkor

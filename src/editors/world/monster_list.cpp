@@ -115,13 +115,13 @@ bool SaveMonsterData(MonsterListHost& host, const MonsterCarry& carry, const QSt
 }
 
 QString RebuildDropsList(const ListView& drops) {
-    std::vector<DropSlot> slots;
-    slots.reserve(static_cast<size_t>(drops.Count()));
+    std::vector<DropSlot> entries;
+    entries.reserve(static_cast<size_t>(drops.Count()));
     for (int n = 1; n <= drops.Count(); ++n) {
         const ListItem* row = drops.Item(n);
-        slots.push_back({row->Text(), row->SubItem(kDropRateColumn), row->Tag(), !row->Tag().isEmpty()});
+        entries.push_back({row->Text(), row->SubItem(kDropRateColumn), row->Tag(), !row->Tag().isEmpty()});
     }
-    return RebuildDropList(slots);
+    return RebuildDropList(entries);
 }
 
 std::int32_t FindEmptyDropSlot(const ListView& drops) {

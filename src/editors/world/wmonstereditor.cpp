@@ -402,10 +402,10 @@ void wMonsterEditor::SelectMonster(ListItem* row) {
     shownMonster_ = row;
     SetMonsterEditorStatus(QStringLiteral("Resolving items.."));
 
-    const std::vector<DropSlot> slots = DropSlotsOf(GetField(row->Tag(), kDropsKey, RecordSeparator, RecordMark));
+    const std::vector<DropSlot> entries = DropSlotsOf(GetField(row->Tag(), kDropsKey, RecordSeparator, RecordMark));
     lvwDrops->Clear();
     int drops = 0;
-    for (const DropSlot& slot : slots) {
+    for (const DropSlot& slot : entries) {
         ListItem* dropRow = lvwDrops->Add(slot.text);
         dropRow->SetSubItem(kDropNameColumn, slot.isDrop ? DropItemName(slot.tag) : QString());
         dropRow->SetSubItem(kDropRateColumn, slot.rate);
