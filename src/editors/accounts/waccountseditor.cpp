@@ -23,6 +23,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,8 +53,6 @@ const QString kPruningPage = QStringLiteral("_pruning");
 constexpr int kUsernameColumn = 1;
 constexpr int kPasswordColumn = 2;
 constexpr int kGenderColumn = 3;
-
-const QColor kFrameCaptionColour(0, 69, 214);
 
 // How long a loop may keep the window from its events.
 constexpr qint64 kEventPassMilliseconds = 40;
@@ -104,24 +103,6 @@ bool AllDigits(const QString& text) {
     for (QChar ch : text)
         if (ch < u'0' || ch > u'9') return false;
     return true;
-}
-
-void PlaceFrameCaption(QGroupBox* frame) {
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
-    frame->setPalette(palette);
-    // The boxes inside keep the ordinary text colour.
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
 }
 
 } // namespace
