@@ -24,6 +24,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,12 +90,6 @@ bool AllDigits(const QString& text) {
     for (QChar ch : text)
         if (ch < u'0' || ch > u'9') return false;
     return true;
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
 }
 
 } // namespace
@@ -246,8 +241,8 @@ void wAccountsEditor::FillAccountEditor() {
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
     IncrementUsageCounter(QStringLiteral("Accounts Launch Total"));
 
-    ColourFrameCaption(fraUsernamePassword);
-    ColourFrameCaption(fraGender);
+    PlaceFrameCaption(fraUsernamePassword);
+    PlaceFrameCaption(fraGender);
     SetupAccountEditorToolbar();
     FillJobClassList(cboJob, 1);
     if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));

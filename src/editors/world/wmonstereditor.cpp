@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "data/items.h"
 #include "editors/world/hidden.h"
 #include "editors/world/monster_editor_art.h"
 #include "platform/private_dir.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
-#include "ui/controls/pages.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/dialogs.h"
@@ -20,6 +20,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,22 +78,13 @@ QPointer<wMonsterEditor>& Loaded() {
     return window;
 }
 
-// The name shown for a drop's item ID.
-QString DropItemName(const QString& id) {
-    Q_UNUSED(id);
-    return QString();
-}
+// The name shown for a drop's item ID: "" for an ID the item table lacks.
+QString DropItemName(const QString& id) { return ResolveItemID(id); }
 
 QString RefusedCharactersStatus() {
     return QStringLiteral(
         "Commas, tabs, line breaks and characters that monster2.txt cannot hold are not allowed in a monster's "
         "values; they were left out..");
-}
-
-template <typename Control>
-Control* WithName(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
 }
 
 xpcmdbutton* Button(QWidget* parent, const char* name, const char* caption, const char* tip) {
@@ -144,16 +136,16 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : QDialog(nullptr), mainWind
 wMonsterEditor::~wMonsterEditor() { CloseMonsterEditor(); }
 
 void wMonsterEditor::BuildControls() {
-    imgHeader = WithName(new QLabel(this), "imgHeader");
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
     imgHeader->setGeometry(Twips(90), Twips(75), Twips(780), Twips(780));
     imgHeader->setPixmap(MonsterHeaderPicture(imgHeader->size()));
-    imgHidden = WithName(new QLabel(this), "imgHidden");
+    imgHidden = Named(new QLabel(this), QStringLiteral("imgHidden"));
     imgHidden->setGeometry(imgHeader->geometry());
     imgHidden->setPixmap(MonsterHiddenPicture(imgHidden->size()));
     imgHidden->setToolTip(QStringLiteral("You've found a hidden image! Oooh, whoop fer you!"));
     imgHidden->hide();
 
-    labHeader = WithName(new QLabel(this), "labHeader");
+    labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
         "The Monster editor allows you to edit each monster within the Ragnarok world. Select a monster from the lits "
         "below and then use the available controls to set its individual parameters. Please note that not all "
@@ -165,7 +157,7 @@ void wMonsterEditor::BuildControls() {
     HRule[0] = new MultiRule(this, QStringLiteral("HRule(0)"));
     HRule[0]->setGeometry(0, Twips(900), width(), Twips(60));
 
-    lvwMonsters = WithName(new ListView(this), "lvwMonsters");
+    lvwMonsters = Named(new ListView(this), QStringLiteral("lvwMonsters"));
     lvwMonsters->setGeometry(Twips(90), Twips(990), Twips(10770), Twips(2410));
     lvwMonsters->AddColumn(QStringLiteral("_id"), QString::fromLatin1(kMonsterColumns[0].caption),
                            kMonsterColumns[0].width);
@@ -173,7 +165,7 @@ void wMonsterEditor::BuildControls() {
         lvwMonsters->AddColumn(MonsterColumnKeys()[i - 1], QString::fromLatin1(kMonsterColumns[i].caption),
                                kMonsterColumns[i].width);
     lvwMonsters->hide();
-    labLoading = WithName(new QLabel(QStringLiteral(".. loading monster database .."), this), "labLoading");
+    labLoading = Named(new QLabel(QStringLiteral(".. loading monster database .."), this), QStringLiteral("labLoading"));
     QFont loadingFont(QStringLiteral("Tahoma"));
     loadingFont.setPointSizeF(20.25);
     labLoading->setFont(loadingFont);
@@ -181,35 +173,34 @@ void wMonsterEditor::BuildControls() {
     labLoading->setGeometry(lvwMonsters->geometry());
     labLoading->hide();
 
-    lvwFields = WithName(new ListView(this), "lvwFields");
+    lvwFields = Named(new ListView(this), QStringLiteral("lvwFields"));
     lvwFields->setGeometry(Twips(90), Twips(3480), Twips(3300), Twips(2420));
     lvwFields->AddColumn(QStringLiteral("_field"), QStringLiteral("Select a Field to Edit its Value"), 4789);
 
-    fraValue = WithName(new QGroupBox(QStringLiteral("Value"), this), "fraValue");
+    fraValue = Named(new QGroupBox(QStringLiteral("Value"), this), QStringLiteral("fraValue"));
     fraValue->setGeometry(Twips(3480), Twips(3480), Twips(3500), Twips(900));
-    labValue = WithName(new QLabel(QStringLiteral("Enter the new value for the selected field into this text box "
-                                                  "below."),
-                                   fraValue),
-                        "labValue");
+    labValue = Named(new QLabel(QStringLiteral("Enter the new value for the selected field into this text box below."),
+                                fraValue),
+                     QStringLiteral("labValue"));
     labValue->setWordWrap(true);
     labValue->setGeometry(Twips(120), Twips(210), Twips(3260), Twips(390));
     txtValue = new QelTextBoxXP(fraValue, QStringLiteral("txtValue"));
     txtValue->SetAlignment(2);
     txtValue->setGeometry(Twips(120), Twips(570), Twips(3260), Twips(285));
 
-    fraBatch = WithName(new QGroupBox(QStringLiteral("Batch Operations"), this), "fraBatch");
+    fraBatch = Named(new QGroupBox(QStringLiteral("Batch Operations"), this), QStringLiteral("fraBatch"));
     fraBatch->setGeometry(Twips(3480), Twips(4420), Twips(3500), Twips(1480));
-    cboBatchDirection = WithName(new QComboBox(fraBatch), "cboBatchDirection");
+    cboBatchDirection = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchDirection"));
     cboBatchDirection->setGeometry(Twips(120), Twips(255), Twips(1000), Twips(315));
-    cboBatchType = WithName(new QComboBox(fraBatch), "cboBatchType");
+    cboBatchType = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchType"));
     cboBatchType->setGeometry(Twips(1170), Twips(255), Twips(1000), Twips(315));
-    labBy = WithName(new QLabel(QStringLiteral("by"), fraBatch), "labBy");
+    labBy = Named(new QLabel(QStringLiteral("by"), fraBatch), QStringLiteral("labBy"));
     labBy->setGeometry(Twips(2230), Twips(285), Twips(250), Twips(255));
     txtBatchValue = new QelTextBoxXP(fraBatch, QStringLiteral("txtBatchValue"));
     txtBatchValue->SetInputType(1);
     txtBatchValue->SetAlignment(2);
     txtBatchValue->setGeometry(Twips(2520), Twips(255), Twips(560), Twips(315));
-    labBatchPercentage = WithName(new QLabel(QStringLiteral("%"), fraBatch), "labBatchPercentage");
+    labBatchPercentage = Named(new QLabel(QStringLiteral("%"), fraBatch), QStringLiteral("labBatchPercentage"));
     labBatchPercentage->setGeometry(Twips(3130), Twips(285), Twips(250), Twips(255));
     cmdPerformBatchSelected = Button(fraBatch, "cmdPerformBatchSelected", "Perform on selected", "");
     cmdPerformBatchSelected->setGeometry(Twips(120), Twips(660), Twips(1600), Twips(345));
@@ -222,14 +213,14 @@ void wMonsterEditor::BuildControls() {
     cmdSearch = Button(fraBatch, "cmdSearch", "Search for a specified monster..", "");
     cmdSearch->setGeometry(Twips(120), Twips(1110), Twips(3260), Twips(330));
 
-    fraItemDrops = WithName(new QGroupBox(QStringLiteral("Item Drops"), this), "fraItemDrops");
+    fraItemDrops = Named(new QGroupBox(QStringLiteral("Item Drops"), this), QStringLiteral("fraItemDrops"));
     fraItemDrops->setGeometry(Twips(7070), Twips(3480), Twips(3790), Twips(2420));
-    lvwDrops = WithName(new ListView(fraItemDrops), "lvwDrops");
+    lvwDrops = Named(new ListView(fraItemDrops), QStringLiteral("lvwDrops"));
     lvwDrops->setGeometry(Twips(120), Twips(240), Twips(3550), Twips(1650));
     lvwDrops->AddColumn(QStringLiteral("_itemid"), QStringLiteral("Item ID"), 1295);
     lvwDrops->AddColumn(QStringLiteral("_name"), QStringLiteral("Slots - Item Drops"), 3702);
     lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1702);
-    labDrops = WithName(new QLabel(QStringLiteral("Drops"), fraItemDrops), "labDrops");
+    labDrops = Named(new QLabel(QStringLiteral("Drops"), fraItemDrops), QStringLiteral("labDrops"));
     labDrops->setGeometry(Twips(120), Twips(2025), Twips(800), Twips(255));
     cmdDropsAdd = Button(fraItemDrops, "cmdDropsAdd", "Add", "Add a new drop to the selected monster..");
     cmdDropsAdd->setGeometry(Twips(1000), Twips(1965), Twips(860), Twips(345));
@@ -242,12 +233,12 @@ void wMonsterEditor::BuildControls() {
 
     HRule[1] = new MultiRule(this, QStringLiteral("HRule(1)"));
     HRule[1]->setGeometry(0, Twips(5955), width(), Twips(60));
-    imgStatus = WithName(new QLabel(this), "imgStatus");
+    imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setGeometry(Twips(90), Twips(6090), Twips(240), Twips(240));
     imgStatus->setPixmap(MonsterStatusPicture(imgStatus->size()));
-    labStatus = WithName(new QLabel(QStringLiteral("Waiting .."), this), "labStatus");
+    labStatus = Named(new QLabel(QStringLiteral("Waiting .."), this), QStringLiteral("labStatus"));
     labStatus->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
-    prgProgress = WithName(new ProgressBar(this), "prgProgress");
+    prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
     prgProgress->hide();
     cmdSaveChanges = Button(this, "cmdSaveChanges", "Save Changes", "Save any changes made and close the window..");
@@ -270,7 +261,7 @@ void wMonsterEditor::FillMonsterEditor() {
     if (mainWindow_) mainWindow_->hide();
     IncrementUsageCounter(QStringLiteral("Monster Launch Total"));
     setWindowTitle(ProgramName + QStringLiteral(": Monster Editor"));
-    for (QGroupBox* frame : {fraValue, fraBatch, fraItemDrops}) ColourFrameCaption(frame);
+    for (QGroupBox* frame : {fraValue, fraBatch, fraItemDrops}) PlaceFrameCaption(frame);
 
     lvwMonsters->hide();
     QCoreApplication::processEvents();
