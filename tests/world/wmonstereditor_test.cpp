@@ -1,6 +1,7 @@
 #include "world/monster_editor_fixture.h"
 
 #include "core/ini.h"
+#include "data/items.h"
 #include "editors/world/hidden.h"
 #include "support/dialog_script.h"
 
@@ -469,16 +470,25 @@ TEST_F(MonsterEditor, HeaderClickShowsAHiddenText) {
     EXPECT_EQ(unique.removeDuplicates(), 0);
 }
 
-TEST_F(MonsterEditor, SampleInstallationSavesUneditedToTheSameBytes) {
-    const QString sample = QStringLiteral(VELKOR_SOURCE_DIR) + "/sample/durnap/config/monster2.txt";
-    const QByteArray file = ReadFile(sample);
+TEST_F(MonsterEditor, SampleInstallationNamesDropsAndSavesUneditedToTheSameBytes) {
+    const QString config = QStringLiteral(VELKOR_SOURCE_DIR) + "/sample/durnap/config/";
+    LoadItems(config + "item_db2.txt");
+    const QByteArray file = ReadFile(config + "monster2.txt");
     ASSERT_FALSE(file.isEmpty());
     Open(file);
     EXPECT_EQ(Status(), "Loaded 30 monsters from the database ..");
+    // 1001: 505:5002, 918:8515, ..., a free slot, ..., 4001:1.
+    ASSERT_EQ(window->lvwDrops->Count(), 8);
+    EXPECT_EQ(Drop(1)->SubItem(1), "Azure_Tonic");
+    EXPECT_EQ(Drop(1)->SubItem(2), "50.02%");
+    EXPECT_EQ(Drop(2)->SubItem(1), "Frozen_Fang");
+    EXPECT_EQ(Drop(5)->Text(), "");
+    EXPECT_EQ(Drop(5)->SubItem(1), "");
     ClickMonster(2);
     Save();
     ASSERT_TRUE(window->Saved());
     EXPECT_EQ(ReadFile(MonsterFile), file);
+    LoadItems(dir + "/no-items.txt");
 }
 
 TEST_F(MonsterEditor, SavesToTheFileItOpened) {
