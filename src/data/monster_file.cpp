@@ -54,8 +54,7 @@ int ForEachField(QByteArrayView line, Visit&& visit) {
     qsizetype start = 0;
     int index = 0;
     for (;;) {
-        const void* hit =
-            start < size ? std::memchr(data + start, ',', static_cast<size_t>(size - start)) : nullptr;
+        const void* hit = start < size ? std::memchr(data + start, ',', static_cast<size_t>(size - start)) : nullptr;
         const qsizetype end = hit ? static_cast<const char*>(hit) - data : size;
         visit(QByteArrayView(data + start, end - start), index++);
         if (!hit) return index;
@@ -87,12 +86,12 @@ QString RecordFromLine(QByteArrayView line, QString* id, QString* name) {
 
 const QStringList& MonsterValueKeys() {
     static const QStringList keys = {
-        QStringLiteral("ID"),     QStringLiteral("NAME"),    QStringLiteral("JNAME"),   QStringLiteral("LV"),
-        QStringLiteral("HP"),     QStringLiteral("EXP"),     QStringLiteral("JEXP"),    QStringLiteral("RANGE"),
-        QStringLiteral("ATK1"),   QStringLiteral("ATK2"),    QStringLiteral("DEF1"),    QStringLiteral("DEF2"),
-        QStringLiteral("MDEF1"),  QStringLiteral("MDEF2"),   QStringLiteral("HIT"),     QStringLiteral("FLEE"),
-        QStringLiteral("SCALE"),  QStringLiteral("RACE"),    QStringLiteral("ELE"),     QStringLiteral("MODE"),
-        QStringLiteral("SPEED"),  QStringLiteral("ADELAY"),  QStringLiteral("AMOTION"), QStringLiteral("DMOTION")};
+        QStringLiteral("ID"),    QStringLiteral("NAME"),   QStringLiteral("JNAME"),   QStringLiteral("LV"),
+        QStringLiteral("HP"),    QStringLiteral("EXP"),    QStringLiteral("JEXP"),    QStringLiteral("RANGE"),
+        QStringLiteral("ATK1"),  QStringLiteral("ATK2"),   QStringLiteral("DEF1"),    QStringLiteral("DEF2"),
+        QStringLiteral("MDEF1"), QStringLiteral("MDEF2"),  QStringLiteral("HIT"),     QStringLiteral("FLEE"),
+        QStringLiteral("SCALE"), QStringLiteral("RACE"),   QStringLiteral("ELE"),     QStringLiteral("MODE"),
+        QStringLiteral("SPEED"), QStringLiteral("ADELAY"), QStringLiteral("AMOTION"), QStringLiteral("DMOTION")};
     return keys;
 }
 
@@ -149,8 +148,9 @@ bool IsPassedOverMonsterLine(QByteArrayView line) { return line.isEmpty() || lin
 QStringList MonsterLineFields(QByteArrayView line) {
     QByteArray scratch;
     QStringList fields;
-    ForEachField(CleanLine(line, scratch),
-                 [&fields](QByteArrayView field, int) { fields.append(QString::fromLatin1(field.data(), field.size())); });
+    ForEachField(CleanLine(line, scratch), [&fields](QByteArrayView field, int) {
+        fields.append(QString::fromLatin1(field.data(), field.size()));
+    });
     return fields;
 }
 
@@ -189,8 +189,9 @@ MonstersParse ParseMonsters(QByteArrayView bytes) {
 
 QString RepeatedMonstersText(int count, const QString& repeatedLines) {
     return QStringLiteral("There was ") + QString::number(count) +
-           QStringLiteral(" duplicate monster entry/entries detected within your Monster database. They have been "
-                          "filtered and removed. For your information, here are the entries that were removed:|") +
+           QStringLiteral(
+               " duplicate monster entry/entries detected within your Monster database. They have been "
+               "filtered and removed. For your information, here are the entries that were removed:|") +
            repeatedLines;
 }
 
@@ -207,8 +208,8 @@ void SetMonsterReadFailureAfterLines(qint64 lines) { ReadFailureAfterLines() = l
 
 bool MonsterFileReader::Fail(int number, const QString& detail) {
     failed_ = true;
-    error_ = {number, ErrorDescription(number) + (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail +
-                                                                                     QStringLiteral(")"))};
+    error_ = {number, ErrorDescription(number) +
+                          (detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QStringLiteral(")"))};
     if (file_) file_->file.close();
     return false;
 }

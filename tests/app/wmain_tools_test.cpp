@@ -4,11 +4,11 @@
 #include "core/ini.h"
 #include "core/settings.h"
 #include "editors/world/wmonstereditor.h"
-#include "ui/controls/listview.h"
 #include "support/fake_server.h"
 #include "support/pointer.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/listview.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>

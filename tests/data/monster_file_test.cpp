@@ -120,9 +120,8 @@ TEST(MonsterFile, CarriageReturnsAndTabsAreStripped) {
 }
 
 TEST(MonsterFile, EditedRecordsAreWrittenFromTheirKeys) {
-    QString record = ParseMonsters("1001,A,a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,501:1")
-                         .monsters[0]
-                         .record;
+    QString record =
+        ParseMonsters("1001,A,a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,501:1").monsters[0].record;
     record = SetField(record, "NAME", "NEW", RecordSeparator, RecordMark);
     record = SetField(record, "DMOTION", "99", RecordSeparator, RecordMark);
     EXPECT_EQ(MonsterLine(record), "1001,NEW,a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,99,501:1");
@@ -136,7 +135,7 @@ TEST(MonsterFile, ShownAndStoredRates) {
         const char* stored;
         const char* shown;
     } cases[] = {{"7000", "70%"}, {"5", "0.05%"}, {"25", "0.25%"}, {"10000", "100%"}, {"119.6", "1.196%"},
-                 {"0", "0%"},     {"-5", "0%"},   {"abc", "0%"},  {"", "0%"},         {"12x", "0.12%"}};
+                 {"0", "0%"},     {"-5", "0%"},   {"abc", "0%"},   {"", "0%"},        {"12x", "0.12%"}};
     for (const auto& c : cases) EXPECT_EQ(ShownDropRate(QString(c.stored)), c.shown) << c.stored;
     EXPECT_EQ(StoredDropRate(u"70%"), "7000");
     EXPECT_EQ(StoredDropRate(u"0.05%"), "5");
@@ -170,8 +169,7 @@ TEST(MonsterFile, RebuildDropList) {
     const auto drop = [](const char* id, const char* rate) { return DropSlot{id, rate, id, true}; };
     const DropSlot free{"", "", "", false};
     EXPECT_EQ(RebuildDropList({drop("501", "50%"), free, drop("503", "0.01%")}), "`501:5000``503:1");
-    EXPECT_EQ(RebuildDropList({drop("501", "0%"), drop("502", "none%"), drop("503", "-3%")}),
-              "`501:0`502:0`503:0");
+    EXPECT_EQ(RebuildDropList({drop("501", "0%"), drop("502", "none%"), drop("503", "-3%")}), "`501:0`502:0`503:0");
     EXPECT_EQ(RebuildDropList({}), "");
     EXPECT_EQ(RebuildDropList({free, free}), "``");
     // An entry without ":" goes back as it was, not as ":0".
@@ -223,7 +221,8 @@ TEST_F(MonsterFileIo, ReaderSpansItsBlocks) {
     QByteArrayView line;
     int count = 0;
     bool intact = true;
-    while (reader.Next(&line)) intact = intact && line == QByteArray::number(1000 + count++) + ",NAME" + QByteArray(60, 'x');
+    while (reader.Next(&line))
+        intact = intact && line == QByteArray::number(1000 + count++) + ",NAME" + QByteArray(60, 'x');
     EXPECT_EQ(count, 30000);
     EXPECT_TRUE(intact);
 }

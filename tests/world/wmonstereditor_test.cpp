@@ -268,8 +268,7 @@ TEST_F(MonsterEditor, SearchFindsTheFirstMatchFromTheTop) {
 
     ClickMonster(2);
     Click(window->cmdSearch);
-    EXPECT_EQ(dialogs.Last().prompt,
-              "Enter the (partial) name of the monster or NPC you would like to search for..");
+    EXPECT_EQ(dialogs.Last().prompt, "Enter the (partial) name of the monster or NPC you would like to search for..");
     EXPECT_EQ(dialogs.Last().title, "Search");
     EXPECT_EQ(window->ShownMonster(), Row(1));
     EXPECT_TRUE(Row(1)->Selected());

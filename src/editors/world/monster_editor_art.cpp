@@ -18,8 +18,8 @@ void Body(QPainter& p, const QRectF& rect, const QColor& colour, bool winking) {
     const qreal h = rect.height();
     QPainterPath body;
     body.moveTo(rect.left() + w * 0.08, rect.bottom());
-    body.cubicTo(rect.left() - w * 0.02, rect.top() + h * 0.35, rect.left() + w * 0.25, rect.top(),
-                 rect.center().x(), rect.top());
+    body.cubicTo(rect.left() - w * 0.02, rect.top() + h * 0.35, rect.left() + w * 0.25, rect.top(), rect.center().x(),
+                 rect.top());
     body.cubicTo(rect.right() - w * 0.25, rect.top(), rect.right() + w * 0.02, rect.top() + h * 0.35,
                  rect.right() - w * 0.08, rect.bottom());
     body.closeSubpath();

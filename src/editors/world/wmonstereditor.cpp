@@ -53,20 +53,20 @@ struct MonsterColumn {
 };
 // Columns 1 to 24 of the monster list; the keys are "_id" and MonsterColumnKeys().
 constexpr MonsterColumn kMonsterColumns[kMonsterValueCount] = {
-    {"ID", 1147},         {"Name", 3649},       {"JName", 3792},      {"Level", 1005},      {"HP", 1109},
-    {"Exp", 1111},        {"Job Exp", 1376},    {"Attack Range", 2117}, {"Attack 1", 1376}, {"Attack 2", 1614},
-    {"Defense 1", 1614},  {"Defense 2", 1614},  {"MDefense 1", 1852}, {"MDefense 2", 1852}, {"Hit", 1614},
-    {"Flee", 873},        {"Scale", 1614},      {"Race", 1614},       {"Ele", 1614},        {"Mode", 1614},
-    {"Speed", 1614},      {"aDelay", 1614},     {"aMotion", 1614},    {"dMotion", 1614}};
+    {"ID", 1147},        {"Name", 3649},      {"JName", 3792},        {"Level", 1005},      {"HP", 1109},
+    {"Exp", 1111},       {"Job Exp", 1376},   {"Attack Range", 2117}, {"Attack 1", 1376},   {"Attack 2", 1614},
+    {"Defense 1", 1614}, {"Defense 2", 1614}, {"MDefense 1", 1852},   {"MDefense 2", 1852}, {"Hit", 1614},
+    {"Flee", 873},       {"Scale", 1614},     {"Race", 1614},         {"Ele", 1614},        {"Mode", 1614},
+    {"Speed", 1614},     {"aDelay", 1614},    {"aMotion", 1614},      {"dMotion", 1614}};
 
 struct BatchStatistic {
     const char* text;
     int subItem;
 };
 constexpr BatchStatistic kBatchStatistics[] = {
-    {"LV", 3},     {"HP", 4},     {"EXP", 5},   {"JEXP", 6},   {"Range", 7},   {"ATK1", 8},     {"ATK2", 9},
-    {"DEF1", 10},  {"DEF2", 11},  {"MDEF1", 12}, {"MDEF2", 13}, {"HIT", 14},    {"FLEE", 15},    {"Scale", 16},
-    {"Race", 17},  {"Ele", 18},   {"Mode", 19}, {"Speed", 20}, {"ADelay", 21}, {"aMotion", 22}, {"dMotion", 23}};
+    {"LV", 3},    {"HP", 4},    {"EXP", 5},    {"JEXP", 6},   {"Range", 7},   {"ATK1", 8},     {"ATK2", 9},
+    {"DEF1", 10}, {"DEF2", 11}, {"MDEF1", 12}, {"MDEF2", 13}, {"HIT", 14},    {"FLEE", 15},    {"Scale", 16},
+    {"Race", 17}, {"Ele", 18},  {"Mode", 19},  {"Speed", 20}, {"ADelay", 21}, {"aMotion", 22}, {"dMotion", 23}};
 
 std::function<QTime()>& Clock() {
     static std::function<QTime()> clock;
@@ -165,7 +165,8 @@ void wMonsterEditor::BuildControls() {
         lvwMonsters->AddColumn(MonsterColumnKeys()[i - 1], QString::fromLatin1(kMonsterColumns[i].caption),
                                kMonsterColumns[i].width);
     lvwMonsters->hide();
-    labLoading = Named(new QLabel(QStringLiteral(".. loading monster database .."), this), QStringLiteral("labLoading"));
+    labLoading =
+        Named(new QLabel(QStringLiteral(".. loading monster database .."), this), QStringLiteral("labLoading"));
     QFont loadingFont(QStringLiteral("Tahoma"));
     loadingFont.setPointSizeF(20.25);
     labLoading->setFont(loadingFont);
@@ -179,9 +180,9 @@ void wMonsterEditor::BuildControls() {
 
     fraValue = Named(new QGroupBox(QStringLiteral("Value"), this), QStringLiteral("fraValue"));
     fraValue->setGeometry(Twips(3480), Twips(3480), Twips(3500), Twips(900));
-    labValue = Named(new QLabel(QStringLiteral("Enter the new value for the selected field into this text box below."),
-                                fraValue),
-                     QStringLiteral("labValue"));
+    labValue = Named(
+        new QLabel(QStringLiteral("Enter the new value for the selected field into this text box below."), fraValue),
+        QStringLiteral("labValue"));
     labValue->setWordWrap(true);
     labValue->setGeometry(Twips(120), Twips(210), Twips(3260), Twips(390));
     txtValue = new QelTextBoxXP(fraValue, QStringLiteral("txtValue"));
@@ -243,8 +244,7 @@ void wMonsterEditor::BuildControls() {
     prgProgress->hide();
     cmdSaveChanges = Button(this, "cmdSaveChanges", "Save Changes", "Save any changes made and close the window..");
     cmdSaveChanges->setGeometry(Twips(8280), Twips(6045), Twips(1260), Twips(345));
-    cmdCloseWindow =
-        Button(this, "cmdCloseWindow", "Cancel Changes", "Cancel any changes made and close the window..");
+    cmdCloseWindow = Button(this, "cmdCloseWindow", "Cancel Changes", "Cancel any changes made and close the window..");
     cmdCloseWindow->setGeometry(Twips(9600), Twips(6045), Twips(1260), Twips(345));
 }
 
@@ -359,9 +359,9 @@ void wMonsterEditor::SetMonsterEditorEnabled(bool enabled) {
     // A window that could not read its file never becomes ready again.
     if (enabled && locked_) return;
     cmdSaveChanges->SetEnabled(enabled);
-    for (QWidget* control : std::initializer_list<QWidget*>{lvwFields, labValue, lvwMonsters, lvwDrops,
-                                                            cboBatchDirection, cboBatchType, labBy,
-                                                            labBatchPercentage, cmdSearch})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lvwFields, labValue, lvwMonsters, lvwDrops, cboBatchDirection, cboBatchType,
+                                         labBy, labBatchPercentage, cmdSearch})
         control->setEnabled(enabled);
     txtValue->SetEnabled(enabled);
     txtBatchValue->SetEnabled(enabled);
