@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "data/items.h"
+#include "dialogs/drops_target.h"
 #include "editors/world/hidden.h"
 #include "support/dialog_script.h"
 
@@ -183,6 +184,12 @@ TEST_F(MonsterEditor, EditsFieldsOneTwoAndTwentyFour) {
     EXPECT_EQ(Row(2)->SubItem(1), QString::fromLatin1("GREEN\xAC"));
     EXPECT_EQ(Field(2, "NAME"), QString::fromLatin1("GREEN\xAC"));
 
+    // Enter in the box moves nowhere and saves nothing.
+    QTest::keyClick(window->txtValue->txtText, Qt::Key_Return);
+    EXPECT_EQ(window->ShownField(), window->lvwFields->Item(2));
+    EXPECT_FALSE(window->Saved());
+    EXPECT_TRUE(window->isVisible());
+
     ClickField(24);
     Type("777");
     EXPECT_EQ(Row(2)->SubItem(23), "777");
@@ -322,6 +329,8 @@ TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
 
     ClickMonster(1);
     EXPECT_EQ(Status(), "You have selected what appears to be an NPC ..");
+    EXPECT_EQ(FindEmptyDropSlot(*window->lvwDrops), 0);
+    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), "");
     ClickMonster(2);
     EXPECT_EQ(Status(), "The selected MOSS_CRAWLER monster has 2 item drop(s)..");
     ASSERT_EQ(window->lvwDrops->Count(), 3);
@@ -337,6 +346,10 @@ TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
     // The drop changes come later: their buttons stay disabled meanwhile.
     EXPECT_FALSE(window->cmdDropsRemove->Enabled());
     EXPECT_FALSE(window->cmdDropsAdd->Enabled());
+
+    EXPECT_EQ(FindEmptyDropSlot(*window->lvwDrops), 2);
+    // ";" was read as ":", and the rebuild writes ":".
+    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), "`505:5002``918:8515");
 
     ClickRow(window->lvwDrops, 2);
     EXPECT_FALSE(window->DropRemoveWanted());

@@ -52,31 +52,32 @@ void Body(QPainter& p, const QRectF& rect, const QColor& colour, bool winking) {
     p.drawArc(QRectF(rect.left() + w * 0.42, eyeY + h * 0.08, w * 0.16, h * 0.12), 200 * 16, 140 * 16);
 }
 
-} // namespace
-
-QPixmap MonsterHeaderPicture(QSize size) {
-    QPixmap picture = Blank(size);
-    QPainter p(&picture);
+// The monster standing on its shadow, its top at the given share of the height.
+void StandingMonster(QPainter& p, QSize size, qreal top, const QColor& colour, bool winking) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = size.width();
     const qreal h = size.height();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 40));
     p.drawEllipse(QRectF(w * 0.15, h * 0.84, w * 0.7, h * 0.1));
-    Body(p, QRectF(w * 0.12, h * 0.2, w * 0.76, h * 0.68), QColor(232, 110, 150), false);
+    Body(p, QRectF(w * 0.12, h * top, w * 0.76, h * (0.88 - top)), colour, winking);
+}
+
+} // namespace
+
+QPixmap MonsterHeaderPicture(QSize size) {
+    QPixmap picture = Blank(size);
+    QPainter p(&picture);
+    StandingMonster(p, size, 0.2, QColor(232, 110, 150), false);
     return picture;
 }
 
 QPixmap MonsterHiddenPicture(QSize size) {
     QPixmap picture = Blank(size);
     QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
+    StandingMonster(p, size, 0.3, QColor(120, 190, 90), true);
     const qreal w = size.width();
     const qreal h = size.height();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
-    p.drawEllipse(QRectF(w * 0.15, h * 0.84, w * 0.7, h * 0.1));
-    Body(p, QRectF(w * 0.12, h * 0.3, w * 0.76, h * 0.58), QColor(120, 190, 90), true);
     // The party hat.
     QPainterPath hat;
     hat.moveTo(w * 0.36, h * 0.33);

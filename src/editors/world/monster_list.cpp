@@ -124,10 +124,4 @@ QString RebuildDropsList(const ListView& drops) {
     return RebuildDropList(entries);
 }
 
-std::int32_t FindEmptyDropSlot(const ListView& drops) {
-    for (int n = 1; n <= drops.Count(); ++n)
-        if (drops.Item(n)->Text().isEmpty()) return n;
-    return 0;
-}
-
 } // namespace velkor

@@ -37,9 +37,8 @@ bool LoadMonsterData(MonsterListHost& host, MonsterCarry& carry, const QString& 
 // failure message; the file is then unchanged.
 bool SaveMonsterData(MonsterListHost& host, const MonsterCarry& carry, const QString& monsterFile = MonsterFile);
 
-// The DropList of the drops list's rows.
+// The DropList of the drops list's rows (FindEmptyDropSlot, beside the item
+// picker, finds the free one).
 QString RebuildDropsList(const ListView& drops);
-// The position (from 1) of the first row with an empty text, else 0.
-std::int32_t FindEmptyDropSlot(const ListView& drops);
 
 } // namespace velkor
