@@ -64,8 +64,14 @@ int ForEachField(QByteArrayView line, Visit&& visit) {
 
 QString RecordFromLine(QByteArrayView line, QString* id, QString* name) {
     const QStringList& prefixes = RecordPrefixes();
+    // At most the line and every key: the commas become separators and marks.
+    static const qsizetype prefixesSize = [&prefixes] {
+        qsizetype size = 0;
+        for (const QString& prefix : prefixes) size += prefix.size();
+        return size;
+    }();
     QString record;
-    record.reserve(line.size() + 200);
+    record.reserve(line.size() + prefixesSize);
     int fields = ForEachField(line, [&](QByteArrayView field, int index) {
         if (index < kMonsterValueCount) {
             record.append(prefixes[index]);
