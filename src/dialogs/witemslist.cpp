@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "dialogs/item_dialog_art.h"
 #include "dialogs/item_lists.h"
 #include "dialogs/wdroprate.h"
 #include "ui/controls/etched_rule.h"
@@ -50,7 +51,9 @@ wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
     setFont(font);
     setSizeGripEnabled(true);
 
-    imgHeader = MakeHeaderPicture(this, 90, 90);
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(ItemsListHeaderPicture());
+    imgHeader->setGeometry(Twips(90), Twips(90), Twips(480), Twips(480));
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
         "Here is the list of items that were present in your Items database. To select an item, simply "
