@@ -1,7 +1,7 @@
 #include "data/mapinfo.h"
 
 #include "core/settings.h"
-#include "support/scripted_boxes.h"
+#include "support/reported_messages.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -28,7 +28,7 @@ protected:
             bytes += QByteArray("map") + QByteArray::number(i) + ".gat\t10\t20\r\n";
         return bytes;
     }
-    void ExpectOneReport(const test::ScriptedMsgBoxes& boxes) {
+    void ExpectOneReport(const test::ReportedMessages& boxes) {
         ASSERT_EQ(boxes.Count(), 1);
         const QString text = boxes.Last().request.text;
         EXPECT_EQ(boxes.Last().request.title, "Unknown Error..");
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(MapInfo, ShippedTableLoadsWhole) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     LoadMapInfo();
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(MapInfoCount, 16);
@@ -51,7 +51,7 @@ TEST_F(MapInfo, ShippedTableLoadsWhole) {
 TEST_F(MapInfo, FullTableLoadsAndA514thMapIsReported) {
     test::WriteFile(MapInfoFile, Maps(0, kMaxMaps));
     {
-        test::ScriptedMsgBoxes boxes;
+        test::ReportedMessages boxes;
         LoadMapInfo();
         EXPECT_EQ(boxes.Count(), 0);
         EXPECT_EQ(MapInfoCount, kMaxMaps);
@@ -59,7 +59,7 @@ TEST_F(MapInfo, FullTableLoadsAndA514thMapIsReported) {
     }
     MapInfoCount = 0;
     test::WriteFile(MapInfoFile, Maps(0, kMaxMaps) + Maps(kMaxMaps, 2));
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     LoadMapInfo();
     ExpectOneReport(boxes);
     EXPECT_EQ(MapInfoCount, kMaxMaps);
@@ -71,7 +71,7 @@ TEST_F(MapInfo, ShortLineStopsTheLoadAndKeepsTheMapsBefore) {
     for (const QByteArray& bad : {QByteArray("short.gat"), QByteArray("short.gat\t10"), QByteArray(" ")}) {
         MapInfoCount = 0;
         test::WriteFile(MapInfoFile, "a.gat\t1\t2\r\nb.gat\t3\t4\r\n" + bad + "\r\nc.gat\t5\t6\r\n");
-        test::ScriptedMsgBoxes boxes;
+        test::ReportedMessages boxes;
         LoadMapInfo();
         ExpectOneReport(boxes);
         EXPECT_EQ(MapInfoCount, 2) << bad.toStdString();
@@ -82,7 +82,7 @@ TEST_F(MapInfo, ShortLineStopsTheLoadAndKeepsTheMapsBefore) {
 
 TEST_F(MapInfo, EmptyLinesAreSkippedAndFieldsKeptAsWritten) {
     test::WriteFile(MapInfoFile, "\r\na.gat\t 300 \t200\textra\r\n\r\n\n\r\nb.gat\tx\t\r\n\r\n");
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     LoadMapInfo();
     EXPECT_EQ(boxes.Count(), 0);
     ASSERT_EQ(MapInfoCount, 2);
@@ -105,7 +105,7 @@ TEST_F(MapInfo, NamesMatchExactly) {
 
 TEST_F(MapInfo, MissingFileIsReportedAndLeavesAnEmptyTable) {
     QFile::remove(MapInfoFile);
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     LoadMapInfo();
     ExpectOneReport(boxes);
     EXPECT_EQ(MapInfoCount, 0);
