@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "dialogs/item_dialog_art.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/text_box.h"
@@ -55,7 +56,9 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     // 6225 x 2745 twips with the border and caption.
     setFixedSize(Twips(6135), Twips(2325));
 
-    imgHeader = MakeHeaderPicture(this, 90, 90);
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(DropRateHeaderPicture());
+    imgHeader->setGeometry(Twips(90), Twips(90), Twips(480), Twips(480));
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
         "This is the drop rate window. It allows you to enter the drop-rate for the selected item, either in a "

@@ -2,11 +2,15 @@
 
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "dialogs/item_dialog_art.h"
 #include "dialogs/item_lists.h"
 #include "dialogs/wdroprate.h"
+#include "dialogs/wequipmenteditor.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/statusbar.h"
+#include "ui/controls/text_box.h"
+#include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
@@ -50,7 +54,9 @@ wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
     setFont(font);
     setSizeGripEnabled(true);
 
-    imgHeader = MakeHeaderPicture(this, 90, 90);
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(ItemsListHeaderPicture());
+    imgHeader->setGeometry(Twips(90), Twips(90), Twips(480), Twips(480));
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
         "Here is the list of items that were present in your Items database. To select an item, simply "
@@ -225,9 +231,23 @@ void wItemsList::PickDrop(const QString& pid, const QString& pname) {
 }
 
 void wItemsList::PickInventoryItem(const QString& pid, const QString& pname) {
-    // Filled in with the quantity and refinement dialog.
-    Q_UNUSED(pid);
-    Q_UNUSED(pname);
+    const bool weapon = ItemsListTarget.kind == ItemsListTargetKind::Weapons;
+    EquipmentEditorMode = 0;
+    EquipmentEditorNotWeapon = weapon ? 0 : 1;
+    {
+        wEquipmentEditor dialog(this);
+        dialog.txtID->SetText(pid);
+        dialog.txtName->SetText(pname);
+        dialog.txtQuantity->SetText(QStringLiteral("1"));
+        dialog.txtRefinementLevel->SetText(QStringLiteral("+0"));
+        ShowModal(dialog);
+    }
+    ListView* list = ItemsListTarget.list.data();
+    if (!EquipmentEditorAccepted || !list) return;
+    ListItem* row = list->Add(QString::number(EquipmentEditorItemID));
+    row->SetSubItem(1, EquipmentEditorName);
+    row->SetSubItem(2, QString::number(EquipmentEditorQuantity));
+    if (weapon) row->SetSubItem(3, EquipmentEditorRefine);
 }
 
 } // namespace velkor

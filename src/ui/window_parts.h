@@ -1,19 +1,18 @@
 #pragma once
-// Small pieces every window builds itself from.
+// Small pieces every window builds with: controls named as the window's
+// tests find them, and frame captions in the program's caption colour.
 
 #include <QColor>
 #include <QString>
 
 class QGroupBox;
-class QLabel;
-class QWidget;
 
 namespace velkor {
 
-// The colour frame captions are drawn in.
+// The colour of every frame caption.
 inline const QColor kFrameCaptionColour(0, 69, 214);
 
-// Gives a control its name (objectName), as the windows and tests find it.
+// Sets the control's objectName and returns the control.
 template <typename Control>
 Control* Named(Control* control, const QString& name) {
     control->setObjectName(name);
@@ -23,8 +22,5 @@ Control* Named(Control* control, const QString& name) {
 // Draws the frame's caption in kFrameCaptionColour; the controls inside keep
 // the ordinary text colour.
 void PlaceFrameCaption(QGroupBox* frame);
-
-// The header picture at the top left of a dialog (imgHeader).
-QLabel* MakeHeaderPicture(QWidget* parent, int leftTwips, int topTwips);
 
 } // namespace velkor

@@ -3,7 +3,7 @@
 
 #include "core/record.h"
 #include "core/settings.h"
-#include "support/scripted_boxes.h"
+#include "support/reported_messages.h"
 #include "support/test_env.h"
 
 #include <QByteArray>
@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(ItemTableTest, CommentsTypesAndLookups) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     Load(
         "// heading,x,y,z\r\n"
         "\r\n"
@@ -75,7 +75,7 @@ TEST_F(ItemTableTest, CommentsTypesAndLookups) {
 }
 
 TEST_F(ItemTableTest, MissingFileGivesAnEmptyTableAndReloadsCountRight) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     Load(ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 37) + "\n");
     EXPECT_EQ(ItemCount, 2);
     for (int i = 0; i < 3; ++i) LoadItems();
@@ -111,7 +111,7 @@ TEST_F(ItemTableTest, CapsFailWithTheReportAndKeepTheRowsBefore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause.toStdString());
-        test::ScriptedMsgBoxes boxes;
+        test::ReportedMessages boxes;
         Load(c.bytes);
         EXPECT_EQ(ItemCount, c.rowsKept);
         EXPECT_EQ(ItemTable.Count(), c.rowsKept);
