@@ -288,7 +288,7 @@ bool MonsterFileReader::Next(QByteArrayView* line) {
 
 // ---- writing ----
 
-bool WriteMonsterFile(const QString& path, int count, const std::function<const QString&(int)>& recordOf,
+bool WriteMonsterFile(const QString& path, int count, const std::function<QString(int)>& recordOf,
                       const MonsterCarry& carry, const FileWriteOptions& options,
                       const std::function<void(int)>& progress, ErrorInfo* error) {
     LineFileWriter writer;

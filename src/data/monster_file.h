@@ -143,7 +143,7 @@ struct MonsterCarry {
 // options given (the editor's: PausedTempFileReplace(".tmp")). progress is
 // called after each record with the number written. False, with error set,
 // when any step failed; the file is then untouched.
-bool WriteMonsterFile(const QString& path, int count, const std::function<const QString&(int)>& recordOf,
+bool WriteMonsterFile(const QString& path, int count, const std::function<QString(int)>& recordOf,
                       const MonsterCarry& carry, const FileWriteOptions& options,
                       const std::function<void(int)>& progress, ErrorInfo* error);
 

@@ -27,7 +27,7 @@ QByteArray SavedBytes(const QByteArray& bytes, const QString& lineEnd) {
     ErrorInfo error;
     EXPECT_TRUE(WriteMonsterFile(
         path, static_cast<int>(parse.monsters.size()),
-        [&parse](int i) -> const QString& { return parse.monsters[static_cast<size_t>(i)].record; }, carry,
+        [&parse](int i) -> QString { return parse.monsters[static_cast<size_t>(i)].record; }, carry,
         TempFileReplace(lineEnd), {}, &error))
         << error.description.toStdString();
     return ReadFile(path);
@@ -236,7 +236,7 @@ TEST_F(MonsterFileIo, FailedWriteLeavesTheFileUntouched) {
     const QString record = ParseMonsters("1001,NEW").monsters[0].record;
     ErrorInfo error;
     EXPECT_FALSE(WriteMonsterFile(
-        path, 1, [&record](int) -> const QString& { return record; }, {}, TempFileReplace("\r\n"), {}, &error));
+        path, 1, [&record](int) -> QString { return record; }, {}, TempFileReplace("\r\n"), {}, &error));
     EXPECT_NE(error.number, 0);
     EXPECT_EQ(ReadFile(path), old);
 }

@@ -104,7 +104,7 @@ bool SaveMonsterData(MonsterListHost& host, const MonsterCarry& carry, const QSt
     progress->show();
     ErrorInfo error;
     const bool saved = WriteMonsterFile(
-        monsterFile, rows, [list](int i) -> const QString& { return list->Item(i + 1)->Tag(); }, carry,
+        monsterFile, rows, [list](int i) -> QString { return list->Item(i + 1)->Tag(); }, carry,
         PausedTempFileReplace(QStringLiteral(".tmp")), [progress](int n) { progress->SetValue(n); }, &error);
     if (saved) return true;
     MsgBoxEx(ProgramName + QStringLiteral(" was unable to save the monster database! Due to this error, your previous "
