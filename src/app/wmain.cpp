@@ -17,6 +17,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
@@ -434,7 +435,7 @@ void wMain::OpenPlayerEditorWindow() {}
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }
 
 // Monster Editor: modeless, into monsterEditor_ (it hides the main window while open).
-void wMain::OpenMonsterEditorWindow() {}
+void wMain::OpenMonsterEditorWindow() { monsterEditor_ = OpenMonsterEditor(this); }
 
 // Item Editor: modeless, into itemEditor_.
 void wMain::OpenItemEditorWindow() {}
