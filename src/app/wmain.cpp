@@ -15,6 +15,7 @@
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
+#include "tools/wserversetup.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -406,7 +407,7 @@ void wMain::cmdAccountsEditor_KeyUp(int& KeyCode, int& Shift) {
 // ShowLoading(false) where its button showed the label.
 
 // Server Setup: modal, owned by the main window.
-void wMain::OpenServerSetupWindow() {}
+void wMain::OpenServerSetupWindow() { OpenServerSetup(this); }
 
 // Tracker listing: modal.
 void wMain::OpenTrackerWindow() {}
