@@ -4,15 +4,16 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "data/server_config.h"
-#include "ui/artwork.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
+#include "ui/controls/placed_controls.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
+#include "ui/fixed_window.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/shell.h"
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStyle>
 
 namespace velkor {
@@ -33,38 +33,11 @@ const QString kServerConfigPage = QStringLiteral("_serverconfig");
 
 const QString kArchiveFilter = QStringLiteral("(*.*) All Files¬*.*");
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
 template <typename Control>
 Control* Named(Control* control, const QString& name, QRect place) {
     control->setObjectName(name);
     control->setGeometry(place);
     return control;
-}
-
-QLabel* Label(QWidget* parent, const QString& name, const QString& text, QRect place) {
-    auto* label = Named(new QLabel(text, parent), name, place);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-xpcmdbutton* Button(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* button = Named(new xpcmdbutton(parent, name), name, place);
-    button->SetCaption(caption);
-    return button;
-}
-
-QelCheckBoxXP* CheckBox(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* box = Named(new QelCheckBoxXP(parent, name), name, place);
-    box->SetCaption(caption);
-    return box;
-}
-
-QelTextBoxXP* TextBox(QWidget* parent, const QString& name, QRect place) {
-    return Named(new QelTextBoxXP(parent, name), name, place);
 }
 
 QPixmap StandardPicture(QStyle::StandardPixmap which, int size) {
@@ -85,24 +58,15 @@ const QString kMultiplierDefault = QStringLiteral("1");
 wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wServerSetup"));
     setWindowTitle(ProgramName + QStringLiteral(": Server Setup"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setWindowIcon(ProgramIcon());
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
     // 7050 x 5160 twips with the border and caption: the inside that leaves.
-    setFixedSize(Twips(6960), Twips(4740));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    picHeader = Named(new QLabel(this), QStringLiteral("picHeader"), TwipsRect(90, 90, 720, 720));
-    picHeader->setPixmap(ProgramIcon().pixmap(Twips(720), Twips(720)));
-    labHeader = Label(this, QStringLiteral("labHeader"),
-                      QStringLiteral("This section of Velkor is used for setting up the basic configuration of your "
-                                     "server so it runs on your PC correctly, and for tailoring certain aspects that "
-                                     "are associated with the basic running of the server."),
-                      TwipsRect(900, 105, 5970, 720));
+    SetupFixedWindow(this, 6960, 4740);
+    picHeader = AddHeaderPicture(this, TwipsRect(90, 90, 720, 720));
+    labHeader =
+        PlacedLabel(this, QStringLiteral("labHeader"),
+                    QStringLiteral("This section of Velkor is used for setting up the basic configuration of your "
+                                   "server so it runs on your PC correctly, and for tailoring certain aspects that "
+                                   "are associated with the basic running of the server."),
+                    TwipsRect(900, 105, 5970, 720));
     for (int i = 0; i < 3; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
     HRule[0]->setGeometry(TwipsRect(0, 870, 6960, 60));
 
@@ -135,48 +99,50 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
 
     // Basic Setup.
     QWidget* page = fraContainer[0];
-    const QPixmap folder = StandardPicture(QStyle::SP_DirOpenIcon, 16);
-    labDataFile =
-        Label(page, QStringLiteral("labDataFile"), QStringLiteral("Data.grf File"), TwipsRect(120, 90, 5400, 225));
-    txtData = TextBox(page, QStringLiteral("txtData"), TwipsRect(120, 330, 5415, 315));
-    cmdBrowseData = Button(page, QStringLiteral("cmdBrowseData"), QString(), TwipsRect(5595, 315, 405, 345));
-    cmdBrowseData->SetPictureNormal(folder);
-    cmdAutoGetDataPath =
-        Button(page, QStringLiteral("cmdAutoGetDataPath"), QStringLiteral("Auto"), TwipsRect(6060, 315, 780, 345));
-    labSDataFile =
-        Label(page, QStringLiteral("labSDataFile"), QStringLiteral("sData.grf File"), TwipsRect(120, 780, 5400, 225));
-    txtSData = TextBox(page, QStringLiteral("txtSData"), TwipsRect(120, 1020, 5415, 315));
-    cmdBrowseSData = Button(page, QStringLiteral("cmdBrowseSData"), QString(), TwipsRect(5595, 1005, 405, 345));
-    cmdBrowseSData->SetPictureNormal(folder);
-    cmdAutoGetSDataPath =
-        Button(page, QStringLiteral("cmdAutoGetSDataPath"), QStringLiteral("Auto"), TwipsRect(6060, 1005, 780, 345));
+    // One row per archive: its label, its box, a browse button with a folder picture and Auto.
+    const auto archiveRow = [page](const QString& label, const QString& caption, const QString& box,
+                                   const QString& browse, const QString& autoButton, int top, QLabel** labelOut,
+                                   QelTextBoxXP** boxOut, xpcmdbutton** browseOut, xpcmdbutton** autoOut) {
+        *labelOut = PlacedLabel(page, label, caption, TwipsRect(120, top, 5400, 225));
+        *boxOut = PlacedTextBox(page, box, TwipsRect(120, top + 240, 5415, 315));
+        *browseOut = PlacedButton(page, browse, QString(), TwipsRect(5595, top + 225, 405, 345));
+        (*browseOut)->SetPictureNormal(StandardPicture(QStyle::SP_DirOpenIcon, 16));
+        *autoOut = PlacedButton(page, autoButton, QStringLiteral("Auto"), TwipsRect(6060, top + 225, 780, 345));
+    };
+    archiveRow(QStringLiteral("labDataFile"), QStringLiteral("Data.grf File"), QStringLiteral("txtData"),
+               QStringLiteral("cmdBrowseData"), QStringLiteral("cmdAutoGetDataPath"), 90, &labDataFile, &txtData,
+               &cmdBrowseData, &cmdAutoGetDataPath);
+    archiveRow(QStringLiteral("labSDataFile"), QStringLiteral("sData.grf File"), QStringLiteral("txtSData"),
+               QStringLiteral("cmdBrowseSData"), QStringLiteral("cmdAutoGetSDataPath"), 780, &labSDataFile, &txtSData,
+               &cmdBrowseSData, &cmdAutoGetSDataPath);
     fraInformation = Named(new QGroupBox(QStringLiteral("Information"), page), QStringLiteral("fraInformation"),
                            TwipsRect(120, 1455, 6720, 915));
-    labInformation = Label(fraInformation, QStringLiteral("labInformation"),
-                           QStringLiteral("If you don't know what the above means, just click on any of the Auto "
-                                          "buttons that are enabled and Velkor will sort it all out for you. Just "
-                                          "make sure that the Ragnarok Path specified in the Settings window is "
-                                          "correct, otherwise your server won't work correctly."),
-                           TwipsRect(120, 240, 6480, 630));
+    labInformation =
+        PlacedLabel(fraInformation, QStringLiteral("labInformation"),
+                    QStringLiteral("If you don't know what the above means, just click on any of the Auto "
+                                   "buttons that are enabled and Velkor will sort it all out for you. Just "
+                                   "make sure that the Ragnarok Path specified in the Settings window is "
+                                   "correct, otherwise your server won't work correctly."),
+                    TwipsRect(120, 240, 6480, 630));
 
     // Server Config.
     page = fraContainer[1];
-    chkUsersCreateAccounts = CheckBox(page, QStringLiteral("chkUsersCreateAccounts"),
-                                      QStringLiteral("Allow users to create new accounts using accountname_M/F."),
-                                      TwipsRect(120, 105, 6720, 255));
-    chkEnableSuperGMs = CheckBox(page, QStringLiteral("chkEnableSuperGMs"),
-                                 QStringLiteral("Give all GMs 32500 HP and SP."), TwipsRect(120, 435, 6720, 255));
+    chkUsersCreateAccounts = PlacedCheckBox(page, QStringLiteral("chkUsersCreateAccounts"),
+                                            QStringLiteral("Allow users to create new accounts using accountname_M/F."),
+                                            TwipsRect(120, 105, 6720, 255));
+    chkEnableSuperGMs = PlacedCheckBox(page, QStringLiteral("chkEnableSuperGMs"),
+                                       QStringLiteral("Give all GMs 32500 HP and SP."), TwipsRect(120, 435, 6720, 255));
     chkJobChangeClasses =
-        CheckBox(page, QStringLiteral("chkJobChangeClasses"),
-                 QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
+        PlacedCheckBox(page, QStringLiteral("chkJobChangeClasses"),
+                       QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
     fraMultipliers = Named(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
                            TwipsRect(120, 1110, 6720, 1260));
     const auto multiplier = [this](const QString& name, const QString& labelName, const QString& caption, int top,
                                    QLabel** label) {
-        QelTextBoxXP* box = TextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315));
+        QelTextBoxXP* box = PlacedTextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315));
         box->SetInputType(1);
         box->SetAlignment(2);
-        *label = Label(fraMultipliers, labelName, caption, TwipsRect(1380, top + 45, 5220, 255));
+        *label = PlacedLabel(fraMultipliers, labelName, caption, TwipsRect(1380, top + 45, 5220, 255));
         return box;
     };
     txtMultiplerBase = multiplier(QStringLiteral("txtMultiplerBase"), QStringLiteral("labMultiplerBase"),
@@ -187,9 +153,9 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
                                   QStringLiteral("Drop multiplier value."), 915, &labMultiplerDrop);
 
     HRule[2]->setGeometry(TwipsRect(0, 4050, 6960, 60));
-    labCVSOnly = Label(this, QStringLiteral("labCVSOnly"),
-                       QStringLiteral("THE ABOVE SETTINGS ONLY APPLY TO THE CVS VERSION OF Durnap!"),
-                       TwipsRect(120, 4230, 5280, 390));
+    labCVSOnly = PlacedLabel(this, QStringLiteral("labCVSOnly"),
+                             QStringLiteral("THE ABOVE SETTINGS ONLY APPLY TO THE CVS VERSION OF Durnap!"),
+                             TwipsRect(120, 4230, 5280, 390));
     QPalette red = labCVSOnly->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     labCVSOnly->setPalette(red);
@@ -197,8 +163,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     labCVSOnly->setToolTip(QStringLiteral("Click for link to the CVS version.."));
     labCVSOnly->hide();
     labCVSOnly->installEventFilter(this);
-    cmdCloseWindow = Button(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Close Window"),
-                            TwipsRect(5580, 4230, 1260, 345));
+    cmdCloseWindow = PlacedButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Close Window"),
+                                  TwipsRect(5580, 4230, 1260, 345));
     cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
 
     fraContainer[0]->raise();

@@ -6,6 +6,7 @@
 #include "support/scripted_boxes.h"
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
+#include "support/widget_input.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/text_box.h"
@@ -24,7 +25,10 @@
 namespace velkor {
 namespace {
 
+using test::Click;
+using test::ClickCheck;
 using test::ReadFile;
+using test::Type;
 using test::WriteFile;
 
 const QByteArray kLogin = "// login server\r\nallow_new_accounts: 0\r\nlogin_port: 6900\r\n";
@@ -75,21 +79,6 @@ protected:
     void ClickPage(const QString& key) {
         QWidget* button = window->tbrMain->widgetForAction(window->tbrMain->Button(key)->Action());
         QTest::mouseClick(button, Qt::LeftButton);
-    }
-    static void Click(QWidget* control) {
-        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
-    }
-    static void ClickCheck(QelCheckBoxXP* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    }
-    static void Type(QelTextBoxXP* box, const QString& text) {
-        box->txtText->setFocus();
-        QTest::keyClicks(box->txtText, text);
-    }
-    static void Erase(QelTextBoxXP* box) {
-        box->txtText->setFocus();
-        QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box->txtText, Qt::Key_Delete);
     }
     // The page a click in the pages' area reaches.
     QWidget* PageInFront() const {
@@ -255,11 +244,10 @@ TEST_F(ServerSetupTest, AChangeThatCannotBeWrittenIsToldAndTheBoxShowsTheFile) {
 TEST_F(ServerSetupTest, MultiplierChangesWriteTheirTextOrZero) {
     WriteFiles(kLogin, kMap, "");
     Open();
-    Type(window->txtMultiplerBase, "5");
-    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\nbase_mult: 35\r\n"));
-    Type(window->txtMultiplerBase, "x"); // digits only
+    Type(window->txtMultiplerBase, "3x5"); // digits only
     EXPECT_EQ(window->txtMultiplerBase->Text(), "35");
-    Erase(window->txtMultiplerDrop);
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\nbase_mult: 35\r\n"));
+    Type(window->txtMultiplerDrop, "");
     EXPECT_EQ(window->txtMultiplerDrop->Text(), "");
     EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\ndrop_mult: 0\r\n"));
     // A key that no line holds is not added.
