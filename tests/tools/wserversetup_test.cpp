@@ -129,8 +129,10 @@ TEST_F(ServerSetupTest, TheCvsLoadShowsTheFilesValues) {
     EXPECT_EQ(window->tbrMain->Button(2)->Action()->toolTip(), "Enable or disable specific server settings..");
     EXPECT_EQ(window->tbrMain->Button(1)->Value(), 1);
     EXPECT_EQ(PageInFront(), window->fraContainer[0]);
-    EXPECT_TRUE(window->fraMultipliers->styleSheet().contains("rgb(0, 69, 214)"));
-    EXPECT_TRUE(window->fraInformation->styleSheet().contains("rgb(0, 69, 214)"));
+    // The headings are blue, the texts inside them not.
+    EXPECT_EQ(window->fraMultipliers->palette().color(QPalette::WindowText), QColor(0, 69, 214));
+    EXPECT_EQ(window->fraInformation->palette().color(QPalette::WindowText), QColor(0, 69, 214));
+    EXPECT_EQ(window->labInformation->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(window->cmdCloseWindow->Caption(), "Close Window");
     EXPECT_EQ(window->cmdCloseWindow->toolTip(), "Discard any changes made and close the window..");
     EXPECT_EQ(window->labCVSOnly->palette().color(QPalette::WindowText), QColor(255, 0, 0));
