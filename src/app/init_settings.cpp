@@ -2,6 +2,7 @@
 
 #include "core/general.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "data/items.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"

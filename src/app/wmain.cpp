@@ -7,6 +7,7 @@
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "core/version.h"
 #include "data/items.h"
 #include "data/mapinfo.h"

@@ -95,6 +95,9 @@ inline QString ItemFile;
 inline QString LoginServerConfigFile;
 inline QString MapServerConfigFile;
 
+// Every global above back at its start value (the tests' fresh start).
+void ResetSettingsGlobals();
+
 // The path separator of this platform and the suffix of its programs.
 inline const QString PathSeparator = QStringLiteral("/");
 inline const QString ExecutableSuffix = QString();
@@ -103,14 +106,6 @@ inline const QString ExecutableSuffix = QString();
 // includes bit 7, so no printable ASCII character becomes a blank, a quote,
 // CR, LF or NUL, which the INI file could not keep.
 inline constexpr std::array<int, 3> kPasswordScrambleBits = {1, 4, 7};
-
-void DeclareVars();
-
-// Reads Velkor.ini into the settings and path globals. A value that cannot be
-// read ends the reading there, after the report; false then. The program's
-// InitSettings (src/app) runs this and then the steps that need the FTP
-// module, the log window and the item table.
-bool ReadSettings();
 
 // Reads a flag setting: a decimal number (true when not 0), or "True" or
 // "False" in any letter case. Anything else throws a type-mismatch error.

@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "app/init_settings.h"
 
 #include "core/errors.h"

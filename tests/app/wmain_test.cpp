@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "core/version.h"
 #include "platform/single_instance.h"
 #include "support/scripted_boxes.h"
