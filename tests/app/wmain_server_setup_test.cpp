@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "ui/controls/command_button.h"

@@ -333,6 +333,7 @@ void wAccountsEditor::FillAccountEditor() {
 
     LoadAccounts(*this, carry_, accountsFile_);
     ids_.Clear();
+    ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
     ShowLoading(false);
 }
