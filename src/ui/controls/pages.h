@@ -2,6 +2,8 @@
 // Page and row helpers the windows share: row colours of a list, the Tag of
 // a page frame, bringing a page to the front and option-button lookup.
 
+#include "ui/window_parts.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -18,9 +20,8 @@ class Toolbar;
 // 1 to (number of columns - 1), then repaints the list. Nothing outside the rows.
 void SetListItemColour(ListView* list, int position, const QColor& colour);
 
-// Frame captions are drawn in RGB(0, 69, 214); the controls inside keep the
-// ordinary text colour.
-inline const QColor kFrameCaptionColour(0, 69, 214);
+// Frame captions are drawn in kFrameCaptionColour; the controls inside keep
+// the ordinary text colour (the same as PlaceFrameCaption).
 void ColourFrameCaption(QGroupBox* frame);
 
 // The Tag of a widget (a page frame's page key): its dynamic property "Tag".
