@@ -18,6 +18,7 @@
 #include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -33,10 +34,10 @@ const QString kServerConfigPage = QStringLiteral("_serverconfig");
 
 const QString kArchiveFilter = QStringLiteral("(*.*) All Files¬*.*");
 
+// Named and placed at once.
 template <typename Control>
-Control* Named(Control* control, const QString& name, QRect place) {
-    control->setObjectName(name);
-    control->setGeometry(place);
+Control* Placed(Control* control, const QString& name, QRect place) {
+    Named(control, name)->setGeometry(place);
     return control;
 }
 
@@ -74,7 +75,7 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     imlImages->setObjectName(QStringLiteral("imlImages"));
     imlImages->Add(kBasicSetupPage, StandardPicture(QStyle::SP_ComputerIcon, 24));
     imlImages->Add(kServerConfigPage, StandardPicture(QStyle::SP_FileDialogDetailedView, 24));
-    tbrMain = Named(new Toolbar(this), QStringLiteral("tbrMain"), TwipsRect(60, 930, 6840, 600));
+    tbrMain = Placed(new Toolbar(this), QStringLiteral("tbrMain"), TwipsRect(60, 930, 6840, 600));
     tbrMain->SetImageList(imlImages);
     // The two buttons are part of the window's design.
     ToolbarButton* basic =
@@ -92,7 +93,7 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
         auto* frame = new QFrame(this);
         frame->setFrameShape(QFrame::NoFrame);
         frame->setAutoFillBackground(true);
-        fraContainer[i] = Named(frame, QStringLiteral("fraContainer(%1)").arg(i), TwipsRect(0, 1590, 6960, 2430));
+        fraContainer[i] = Placed(frame, QStringLiteral("fraContainer(%1)").arg(i), TwipsRect(0, 1590, 6960, 2430));
     }
     SetWidgetTag(fraContainer[0], kBasicSetupPage);
     SetWidgetTag(fraContainer[1], kServerConfigPage);
@@ -115,8 +116,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     archiveRow(QStringLiteral("labSDataFile"), QStringLiteral("sData.grf File"), QStringLiteral("txtSData"),
                QStringLiteral("cmdBrowseSData"), QStringLiteral("cmdAutoGetSDataPath"), 780, &labSDataFile, &txtSData,
                &cmdBrowseSData, &cmdAutoGetSDataPath);
-    fraInformation = Named(new QGroupBox(QStringLiteral("Information"), page), QStringLiteral("fraInformation"),
-                           TwipsRect(120, 1455, 6720, 915));
+    fraInformation = Placed(new QGroupBox(QStringLiteral("Information"), page), QStringLiteral("fraInformation"),
+                            TwipsRect(120, 1455, 6720, 915));
     labInformation =
         PlacedLabel(fraInformation, QStringLiteral("labInformation"),
                     QStringLiteral("If you don't know what the above means, just click on any of the Auto "
@@ -135,8 +136,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     chkJobChangeClasses =
         PlacedCheckBox(page, QStringLiteral("chkJobChangeClasses"),
                        QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
-    fraMultipliers = Named(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
-                           TwipsRect(120, 1110, 6720, 1260));
+    fraMultipliers = Placed(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
+                            TwipsRect(120, 1110, 6720, 1260));
     const auto multiplier = [this](const QString& name, const QString& labelName, const QString& caption, int top,
                                    QLabel** label) {
         QelTextBoxXP* box = PlacedTextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315));
@@ -188,9 +189,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
 // ---- load ----
 
 void wServerSetup::LoadServerSetup() {
-    const QString heading = QStringLiteral("QGroupBox { color: rgb(0, 69, 214); }");
-    fraMultipliers->setStyleSheet(heading);
-    fraInformation->setStyleSheet(heading);
+    PlaceFrameCaption(fraMultipliers);
+    PlaceFrameCaption(fraInformation);
     IncrementUsageCounter(QStringLiteral("ServerSetup Launch Total"));
 
     if (!IsDurnapV110) {

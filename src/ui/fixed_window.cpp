@@ -2,29 +2,22 @@
 
 #include "ui/artwork.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QWidget>
 
 namespace velkor {
 
 void SetupFixedWindow(QWidget* window, int widthTwips, int heightTwips) {
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetFixedDialogLook(window);
     window->setWindowIcon(ProgramIcon());
     window->setFixedSize(Twips(widthTwips), Twips(heightTwips));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    window->setFont(font);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    CentreOnScreen(window);
 }
 
 QLabel* AddHeaderPicture(QWidget* window, const QRect& place) {
-    auto* picture = new QLabel(window);
-    picture->setObjectName(QStringLiteral("picHeader"));
+    auto* picture = Named(new QLabel(window), QStringLiteral("picHeader"));
     picture->setGeometry(place);
     picture->setPixmap(ProgramIcon().pixmap(place.size()));
     return picture;

@@ -1,6 +1,6 @@
 #pragma once
-// What the fixed-size tool windows share: a fixed border without a maximise
-// button, the program's icon, the 8.25 pt Tahoma and a place in the middle of
+// What the fixed-size tool windows with a header share: the fixed dialog
+// look of the window parts, the program's icon and a place in the middle of
 // the screen; and the program's picture at the left of their header.
 
 #include <QRect>
