@@ -3,13 +3,9 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/toolbar.h"
 
-#include <QApplication>
-#include <QGroupBox>
 #include <QWidget>
 
 namespace velkor {
-
-void ColourFrameCaption(QGroupBox* frame) { PlaceFrameCaption(frame); }
 
 void SetWidgetTag(QWidget* widget, const QString& tag) {
     if (widget) widget->setProperty(kTagProperty, tag);

@@ -2,13 +2,10 @@
 // Page and row helpers the windows share: row colours of a list, the Tag of
 // a page frame, bringing a page to the front and option-button lookup.
 
-#include "ui/window_parts.h"
-
 #include <QColor>
 #include <QList>
 #include <QString>
 
-class QGroupBox;
 class QWidget;
 
 namespace velkor {
@@ -19,10 +16,6 @@ class Toolbar;
 // Sets the text colour of the row at position (from 1) and of its sub-items
 // 1 to (number of columns - 1), then repaints the list. Nothing outside the rows.
 void SetListItemColour(ListView* list, int position, const QColor& colour);
-
-// Frame captions are drawn in kFrameCaptionColour; the controls inside keep
-// the ordinary text colour (the same as PlaceFrameCaption).
-void ColourFrameCaption(QGroupBox* frame);
 
 // The Tag of a widget (a page frame's page key): its dynamic property "Tag".
 inline constexpr const char* kTagProperty = "Tag";
