@@ -1,7 +1,7 @@
 #include "app/wmain.h"
 #include "app/init_settings.h"
 
-#include "app/startup.h"
+#include "app/quit_rule.h"
 #include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
