@@ -110,6 +110,7 @@ private:
         quint32 emptyBefore = 0; // empty lines right before the line
         bool asItStands = false; // the writer gives the line back byte for byte
     };
+    QByteArrayView Piece(int row, quint32 Row::*from, quint32 length) const;
 
     QByteArray bytes_;
     std::vector<Row> rows_;

@@ -93,33 +93,25 @@ TreeNode::Own& TreeNode::Owned() {
     return *own_;
 }
 
+QString TreeNode::Pick(bool Own::*has, QString Own::*value, QString (TreeSource::*get)(int) const) const {
+    if (own_ && (own_.get()->*has || sourceRow_ < 0)) return own_.get()->*value;
+    const TreeSource* source = Source();
+    return source ? (source->*get)(sourceRow_) : QString();
+}
+
 QString TreeNode::Key() const {
     if (const TreeSource* source = Source()) return source->Key(sourceRow_);
     return own_ ? own_->key : QString();
 }
 
-QString TreeNode::Text() const {
-    if (own_ && (own_->hasText || sourceRow_ < 0)) return own_->text;
-    const TreeSource* source = Source();
-    return source ? source->Text(sourceRow_) : QString();
-}
+QString TreeNode::Text() const { return Pick(&Own::hasText, &Own::text, &TreeSource::Text); }
 
-QString TreeNode::Tag() const {
-    if (own_ && (own_->hasTag || sourceRow_ < 0)) return own_->tag;
-    const TreeSource* source = Source();
-    return source ? source->Tag(sourceRow_) : QString();
-}
+QString TreeNode::Tag() const { return Pick(&Own::hasTag, &Own::tag, &TreeSource::Tag); }
 
-QString TreeNode::Image() const {
-    if (own_ && (own_->hasImage || sourceRow_ < 0)) return own_->image;
-    const TreeSource* source = Source();
-    return source ? source->Image(sourceRow_) : QString();
-}
+QString TreeNode::Image() const { return Pick(&Own::hasImage, &Own::image, &TreeSource::Image); }
 
 QString TreeNode::SelectedImage() const {
-    if (own_ && (own_->hasSelectedImage || sourceRow_ < 0)) return own_->selectedImage;
-    const TreeSource* source = Source();
-    return source ? source->SelectedImage(sourceRow_) : QString();
+    return Pick(&Own::hasSelectedImage, &Own::selectedImage, &TreeSource::SelectedImage);
 }
 
 void TreeNode::SetText(const QString& text) {

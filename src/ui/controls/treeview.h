@@ -113,6 +113,8 @@ private:
     TreeNode(TreeView* tree, TreeNode* parent, int sourceRow) : tree_(tree), parent_(parent), sourceRow_(sourceRow) {}
     Own& Owned();
     const TreeSource* Source() const;
+    // The node's own value where it has one, else the source's.
+    QString Pick(bool Own::*has, QString Own::*value, QString (TreeSource::*get)(int) const) const;
     void Changed();
 
     TreeView* tree_;
