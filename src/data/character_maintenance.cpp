@@ -20,6 +20,7 @@ enum class Read { Ok, Missing, Failed };
 // Reads players.txt; a file that exists but cannot be read gets the line
 // counter's report, as every routine here gave it.
 Read ReadPlayers(const QString& path, QByteArray* bytes) {
+    RecoverInterruptedSave({path});
     if (!QFileInfo::exists(path)) return Read::Missing;
     if (ReadWholeFile(path, bytes)) return Read::Ok;
     CountLinesInFile(path, false);
@@ -72,6 +73,7 @@ std::optional<QSet<QString>> ReadCharacterOwners(const QString& playersFile) {
 }
 
 void SetTrackerPlayerCount(const QString& playersFile) {
+    RecoverInterruptedSave({playersFile});
     if (!QFileInfo::exists(playersFile)) {
         TrackerPlayerCount = QStringLiteral("0");
         return;
@@ -147,6 +149,10 @@ std::optional<bool> StreamRenumberedPlayers(const QHash<QString, QString>& newId
 }
 
 bool UpdatePlayersAccountIDs(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {
+    bool moves = false;
+    for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd() && !moves; ++it) moves = it.key() != it.value();
+    if (!moves) return true;
+    RecoverInterruptedSave({playersFile});
     // Streamed into the replacement: players.txt is never held whole.
     SafeFileWriter out;
     if (QFileInfo(playersFile).isFile() && !out.Open(playersFile, QStringLiteral(".tmp"))) {
@@ -171,7 +177,9 @@ bool UpdatePlayersAccountID(const QString& oldID, const QString& newID, const QS
 }
 
 bool DeleteAccountsFromPlayers(const QSet<QString>& accountIDs, const QString& playersFile) {
-    if (accountIDs.isEmpty() || !QFileInfo::exists(playersFile)) return true;
+    if (accountIDs.isEmpty()) return true;
+    RecoverInterruptedSave({playersFile});
+    if (!QFileInfo::exists(playersFile)) return true;
     // Streamed into the replacement: players.txt is never held whole.
     QFile in(playersFile);
     if (!QFileInfo(playersFile).isFile() || !in.open(QIODevice::ReadOnly)) {

@@ -21,6 +21,7 @@
 #include "ui/plain_message.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -52,12 +53,9 @@ QelTextBoxXP* AddTextBox(QWidget* parent, const QString& name, int left, int wid
 wTracker::wTracker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wTracker"));
     setWindowTitle(ProgramName + QStringLiteral(" Web Service: Tracker"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     setFixedSize(Twips(kInsideWidth), Twips(kInsideHeight));
+    CentreOnScreen(this);
 
     imgHeader = new QLabel(this);
     imgHeader->setObjectName(QStringLiteral("imgHeader"));
@@ -188,7 +186,7 @@ void wTracker::BuildAdditionalPage() {
 void wTracker::Form_Load() {
     setWindowTitle(ProgramName + QStringLiteral(" Web Service: Tracker"));
     IncrementUsageCounter(QStringLiteral("Tracker Launch Total"));
-    for (QGroupBox* frame : fraFrame) ColourFrameCaption(frame);
+    for (QGroupBox* frame : fraFrame) PlaceFrameCaption(frame);
 
     SetupTrackerToolbar();
     ListLocalAddresses(cboIP);

@@ -23,6 +23,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,8 +53,6 @@ const QString kPruningPage = QStringLiteral("_pruning");
 constexpr int kUsernameColumn = 1;
 constexpr int kPasswordColumn = 2;
 constexpr int kGenderColumn = 3;
-
-const QColor kFrameCaptionColour(0, 69, 214);
 
 // How long a loop may keep the window from its events.
 constexpr qint64 kEventPassMilliseconds = 40;
@@ -106,24 +105,6 @@ bool AllDigits(const QString& text) {
     return true;
 }
 
-void PlaceFrameCaption(QGroupBox* frame) {
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
-    frame->setPalette(palette);
-    // The boxes inside keep the ordinary text colour.
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
-}
-
 } // namespace
 
 // While the window is busy, no click, key or wheel reaches its controls.
@@ -165,11 +146,7 @@ const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
 wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wAccountsEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
 
@@ -318,8 +295,12 @@ void wAccountsEditor::FillAccountEditor() {
     if (FtpEnabled) {
         // The copies are this window's own: no other window deletes or refills them.
         copies_ = std::make_unique<WindowTempFiles>();
+        // Window events run while the server is waited for; until the
+        // copies are in, nothing of this window may act.
+        BeginBusy();
         ftpCopies_ =
             DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
+        EndBusy();
         if (ftpCopies_) {
             accountsFile_ = copies_->File1();
             playersFile_ = copies_->File2();
@@ -335,6 +316,10 @@ void wAccountsEditor::FillAccountEditor() {
     ids_.Clear();
     ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
+    if (FtpEnabled && !ftpCopies_)
+        SetAccountEditorStatus(
+            QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "
+                           "why); the local files are shown.."));
     ShowLoading(false);
 }
 
@@ -671,9 +656,9 @@ void wAccountsEditor::SaveAccountChanges() {
     prgProgress->SetValue(rows);
     const AccountsCommit commit = CommitAccountFiles(*lvwAccounts, carry_, renumbering, accountsFile_, playersFile_);
     prgProgress->hide();
-    EndBusy();
 
     if (commit.result != AccountsCommitResult::kSaved) {
+        EndBusy();
         cmdSaveChanges->SetEnabled(true);
         cmdCloseWindow->SetEnabled(true);
         if (commit.result == AccountsCommitResult::kReplaceFailed) {
@@ -691,9 +676,10 @@ void wAccountsEditor::SaveAccountChanges() {
     }
     saved_ = true;
     TrackerPlayerCount = QString::number(rows);
-    if (ftpCopies_) {
-        UploadCopies();
-    } else if (FtpEnabled) {
+    // Still busy while uploading: window events run while the server is waited for.
+    if (ftpCopies_) UploadCopies();
+    EndBusy();
+    if (!ftpCopies_ && FtpEnabled) {
         MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + accountsFile_ + u'|' + playersFile_ +
                      QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
                                     "downloaded from it when the Account Editor opened."),
