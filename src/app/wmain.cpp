@@ -13,6 +13,7 @@
 #include "editors/accounts/waccountseditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
+#include "tools/whelpertools.h"
 #include "tools/wserverlogs.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
@@ -232,7 +233,6 @@ void wMain::UpdateStatusLine() {
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
 
-
 bool AreServersRunning() {
     // All three are looked for, each by its full path.
     const bool charServer = IsServerRunning(CharServerExe);
@@ -415,7 +415,7 @@ void wMain::OpenTrackerWindow() {}
 void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 
 // Helper Tools: modeless, into helperTools_.
-void wMain::OpenHelperToolsWindow() {}
+void wMain::OpenHelperToolsWindow() { helperTools_ = ShowModeless(new wHelperTools); }
 
 // Character Editor: modal.
 void wMain::OpenPlayerEditorWindow() {}

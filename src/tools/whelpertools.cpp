@@ -1,0 +1,500 @@
+#include "tools/whelpertools.h"
+
+#include "core/error_report.h"
+#include "core/general.h"
+#include "core/ini.h"
+#include "core/settings.h"
+#include "data/backups.h"
+#include "platform/private_dir.h"
+#include "remote/ftp_transfer.h"
+#include "tools/helper_tools_art.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+#include "ui/dialogs.h"
+#include "ui/msgbox.h"
+#include "ui/plain_message.h"
+#include "ui/shell.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+
+namespace velkor {
+namespace {
+
+const QString kBackupPage = QStringLiteral("_backup");
+const QString kRegistrationPage = QStringLiteral("_registration");
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kBackupAccountsKey = QStringLiteral("Backup - Accounts");
+const QString kBackupPlayersKey = QStringLiteral("Backup - Players");
+
+const QColor kHeadingColour(0, 69, 214);
+
+// Sub-items of a backup row.
+constexpr int kNameColumn = 1;
+constexpr int kDateColumn = 2;
+
+QPointer<wHelperTools>& Loaded() {
+    static QPointer<wHelperTools> window;
+    return window;
+}
+
+template <typename Control>
+Control* Named(Control* control, const QString& name) {
+    control->setObjectName(name);
+    return control;
+}
+
+void SetHeadingColour(QWidget* control) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, kHeadingColour);
+    control->setPalette(palette);
+    // The controls inside keep the ordinary text colour.
+    for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QPalette own = child->palette();
+        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        child->setPalette(own);
+    }
+}
+
+// A menu check read as flags are; a text that does not convert is on.
+bool ReadBackupChoice(const QString& key) {
+    try {
+        return ReadFlagText(ReadINI(kSettingsSection, key, QStringLiteral("-1"), IniFile));
+    } catch (const VelkorError&) {
+        return true;
+    }
+}
+
+QString RestoreLine(const QString& database, const QString& outcome) {
+    return QStringLiteral("Restoring ") + database + QStringLiteral(" ... ") + outcome + u'.';
+}
+
+} // namespace
+
+wHelperTools* wHelperTools::Instance() { return Loaded().data(); }
+
+QString wHelperTools::BackupFolderRoot() {
+    if (BackupLocation.isEmpty()) return QString();
+    QString location = BackupLocation;
+    return AddTrailingBackslash(location);
+}
+
+wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wHelperTools"));
+    setWindowTitle(ProgramName + QStringLiteral(": Helper Tools"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    // 6225 x 5865 twips with the border and caption: the inside that leaves.
+    setFixedSize(Twips(6135), Twips(5445));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(HelperToolsHeaderPicture());
+    imgHeader->setGeometry(Twips(90), Twips(90), Twips(480), Twips(480));
+    labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
+    labHeader->setText(QStringLiteral(
+        "Registration allows you to quickly and easily add new user sign-ups to your server. For more information "
+        "on how this process works, please take a read of the Registration section of the Velkor manual."));
+    labHeader->setWordWrap(true);
+    labHeader->setGeometry(Twips(660), Twips(75), Twips(5385), Twips(630));
+
+    for (int i = 0; i < 3; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
+    HRule[0]->setGeometry(0, Twips(735), width(), Twips(60));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(kBackupPage, BackupPagePicture());
+    imlImages->Add(kRegistrationPage, RegistrationPagePicture());
+    tbrMain = Named(new Toolbar(this), QStringLiteral("tbrMain"));
+    tbrMain->setGeometry(Twips(60), Twips(795), width() - Twips(120), Twips(600));
+    HRule[1]->setGeometry(0, Twips(1395), width(), Twips(60));
+
+    for (int i = 0; i < 2; ++i) {
+        fraContainer[i] = Named(new QFrame(this), QStringLiteral("fraContainer(%1)").arg(i));
+        fraContainer[i]->setFrameShape(QFrame::NoFrame);
+        fraContainer[i]->setAutoFillBackground(true);
+        fraContainer[i]->setGeometry(0, Twips(1440), width(), Twips(3330));
+    }
+    SetWidgetTag(fraContainer[1], kBackupPage);
+    SetWidgetTag(fraContainer[0], kRegistrationPage);
+    BuildBackupPage();
+
+    HRule[2]->setGeometry(0, Twips(4800), width(), Twips(60));
+    imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
+    imgStatus->setPixmap(StatusPicture());
+    imgStatus->setGeometry(Twips(90), Twips(5010), Twips(240), Twips(240));
+    labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
+    labStatus->setGeometry(Twips(390), Twips(5010), Twips(4230), Twips(255));
+    labStatus->setText(QStringLiteral("Waiting .."));
+    cmdCloseWindow = new xpcmdbutton(this, QStringLiteral("cmdCloseWindow"));
+    cmdCloseWindow->SetCaption(QStringLiteral("Close window"));
+    cmdCloseWindow->setToolTip(QStringLiteral("Close the window.."));
+    cmdCloseWindow->setGeometry(Twips(4710), Twips(4950), Twips(1335), Twips(345));
+
+    mBackupOptions = Named(new QMenu(QStringLiteral("Backup Options"), this), QStringLiteral("mBackupOptions"));
+    mAccounts = Named(mBackupOptions->addAction(QStringLiteral("Backup: Accounts")), QStringLiteral("mAccounts"));
+    mAccounts->setCheckable(true);
+    mPlayers = Named(mBackupOptions->addAction(QStringLiteral("Backup: Players")), QStringLiteral("mPlayers"));
+    mPlayers->setCheckable(true);
+
+    connect(tbrMain, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { tbrMain_ButtonClick(button); });
+    connect(cmdCreateBackup, &xpcmdbutton::Click, this, [this] { cmdCreateBackup_Click(); });
+    connect(cmdRestoreBackup, &xpcmdbutton::Click, this, [this] { cmdRestoreBackup_Click(); });
+    connect(cmdRemoveBackups, &xpcmdbutton::Click, this, [this] { cmdRemoveBackups_Click(); });
+    connect(cmdBackupMenu, &xpcmdbutton::Click, this, [this] { cmdBackupMenu_Click(); });
+    connect(mAccounts, &QAction::triggered, this, [this](bool checked) { mAccounts_Click(checked); });
+    connect(mPlayers, &QAction::triggered, this, [this](bool checked) { mPlayers_Click(checked); });
+    connect(lvwBackups, &ListView::ItemCheck, this, [this](ListItem* row) { lvwBackups_ItemCheck(row); });
+    connect(lvwBackups, &ListView::DblClick, this, [this] { lvwBackups_DblClick(); });
+    connect(cmdBrowseBackupDir, &xpcmdbutton::Click, this, [this] { cmdBrowseBackupDir_Click(); });
+    connect(txtBackupLocation, &QelTextBoxXP::Change, this, [this] { txtBackupLocation_Change(); });
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { cmdCloseWindow_Click(); });
+
+    downloadFile_ = NewPrivateFileName(QStringLiteral("signup"));
+    LoadHelperTools();
+}
+
+wHelperTools::~wHelperTools() {
+    DeleteOwnTempFiles();
+    if (Loaded() == this) Loaded() = nullptr;
+}
+
+void wHelperTools::BuildBackupPage() {
+    QFrame* page = fraContainer[1];
+    fraBackupDirectory =
+        Named(new QGroupBox(QStringLiteral("Backup && Restore Location"), page), QStringLiteral("fraBackupDirectory"));
+    fraBackupDirectory->setGeometry(Twips(90), Twips(0), Twips(5955), Twips(690));
+    txtBackupLocation = new QelTextBoxXP(fraBackupDirectory, QStringLiteral("txtBackupLocation"));
+    txtBackupLocation->setGeometry(Twips(120), Twips(270), Twips(5280), Twips(315));
+    cmdBrowseBackupDir = new xpcmdbutton(fraBackupDirectory, QStringLiteral("cmdBrowseBackupDir"));
+    cmdBrowseBackupDir->SetCaption(QString());
+    cmdBrowseBackupDir->SetPictureNormal(FolderButtonPicture());
+    cmdBrowseBackupDir->setGeometry(Twips(5475), Twips(255), Twips(360), Twips(345));
+
+    fraCurrentBackups = Named(new QGroupBox(QStringLiteral("Current Backups At Above Location"), page),
+                              QStringLiteral("fraCurrentBackups"));
+    fraCurrentBackups->setGeometry(Twips(90), Twips(750), Twips(5955), Twips(2550));
+    lvwBackups = Named(new ListView(fraCurrentBackups), QStringLiteral("lvwBackups"));
+    lvwBackups->setGeometry(Twips(120), Twips(270), Twips(5715), Twips(1740));
+    lvwBackups->SetCheckboxes(true);
+    lvwBackups->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1270);
+    lvwBackups->AddColumn(QStringLiteral("_name"), QStringLiteral("Backup Name"), 5980);
+    lvwBackups->AddColumn(QStringLiteral("_date"), QStringLiteral("Backup Date"), 2117);
+
+    const auto button = [this](const QString& name, const QString& caption, int left, int width) {
+        auto* b = new xpcmdbutton(fraCurrentBackups, name);
+        b->SetCaption(caption);
+        b->setGeometry(Twips(left), Twips(2085), Twips(width), Twips(345));
+        return b;
+    };
+    cmdCreateBackup = button(QStringLiteral("cmdCreateBackup"), QStringLiteral("Create Backup"), 120, 1530);
+    cmdRestoreBackup = button(QStringLiteral("cmdRestoreBackup"), QStringLiteral("Restore Backup"), 1710, 1530);
+    cmdRemoveBackups = button(QStringLiteral("cmdRemoveBackups"), QStringLiteral("Remove Checked"), 3300, 1530);
+    cmdRemoveBackups->SetEnabled(false);
+    cmdBackupMenu = button(QStringLiteral("cmdBackupMenu"), QString(), 5475, 360);
+    cmdBackupMenu->SetPictureNormal(MenuArrowPicture());
+}
+
+// ---- load and close ----
+
+void wHelperTools::LoadHelperTools() {
+    Loaded() = this;
+    SetupHelperToolsToolbar();
+    SetHeadingColour(fraBackupDirectory);
+    SetHeadingColour(fraCurrentBackups);
+    txtBackupLocation->SetText(BackupLocation);
+    mAccounts->setChecked(ReadBackupChoice(kBackupAccountsKey));
+    mPlayers->setChecked(ReadBackupChoice(kBackupPlayersKey));
+    UpdateBackupButtons();
+    ScanBackups();
+    DeleteOwnTempFiles();
+}
+
+// Only what this window made itself: an editor's FTP copies are not ours.
+void wHelperTools::DeleteOwnTempFiles() { DeleteFileQuiet(downloadFile_); }
+
+void wHelperTools::cmdCloseWindow_Click() { close(); }
+
+void wHelperTools::closeEvent(QCloseEvent* event) {
+    DeleteOwnTempFiles();
+    if (Loaded() == this) Loaded() = nullptr;
+    QDialog::closeEvent(event);
+}
+
+// ---- frame ----
+
+void wHelperTools::SetupHelperToolsToolbar() {
+    tbrMain->SetImageList(imlImages);
+    if (tbrMain->Count() == 0) {
+        tbrMain->AddButton(kBackupPage, QStringLiteral("Backup      "), ButtonStyle::Check, kBackupPage)
+            ->SetTag(kBackupPage);
+        tbrMain->AddButton(kRegistrationPage, QStringLiteral("Registration"), ButtonStyle::Check, kRegistrationPage)
+            ->SetTag(kRegistrationPage);
+    }
+    tbrMain->Button(kBackupPage)->SetValue(1);
+    tbrMain->Button(kRegistrationPage)->SetValue(0);
+    fraContainer[1]->raise();
+}
+
+void wHelperTools::tbrMain_ButtonClick(ToolbarButton* button) {
+    if (!button) return;
+    ShowPage(fraContainer, button->Tag(), tbrMain, button->Index(), true);
+}
+
+void wHelperTools::SetStatus(const QString& text) {
+    labStatus->setText(text);
+    labStatus->setToolTip(text);
+    labStatus->repaint();
+}
+
+// ---- backups ----
+
+void wHelperTools::ScanBackups() {
+    lvwBackups->Clear();
+    int number = 0;
+    for (const QString& folder : ListBackupFolders(BackupFolderRoot())) {
+        ListItem* row = lvwBackups->Add(QString::number(++number));
+        row->SetSubItem(kNameColumn, BackupNameOf(folder));
+        row->SetSubItem(kDateColumn, BackupDateOf(folder));
+        row->SetTag(folder);
+    }
+    if (lvwBackups->Count() > 0) {
+        cmdRestoreBackup->SetEnabled(true);
+    } else {
+        cmdRestoreBackup->SetEnabled(false);
+        cmdRemoveBackups->SetEnabled(false);
+    }
+}
+
+void wHelperTools::UpdateBackupButtons() {
+    const bool anyChosen = mAccounts->isChecked() || mPlayers->isChecked();
+    cmdCreateBackup->SetEnabled(anyChosen);
+    if (lvwBackups->Count() > 0 && anyChosen) cmdRestoreBackup->SetEnabled(true);
+}
+
+void wHelperTools::mAccounts_Click(bool checked) {
+    WriteINI(kSettingsSection, kBackupAccountsKey, checked ? QStringLiteral("1") : QStringLiteral("0"), IniFile);
+    UpdateBackupButtons();
+}
+
+void wHelperTools::mPlayers_Click(bool checked) {
+    WriteINI(kSettingsSection, kBackupPlayersKey, checked ? QStringLiteral("1") : QStringLiteral("0"), IniFile);
+    UpdateBackupButtons();
+}
+
+void wHelperTools::cmdBackupMenu_Click() { mBackupOptions->popup(QCursor::pos()); }
+
+void wHelperTools::lvwBackups_ItemCheck(ListItem*) {
+    bool anyChecked = false;
+    for (int n = 1; n <= lvwBackups->Count() && !anyChecked; ++n) anyChecked = lvwBackups->Item(n)->Checked();
+    cmdRemoveBackups->SetEnabled(anyChecked);
+}
+
+void wHelperTools::lvwBackups_DblClick() {
+    if (lvwBackups->Count() == 0) return;
+    ListItem* row = lvwBackups->SelectedItem();
+    if (!row) return;
+    ShellExe(BackupFolderRoot() + row->Tag(), QString(), this, 1, QString());
+}
+
+void wHelperTools::cmdCreateBackup_Click() {
+    const QString name = InputBox(QStringLiteral("Enter a name for this backup, if required."),
+                                  QStringLiteral("Create Backup.."), QStringLiteral("Manual Backup"), this);
+    if (name.isEmpty()) return;
+    CreateBackup(name, mAccounts->isChecked(), mPlayers->isChecked());
+    ScanBackups();
+}
+
+void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool bBackupPlayers) {
+    // The name becomes a folder under the location: nothing of it may lead elsewhere.
+    if (!IsAcceptableBackupName(sName)) {
+        MsgBoxEx(QStringLiteral("A backup name cannot be \".\" or \"..\", and cannot hold \"/\", \"\\\" or control "
+                                "characters. Please choose another name."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Create Backup.."), 0, 0, false, false);
+        return;
+    }
+    const auto fail = [&](const ErrorInfo& error) {
+        ReportError(QStringLiteral("Error while trying to create backup."), sName, QStringLiteral("CreateBackup()"),
+                    QString(), QString(), error);
+    };
+    const QString location = BackupFolderRoot();
+    ErrorInfo error;
+    if (location.isEmpty()) {
+        fail({ErrorNumber::kPathNotFound, QStringLiteral("No backup location is set")});
+        return;
+    }
+    // The default location does not exist on a first run.
+    if (!MakePrivateDirectory(location, &error)) {
+        fail(error);
+        return;
+    }
+    const QString folderName = BackupFolderName(BackupToday(), sName);
+    const QString folder = location + folderName + PathSeparator;
+    if (IsSymbolicLink(folder)) {
+        // Emptying it would delete whatever the link points to.
+        SetStatus(QStringLiteral("\"") + folderName +
+                  QStringLiteral("\" is a link, not a backup folder; left alone.."));
+        return;
+    }
+    if (PathExists(folder)) {
+        if (!AskPlainQuestion(QStringLiteral("There is already a backup with this name. Replace it?"),
+                              QStringLiteral("Backup.."), this))
+            return;
+        if (EmptyBackupFolder(folder, &error) != FolderRemoval::kDone) {
+            fail(error);
+            return;
+        }
+    } else if (!MakePrivateDirectory(folder, &error)) {
+        fail(error);
+        return;
+    }
+
+    if (FtpEnabled) {
+        // The transfers report through the FTP Log alone.
+        if (bBackupAccounts) {
+            DeleteFileQuiet(folder + kBackupAccountsName);
+            DownloadServerFile(kFtpAccounts, folder + kBackupAccountsName);
+        }
+        if (bBackupPlayers) {
+            DeleteFileQuiet(folder + kBackupPlayersName);
+            DownloadServerFile(kFtpPlayers, folder + kBackupPlayersName);
+        }
+        return;
+    }
+    if (bBackupAccounts &&
+        !CopyFileSafely(ServerDataDirectory + kBackupAccountsName, folder + kBackupAccountsName, 0600, &error)) {
+        fail(error);
+        return;
+    }
+    if (bBackupPlayers &&
+        !CopyFileSafely(ServerDataDirectory + kBackupPlayersName, folder + kBackupPlayersName, 0600, &error)) {
+        fail(error);
+        return;
+    }
+}
+
+void wHelperTools::cmdRestoreBackup_Click() {
+    QString question = QStringLiteral(
+        "Are you completely sure you want to replace your current\r\nserver data with this backup? You can select what "
+        "you would\r\nlike to restore by using the > arrow button.\r\n\r\n");
+    if (FtpEnabled)
+        question += QStringLiteral("FTP mode is enabled. The data on the FTP server\r\nwill be overwritten.\r\n\r\n");
+    question += QStringLiteral("Continue with restoration?");
+    if (!AskPlainQuestion(question, QString(), this)) return;
+    ListItem* row = lvwBackups->SelectedItem();
+    if (!row) return;
+    RestoreBackup(BackupFolderRoot() + row->Tag() + PathSeparator, mAccounts->isChecked(), mPlayers->isChecked());
+}
+
+void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts, bool bBackupPlayers) {
+    const auto fail = [&](const ErrorInfo& error) {
+        ReportError(
+            QStringLiteral("There was an error while trying to restore the selected backup."),
+            QStringLiteral("[see Extra Information]"), QStringLiteral("RestoreBackup()"), QString(),
+            QStringLiteral("sBackupDir = ") + sBackupDir + QStringLiteral("\r\nDurnapData = ") + ServerDataDirectory,
+            error);
+    };
+    if (IsSymbolicLink(sBackupDir)) {
+        fail({ErrorNumber::kPathFileAccess, sBackupDir + QStringLiteral(" is a link")});
+        return;
+    }
+    const QString skipped = QStringLiteral("skipped");
+    QString accountsOutcome = skipped;
+    QString playersOutcome = skipped;
+    if (FtpEnabled) {
+        const auto upload = [&](int kind, const QString& name) {
+            const QString file = sBackupDir + name;
+            return !IsSymbolicLink(file) && UploadServerFile(kind, file) ? QStringLiteral("complete")
+                                                                         : QStringLiteral("failed");
+        };
+        if (bBackupAccounts) accountsOutcome = upload(kFtpAccounts, kBackupAccountsName);
+        if (bBackupPlayers) playersOutcome = upload(kFtpPlayers, kBackupPlayersName);
+    } else {
+        // Both files change together or not at all: the old accounts beside
+        // the current characters would put characters under the wrong accounts.
+        std::vector<RestoredFile> files;
+        if (bBackupAccounts)
+            files.push_back({sBackupDir + kBackupAccountsName, ServerDataDirectory + kBackupAccountsName});
+        if (bBackupPlayers)
+            files.push_back({sBackupDir + kBackupPlayersName, ServerDataDirectory + kBackupPlayersName});
+        ErrorInfo error;
+        if (!files.empty() && !RestoreBackupFiles(files, &error)) {
+            fail(error);
+            return;
+        }
+        if (bBackupAccounts) accountsOutcome = QStringLiteral("complete");
+        if (bBackupPlayers) playersOutcome = QStringLiteral("complete");
+    }
+    ShowPlainMessage(PlainIcon::Information,
+                     RestoreLine(QStringLiteral("Accounts"), accountsOutcome) + QStringLiteral("\r\n") +
+                         RestoreLine(QStringLiteral("Players"), playersOutcome) +
+                         QStringLiteral("\r\n\r\n\r\nRestoration complete."),
+                     QStringLiteral("RestoreBackup Complete"), this);
+}
+
+void wHelperTools::cmdRemoveBackups_Click() { RemoveBackup(); }
+
+void wHelperTools::RemoveBackup() {
+    const QString location = BackupFolderRoot();
+    QStringList links;
+    for (int n = 1; n <= lvwBackups->Count(); ++n) {
+        const ListItem* row = lvwBackups->Item(n);
+        if (!row->Checked()) continue;
+        const QString folder = location + row->Tag() + PathSeparator;
+        ErrorInfo error;
+        switch (RemoveBackupFolder(folder, &error)) {
+            case FolderRemoval::kDone:
+                break;
+            case FolderRemoval::kIsLink:
+                // What it points to is not a backup of ours to delete.
+                links.append(row->Tag());
+                break;
+            case FolderRemoval::kFailed:
+                ReportError(QStringLiteral("There was an error while trying to remove the selected backups."), folder,
+                            QStringLiteral("RemoveBackup()"), QString(), QString(), error);
+                return;
+        }
+    }
+    ScanBackups();
+    UpdateBackupButtons();
+    if (lvwBackups->Count() == 0) cmdRestoreBackup->SetEnabled(false);
+    if (!links.isEmpty())
+        SetStatus(QStringLiteral("Left alone, being links and not backup folders: \"") +
+                  links.join(QStringLiteral("\", \"")) + QStringLiteral("\".."));
+}
+
+void wHelperTools::cmdBrowseBackupDir_Click() {
+    QString chosen = BrowseForFolder(this, QStringLiteral("Select the directory to place your backups into.."));
+    if (chosen.isEmpty()) return;
+    AddTrailingBackslash(chosen);
+    txtBackupLocation->SetText(chosen);
+    BackupLocation = chosen;
+    WriteINI(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile);
+    ShowPlainMessage(PlainIcon::Information,
+                     QStringLiteral("Please note that the backups in the old location were not copied to the new "
+                                    "location.\r\nYou will have to do this manually if you want to preserve them."),
+                     QString(), this);
+    ScanBackups();
+}
+
+// Typing into the box changes nothing: the scan reads BackupLocation.
+void wHelperTools::txtBackupLocation_Change() { ScanBackups(); }
+
+} // namespace velkor
