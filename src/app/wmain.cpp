@@ -1,4 +1,5 @@
 #include "app/wmain.h"
+#include "app/init_settings.h"
 
 #include "app/wsettings.h"
 #include "app/wsplash.h"
@@ -6,6 +7,7 @@
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "core/version.h"
 #include "data/items.h"
 #include "data/mapinfo.h"

@@ -1,4 +1,5 @@
 #include "app/wsettings.h"
+#include "app/init_settings.h"
 
 #include "core/general.h"
 #include "core/ini.h"

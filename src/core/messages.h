@@ -24,6 +24,10 @@ struct MessageReport {
 };
 
 // Shows the report through the sink; without one it goes to the warning log.
+// The text as the box shows it: "|" becomes CR LF, then the placeholders
+// %maj%, %min%, %rev%, %path%, %title% and %exe% are filled in.
+QString BuildMsgBoxText(const QString& text);
+
 void ReportMessage(const QString& text, int icon, const QString& title, int autoCloseSeconds = 0, int position = 0,
                    bool onTop = false, bool scrolling = false);
 

@@ -95,6 +95,9 @@ inline QString ItemFile;
 inline QString LoginServerConfigFile;
 inline QString MapServerConfigFile;
 
+// Every global above back at its start value (the tests' fresh start).
+void ResetSettingsGlobals();
+
 // The path separator of this platform and the suffix of its programs.
 inline const QString PathSeparator = QStringLiteral("/");
 inline const QString ExecutableSuffix = QString();
@@ -103,9 +106,6 @@ inline const QString ExecutableSuffix = QString();
 // includes bit 7, so no printable ASCII character becomes a blank, a quote,
 // CR, LF or NUL, which the INI file could not keep.
 inline constexpr std::array<int, 3> kPasswordScrambleBits = {1, 4, 7};
-
-void DeclareVars();
-void InitSettings();
 
 // Reads a flag setting: a decimal number (true when not 0), or "True" or
 // "False" in any letter case. Anything else throws a type-mismatch error.

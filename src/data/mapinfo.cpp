@@ -38,4 +38,10 @@ int FindMapInfoIndex(const QString& name) {
     return -1;
 }
 
+void ResetMapInfoTable() {
+    for (auto& row : MapInfoTable)
+        for (QString& cell : row) cell.clear();
+    MapInfoCount = 0;
+}
+
 } // namespace velkor

@@ -17,6 +17,9 @@ inline int MapInfoCount = 0;
 // before the failing line stay.
 void LoadMapInfo();
 
+// An empty table (the tests' fresh start).
+void ResetMapInfoTable();
+
 // The row of the first map whose file name equals name exactly, or -1.
 int FindMapInfoIndex(const QString& name);
 

@@ -645,4 +645,15 @@ bool FtpInUse() { return InUse(); }
 void SetFtpTimeouts(const FtpTimeouts& timeouts) { Timeouts() = timeouts; }
 FtpTimeouts CurrentFtpTimeouts() { return Timeouts(); }
 
+void ResetFtpModule(const FtpTimeouts& timeouts) {
+    FtpDisconnect();
+    FtpSetLogin(QString(), QString(), QString());
+    FtpConnected = false;
+    FtpLastError.clear();
+    FtpTransferFlags = kFtpTransferAscii;
+    FtpConnectFlags = 0;
+    SetFtpTimeouts(timeouts);
+    SetFtpLogSink({});
+}
+
 } // namespace velkor

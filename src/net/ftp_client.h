@@ -106,6 +106,10 @@ struct FtpTimeouts {
     long stalledSeconds = 60;
 };
 void SetFtpTimeouts(const FtpTimeouts& timeouts);
+
+// Closes the connection and puts the login, the last error, the flags, the
+// timeouts and the log sink back at their start values.
+void ResetFtpModule(const FtpTimeouts& timeouts = {});
 FtpTimeouts CurrentFtpTimeouts();
 
 } // namespace velkor

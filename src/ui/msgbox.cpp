@@ -59,18 +59,6 @@ int NegativeAnswer(int buttons) {
     }
 }
 
-QString BuildMsgBoxText(const QString& text) {
-    QString built = text;
-    built.replace(u'|', QStringLiteral("\r\n"));
-    built.replace(QStringLiteral("%maj%"), QString::number(kVersionMajor));
-    built.replace(QStringLiteral("%min%"), QStringLiteral("%1").arg(kVersionMinor, 2, 10, QChar(u'0')));
-    built.replace(QStringLiteral("%rev%"), QStringLiteral("%1").arg(kVersionRevision, 5, 10, QChar(u'0')));
-    built.replace(QStringLiteral("%path%"), ProgramDirectory());
-    built.replace(QStringLiteral("%title%"), ProgramName);
-    built.replace(QStringLiteral("%exe%"), ProgramFileName());
-    return built;
-}
-
 wMsgBoxEx::wMsgBoxEx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wMsgBoxEx"));
     setWindowTitle(QStringLiteral("Message"));

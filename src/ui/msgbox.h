@@ -35,9 +35,6 @@ struct MsgBoxRequest {
 // The answer of a box closed without a button: its set's negative answer.
 int NegativeAnswer(int buttons);
 
-// The text as the box shows it: "|" becomes CR LF, then the placeholders
-// %maj%, %min%, %rev%, %path%, %title% and %exe% are filled in.
-QString BuildMsgBoxText(const QString& text);
 
 class wMsgBoxEx : public QDialog {
     Q_OBJECT

@@ -1,9 +1,11 @@
 #include "app/wmain.h"
+#include "app/init_settings.h"
 #include "ui/loading.h"
 
 #include "app/startup.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "core/version.h"
 #include "platform/single_instance.h"
 #include "support/scripted_boxes.h"

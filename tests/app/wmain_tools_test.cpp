@@ -3,6 +3,7 @@
 #include "app/wsettings.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "support/fake_server.h"
 #include "support/pointer.h"
 #include "support/scripted_boxes.h"

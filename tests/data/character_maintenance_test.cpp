@@ -1,7 +1,7 @@
 #include "data/character_maintenance.h"
 
 #include "core/settings.h"
-#include "support/scripted_boxes.h"
+#include "support/reported_messages.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ TEST_F(CharacterMaintenanceTest, AccountHasCharacters) {
 }
 
 TEST_F(CharacterMaintenanceTest, UnreadableFileCountsAsHavingCharactersAfterOneReport) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     EXPECT_TRUE(AccountHasCharacters("2", players)); // missing
     EXPECT_EQ(boxes.Count(), 1);
     QDir().mkpath(players); // a directory where the file should be
@@ -52,7 +52,7 @@ TEST_F(CharacterMaintenanceTest, SetTrackerPlayerCount) {
     test::WriteFile(players, "a\tb\r\nc\td\r\ne\tf\r\n\r\n");
     SetTrackerPlayerCount(players);
     EXPECT_EQ(TrackerPlayerCount, "4");
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     SetTrackerPlayerCount(players + ".missing");
     EXPECT_EQ(TrackerPlayerCount, "0");
     EXPECT_EQ(boxes.Count(), 0);
@@ -73,7 +73,7 @@ TEST_F(CharacterMaintenanceTest, NothingMovedMeansNoRewrite) {
 }
 
 TEST_F(CharacterMaintenanceTest, MalformedMovingLineIsReportedAndTheFileKept) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     const QByteArray file = "150000\t5\tAnn\tx\t\r\n";
     test::WriteFile(players, file);
     EXPECT_FALSE(UpdatePlayersAccountID("5", "9", players));
@@ -91,7 +91,7 @@ TEST_F(CharacterMaintenanceTest, DeleteAccountsInOneRewrite) {
 }
 
 TEST_F(CharacterMaintenanceTest, FailedDeleteLeavesTheFileAndSaysSo) {
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     test::WriteFile(players, kFile);
     QDir().mkpath(players + ".tmp/blocker"); // the temporary file cannot be made
     EXPECT_FALSE(DeleteAccountFromPlayers("2", players));

@@ -1,7 +1,7 @@
 #include "data/file_conventions.h"
 #include "core/settings.h"
 #include "data/temp_files.h"
-#include "support/scripted_boxes.h"
+#include "support/reported_messages.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ TEST_F(FileConventions, CountLinesInFileCountsEveryLine) {
     };
     const Case cases[] = {{"", 0},   {"a\nb", 2},     {"a\r\n\r\n", 2},     {"a\n", 1},
                           {"\n", 1}, {"a\rb\r\n", 1}, {"x\r\ny\nz\r\n", 3}, {QByteArray(3 << 20, 'q') + "\nend", 2}};
-    test::ScriptedMsgBoxes boxes;
+    test::ReportedMessages boxes;
     for (const Case& c : cases) {
         WriteFile(dir + "/count.txt", c.bytes);
         EXPECT_EQ(CountLinesInFile(dir + "/count.txt", false), c.lines) << c.bytes.left(20).toStdString();
@@ -45,7 +45,7 @@ TEST_F(FileConventions, CountLinesInFileCountsEveryLine) {
 
 TEST_F(FileConventions, CountLinesInFileReportsAFailureUnlessQuiet) {
     for (const QString& path : {dir + "/missing.txt", dir}) {
-        test::ScriptedMsgBoxes boxes;
+        test::ReportedMessages boxes;
         EXPECT_EQ(CountLinesInFile(path, true), 0);
         EXPECT_EQ(boxes.Count(), 0);
         EXPECT_EQ(CountLinesInFile(path, false), 0);
@@ -169,13 +169,12 @@ TEST_F(FileConventions, AnAbandonedWriterLeavesTheOldFile) {
 }
 
 TEST_F(FileConventions, TemporaryFilesAreDeletedQuietly) {
-    test::ScriptedMsgBoxes boxes;
-    test::RecordedPlainMessages plain;
+    test::ReportedMessages boxes; // code below the windows shows no plain notice either
     DeleteTempFiles(); // neither present
     WriteFile(TempFile2, "x");
     DeleteTempFiles(); // only the second
     EXPECT_FALSE(QFileInfo::exists(TempFile2));
-    EXPECT_EQ(boxes.Count() + plain.Count(), 0);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(FileConventions, EachWindowHasCopiesOfItsOwn) {

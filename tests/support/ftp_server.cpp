@@ -132,15 +132,7 @@ QStringList FtpLogTexts() {
     return texts;
 }
 
-void ResetFtpState() {
-    FtpDisconnect();
-    FtpSetLogin(QString(), QString(), QString());
-    FtpConnected = false;
-    FtpLastError.clear();
-    FtpTransferFlags = kFtpTransferAscii;
-    FtpConnectFlags = 0;
-    SetFtpTimeouts({5, 10, 10});
-}
+void ResetFtpState() { ResetFtpModule({5, 10, 10}); }
 
 void FtpTest::SetUp() {
     ProgramTest::SetUp();

@@ -1,23 +1,16 @@
 #include "support/test_env.h"
 
-#include "support/scripted_boxes.h"
-
 #include "core/settings.h"
+#include "core/settings_load.h"
+#include "data/mapinfo.h"
+#include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
-#include "platform/single_instance.h"
-#include "ui/dialogs.h"
-#include "ui/modal.h"
-#include "ui/msgbox.h"
-#include "ui/plain_message.h"
-#include "ui/shell.h"
-#include "ui/tray_icon.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 namespace velkor::test {
 namespace {
@@ -52,34 +45,10 @@ QByteArray ReadFile(const QString& path) {
 void ResetProgramState() {
     SetProgramDirectoryOverride(NewDirectory(QStringLiteral("program")));
     SetPrivateDirectoryOverride(NewDirectory(QStringLiteral("private")));
-
-    GameDirectory.clear();
-    DurnapDirectory.clear();
-    IsDurnapV110 = true;
-    BackupLocation.clear();
-    MaskPasswords = true;
-    HideToSystray = true;
-    WriteUnixFormat = false;
-    SuppressRunningMsg = false;
-    UseProxy = false;
-    FtpEnabled = false;
-    FtpLogging = true;
-    FtpStayConnected = false;
-    FtpHost.clear();
-    FtpUsername.clear();
-    FtpPassword.clear();
-    FtpDirectory = QStringLiteral("/");
-    RegistrationEnabled = false;
-    RegistrationScript.clear();
-    RegistrationHost.clear();
-    RegistrationPort = 80;
-    RegistrationFilePath.clear();
-    RegistrationKeyCode.clear();
-    LineTerminator = QStringLiteral("\r\n");
-    TrackerPlayerCount = QStringLiteral("0");
-    MsgBoxResultCode = 0;
+    ResetSettingsGlobals();
+    ResetFtpModule({5, 10, 10});
+    ResetMapInfoTable();
     DeclareVars();
-    QuittingFlag = false;
 }
 
 void CopyTree(const QString& from, const QString& to) {
@@ -93,19 +62,24 @@ void CopyTree(const QString& from, const QString& to) {
     }
 }
 
-void InstallSafeDesktop() {
-    SetDialogHook([](const DialogRequest&) -> std::optional<QString> { return QString(); });
-    SetShellOpener([](const ShellRequest&) { return true; });
+namespace {
+ProgramTestHook& SetUpHook() {
+    static ProgramTestHook hook;
+    return hook;
 }
+ProgramTestHook& TearDownHook() {
+    static ProgramTestHook hook;
+    return hook;
+}
+} // namespace
 
-void UseRealDesktop() {
-    SetDialogHook({});
-    SetShellOpener({});
+void SetProgramTestHooks(ProgramTestHook setUp, ProgramTestHook tearDown) {
+    SetUpHook() = std::move(setUp);
+    TearDownHook() = std::move(tearDown);
 }
 
 void ProgramTest::SetUp() {
-    EventLog().clear();
-    InstallSafeDesktop();
+    if (SetUpHook()) SetUpHook()();
     ResetProgramState();
     programDir = AppDirectory;
     privateDir = PrivateDirectory();
@@ -114,17 +88,8 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() {
-    SetMsgBoxHook({});
-    SetModalHook({});
-    SetPlainMessageHook({});
-    SetPreviousInstanceProbe({});
-    TrayIcon::SetAvailabilityOverride(-1);
-    InstallSafeDesktop();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        widget->close();
-        widget->deleteLater();
-    }
-    QApplication::processEvents();
+    if (TearDownHook()) TearDownHook()();
+    QCoreApplication::processEvents();
 }
 
 } // namespace velkor::test

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace velkor::test {
@@ -24,12 +26,21 @@ QByteArray ReadFile(const QString& path);
 // the program and private directories at fresh ones. Called by ProgramTest.
 void ResetProgramState();
 
-// Tests never show a real desktop dialog or open a browser: unless a test
+// What the window tests add to each ProgramTest's set-up (before the state is
+// reset) and tear-down; the window tests' main installs them.
+using ProgramTestHook = std::function<void()>;
+void SetProgramTestHooks(ProgramTestHook setUp, ProgramTestHook tearDown);
+
+// Window tests only (support/gui_env.cpp):
+// tests never show a real desktop dialog or open a browser: unless a test
 // scripts them, dialogs are cancelled and the desktop "opens" nothing.
 void InstallSafeDesktop();
 
 // For the tests of the real opener and dialogs themselves.
 void UseRealDesktop();
+
+// Installs the two above as ProgramTest's hooks.
+void InstallWindowTestHooks();
 
 // Copies a directory tree.
 void CopyTree(const QString& from, const QString& to);

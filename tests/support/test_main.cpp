@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     if (!root.isValid()) return 2;
     velkor::test::SetRunRoot(root.path());
     velkor::test::InstallSafeDesktop();
+    velkor::test::InstallWindowTestHooks();
     velkor::InstallMessageBoxSink();
     return RUN_ALL_TESTS();
 }

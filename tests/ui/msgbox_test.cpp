@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "platform/program_dir.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
