@@ -3,9 +3,17 @@
 #include "core/error_report.h"
 #include "core/general.h"
 #include "core/ini.h"
+#include "core/record.h"
 #include "core/settings.h"
+#include "data/account_file.h"
 #include "data/backups.h"
+#include "data/file_conventions.h"
+#include "data/registration_file.h"
+#include "editors/accounts/waccountseditor.h"
+#include "net/http_download.h"
 #include "platform/private_dir.h"
+#include "platform/safe_replace.h"
+#include "platform/text_lines.h"
 #include "remote/ftp_transfer.h"
 #include "tools/helper_tools_art.h"
 #include "ui/controls/command_button.h"
@@ -16,6 +24,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
+#include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
 #include "ui/shell.h"
@@ -25,11 +34,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
+#include <QTcpSocket>
+#include <QUrl>
 
 namespace velkor {
 namespace {
@@ -45,6 +58,9 @@ const QColor kHeadingColour(0, 69, 214);
 // Sub-items of a backup row.
 constexpr int kNameColumn = 1;
 constexpr int kDateColumn = 2;
+// Sub-items of a request row.
+constexpr int kRealNameColumn = 1;
+constexpr int kMessageColumn = 2;
 
 QPointer<wHelperTools>& Loaded() {
     static QPointer<wHelperTools> window;
@@ -76,6 +92,12 @@ bool ReadBackupChoice(const QString& key) {
     } catch (const VelkorError&) {
         return true;
     }
+}
+
+bool AnyRowChecked(const ListView* list) {
+    for (int n = 1; n <= list->Count(); ++n)
+        if (list->Item(n)->Checked()) return true;
+    return false;
 }
 
 QString RestoreLine(const QString& database, const QString& outcome) {
@@ -167,6 +189,30 @@ wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
     connect(txtBackupLocation, &QelTextBoxXP::Change, this, [this] { txtBackupLocation_Change(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { cmdCloseWindow_Click(); });
 
+    BuildRegistrationPage();
+    download_ = new HttpDownload(this);
+    sckSocket = download_->Socket();
+    sckSocket->setObjectName(QStringLiteral("sckSocket"));
+    connect(download_, &HttpDownload::Connected, this, [this] { sckSocket_Connect(); });
+    connect(download_, &HttpDownload::DataArrived, this, [this] { sckSocket_DataArrival(); });
+    connect(download_, &HttpDownload::Closed, this, [this] { sckSocket_Close(); });
+    connect(download_, &HttpDownload::Failed, this, [this](const QString& text) { sckSocket_Error(text); });
+    connect(download_, &HttpDownload::TooLarge, this, [this] {
+        download_->ClearReceived();
+        SetStatus(QStringLiteral("The answer was larger than 8 MiB, so the download was stopped.."));
+    });
+    connect(lvwRegistrations, &ListView::ItemClick, this, [this](ListItem* row) { lvwRegistrations_ItemClick(row); });
+    connect(lvwRegistrations, &ListView::ItemCheck, this, [this](ListItem* row) { lvwRegistrations_ItemCheck(row); });
+    connect(txtName, &QelTextBoxXP::Change, this, [this] { txtName_Change(); });
+    connect(txtUser, &QelTextBoxXP::Change, this, [this] { txtUser_Change(); });
+    connect(txtPassword, &QelTextBoxXP::Change, this, [this] { txtPassword_Change(); });
+    connect(txtMsg, &QelTextBoxXP::Change, this, [this] { txtMsg_Change(); });
+    connect(cmdConnect, &xpcmdbutton::Click, this, [this] { cmdConnect_Click(); });
+    connect(cmdValidateRequests, &xpcmdbutton::Click, this, [this] { cmdValidateRequests_Click(); });
+    connect(cmdImportIntoAccounts, &xpcmdbutton::Click, this, [this] { cmdImportIntoAccounts_Click(); });
+    connect(cmdDeleteRegFile, &xpcmdbutton::Click, this, [this] { cmdDeleteRegFile_Click(); });
+
+    // The download goes to a file of this window's own, which no editor uses.
     downloadFile_ = NewPrivateFileName(QStringLiteral("signup"));
     LoadHelperTools();
 }
@@ -212,11 +258,64 @@ void wHelperTools::BuildBackupPage() {
     cmdBackupMenu->SetPictureNormal(MenuArrowPicture());
 }
 
+void wHelperTools::BuildRegistrationPage() {
+    QFrame* page = fraContainer[0];
+    labRegistrations = Named(new QLabel(page), QStringLiteral("labRegistrations"));
+    labRegistrations->setText(QStringLiteral("Users that have requested an account on your server..."));
+    labRegistrations->setGeometry(Twips(90), Twips(30), Twips(5955), Twips(255));
+    lvwRegistrations = Named(new ListView(page), QStringLiteral("lvwRegistrations"));
+    lvwRegistrations->setGeometry(Twips(90), Twips(300), Twips(5955), Twips(1605));
+    lvwRegistrations->SetCheckboxes(true);
+    lvwRegistrations->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1323);
+    lvwRegistrations->AddColumn(QStringLiteral("_name"), QStringLiteral("Name"), 3528);
+    lvwRegistrations->AddColumn(QStringLiteral("_message"), QStringLiteral("Optional Message"), 5424);
+
+    picRegBoxes = Named(new QFrame(page), QStringLiteral("picRegBoxes"));
+    picRegBoxes->setFrameShape(QFrame::NoFrame);
+    picRegBoxes->setGeometry(Twips(90), Twips(1965), Twips(5955), Twips(735));
+    const auto label = [this](const QString& name, const QString& caption, int left, int top) {
+        auto* l = Named(new QLabel(caption, picRegBoxes), name);
+        l->setGeometry(Twips(left), Twips(top), Twips(765), Twips(255));
+        return l;
+    };
+    const auto box = [this](const QString& name, int left, int top) {
+        auto* b = new QelTextBoxXP(picRegBoxes, name);
+        b->setGeometry(Twips(left), Twips(top), Twips(2115), Twips(315));
+        return b;
+    };
+    labName = label(QStringLiteral("labName"), QStringLiteral("Name"), 0, 45);
+    txtName = box(QStringLiteral("txtName"), 795, 0);
+    labUser = label(QStringLiteral("labUser"), QStringLiteral("User"), 3000, 45);
+    txtUser = box(QStringLiteral("txtUser"), 3840, 0);
+    labPassword = label(QStringLiteral("labPassword"), QStringLiteral("Password"), 0, 435);
+    txtPassword = box(QStringLiteral("txtPassword"), 795, 390);
+    txtPassword->SetPasswordChar(QStringLiteral("*"));
+    labMsg = label(QStringLiteral("labMsg"), QStringLiteral("Msg"), 3000, 435);
+    txtMsg = box(QStringLiteral("txtMsg"), 3840, 390);
+    SetRegistrationFieldsEnabled(false);
+
+    const auto button = [page](const QString& name, const QString& caption, int left, int width) {
+        auto* b = new xpcmdbutton(page, name);
+        b->SetCaption(caption);
+        b->setGeometry(Twips(left), Twips(2835), Twips(width), Twips(345));
+        return b;
+    };
+    cmdConnect = button(QStringLiteral("cmdConnect"), QStringLiteral("Download requests"), 90, 1440);
+    cmdValidateRequests =
+        button(QStringLiteral("cmdValidateRequests"), QStringLiteral("Validate requests"), 1590, 1440);
+    cmdValidateRequests->SetEnabled(false);
+    cmdImportIntoAccounts =
+        button(QStringLiteral("cmdImportIntoAccounts"), QStringLiteral("Import into Accounts"), 3090, 1530);
+    cmdImportIntoAccounts->SetEnabled(false);
+    cmdDeleteRegFile = button(QStringLiteral("cmdDeleteRegFile"), QStringLiteral("Delete Reg File"), 4680, 1365);
+}
+
 // ---- load and close ----
 
 void wHelperTools::LoadHelperTools() {
     Loaded() = this;
     SetupHelperToolsToolbar();
+    SetHeadingColour(labRegistrations);
     SetHeadingColour(fraBackupDirectory);
     SetHeadingColour(fraCurrentBackups);
     txtBackupLocation->SetText(BackupLocation);
@@ -233,6 +332,7 @@ void wHelperTools::DeleteOwnTempFiles() { DeleteFileQuiet(downloadFile_); }
 void wHelperTools::cmdCloseWindow_Click() { close(); }
 
 void wHelperTools::closeEvent(QCloseEvent* event) {
+    download_->Close();
     DeleteOwnTempFiles();
     if (Loaded() == this) Loaded() = nullptr;
     QDialog::closeEvent(event);
@@ -301,11 +401,7 @@ void wHelperTools::mPlayers_Click(bool checked) {
 
 void wHelperTools::cmdBackupMenu_Click() { mBackupOptions->popup(QCursor::pos()); }
 
-void wHelperTools::lvwBackups_ItemCheck(ListItem*) {
-    bool anyChecked = false;
-    for (int n = 1; n <= lvwBackups->Count() && !anyChecked; ++n) anyChecked = lvwBackups->Item(n)->Checked();
-    cmdRemoveBackups->SetEnabled(anyChecked);
-}
+void wHelperTools::lvwBackups_ItemCheck(ListItem*) { cmdRemoveBackups->SetEnabled(AnyRowChecked(lvwBackups)); }
 
 void wHelperTools::lvwBackups_DblClick() {
     if (lvwBackups->Count() == 0) return;
@@ -496,5 +592,275 @@ void wHelperTools::cmdBrowseBackupDir_Click() {
 
 // Typing into the box changes nothing: the scan reads BackupLocation.
 void wHelperTools::txtBackupLocation_Change() { ScanBackups(); }
+
+// ---- sign-up requests ----
+
+void wHelperTools::SetRegistrationFieldsEnabled(bool enabled) {
+    picRegBoxes->setEnabled(enabled);
+    for (QLabel* label : {labName, labUser, labPassword, labMsg}) label->setEnabled(enabled);
+}
+
+void wHelperTools::ClearRegistrationFields() {
+    // No row takes the emptied texts.
+    shownRequest_ = nullptr;
+    for (QelTextBoxXP* box : {txtName, txtUser, txtPassword, txtMsg}) box->SetText(QString());
+    lvwRegistrations->Clear();
+    UpdateImportButton();
+}
+
+void wHelperTools::cmdConnect_Click() {
+    if (RegistrationFilePath.isEmpty() || RegistrationHost.isEmpty() || RegistrationScript.isEmpty()) {
+        MsgBoxEx(QStringLiteral("You do not appear to have set this up. You will need to go to the Registration "
+                                "section of the Settings window and fill it in. It is also strongly recommended that "
+                                "you read the Registration section of the Velkor manual, otherwise you will become "
+                                "stuck."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("No HTTP Server defined.."), 0, 0, false, false);
+        return;
+    }
+    if (RegistrationKeyCode == kDefaultRegistrationKeyCode) {
+        MsgBoxEx(QStringLiteral("You have not yet changed your KeyCode. It is strongly recommended that you read the "
+                                "Registration section of the Velkor manual for further information!"),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Default KeyCode has not been changed.."), 0, 0, false,
+                 false);
+        return;
+    }
+    ClearRegistrationFields();
+    DeleteOwnTempFiles();
+    SetStatus(QStringLiteral("Connecting..."));
+    // Connect ends a download still running and starts with an empty buffer.
+    download_->Connect(RegistrationHost, static_cast<quint16>(RegistrationPort));
+}
+
+void wHelperTools::sckSocket_Connect() {
+    SetStatus(QStringLiteral("Connected. Requesting registrations.."));
+    const QByteArray request =
+        BuildHttpGetRequest(download_->PeerName(), RegistrationPort, RegistrationFilePath, UseProxy, HttpRequestTime());
+    SetStatus(QStringLiteral("Registrations requested, starting download.."));
+    download_->Send(request);
+}
+
+void wHelperTools::sckSocket_DataArrival() { SetStatus(QStringLiteral("Downloading registrations..")); }
+
+void wHelperTools::sckSocket_Close() {
+    download_->Close();
+    if (download_->Received().isEmpty()) {
+        labStatus->setText(QStringLiteral("Could not download the reg file."));
+        return;
+    }
+    const QByteArray body = HttpAnswerBody(download_->Received()) + "\r\n";
+    download_->ClearReceived();
+    QString why;
+    if (!SafeReplaceFile(downloadFile_, body, QStringLiteral(".tmp"), &why, 0600)) {
+        SetStatus(QStringLiteral("Could not save the downloaded reg file.."));
+        return;
+    }
+    SetStatus(QStringLiteral("Loading registrations.."));
+    LoadRegistrations();
+}
+
+void wHelperTools::sckSocket_Error(const QString& description) {
+    SetStatus(QStringLiteral("SocketError: ") + description);
+}
+
+void wHelperTools::LoadRegistrations() {
+    QByteArray bytes;
+    if (!QFileInfo(downloadFile_).isFile() || !ReadWholeFile(downloadFile_, &bytes)) {
+        SetStatus(QStringLiteral("Could not read the downloaded reg file.."));
+        return;
+    }
+    const RegistrationParse parse = ParseRegistrationFile(bytes);
+    int number = 0;
+    for (const QString& record : parse.records) {
+        ListItem* row = lvwRegistrations->Add(QString::number(++number));
+        row->SetSubItem(kRealNameColumn, RegistrationField(record, kRegistrationRealName));
+        row->SetSubItem(kMessageColumn, RegistrationMessageColumn(RegistrationField(record, kRegistrationMessage)));
+        row->SetTag(record);
+    }
+    if (!parse.valid) {
+        SetStatus(QStringLiteral("Downloaded Registration file is not valid."));
+        MsgBoxEx(QStringLiteral("The file that was downloaded wasn't a Velkor Registration file. This could be because "
+                                "you have specified the 'Full HTTP Path To Registration File' wrong in the Settings, "
+                                "the file doesn't exist on the server, or there was a general download error. It is "
+                                "very likely the one of the former two."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("LoadRegistrations()"), 0, 0, false, false);
+    } else {
+        SetStatus(QStringLiteral("Loading registrations.. done."));
+    }
+    cmdValidateRequests->SetEnabled(parse.valid);
+    if (lvwRegistrations->Count() == 0) {
+        SetRegistrationFieldsEnabled(false);
+        return;
+    }
+    SetRegistrationFieldsEnabled(true);
+    ListItem* first = lvwRegistrations->Item(1);
+    first->SetSelected(true);
+    lvwRegistrations_ItemClick(first);
+}
+
+void wHelperTools::lvwRegistrations_ItemClick(ListItem* row) {
+    if (!row) return;
+    shownRequest_ = row;
+    // Each box's change stores its text back, as typing would.
+    txtName->SetText(RegistrationField(row->Tag(), kRegistrationRealName));
+    txtUser->SetText(RegistrationField(row->Tag(), kRegistrationUserName));
+    txtPassword->SetText(RegistrationField(row->Tag(), kRegistrationPassword));
+    txtMsg->SetText(ShownRegistrationMessage(RegistrationField(row->Tag(), kRegistrationMessage)));
+}
+
+void wHelperTools::StoreRequestField(const QString& key, const QString& value) {
+    if (!shownRequest_) return;
+    shownRequest_->SetTag(SetField(shownRequest_->Tag(), key, value, RecordSeparator, RecordMark));
+}
+
+void wHelperTools::txtName_Change() {
+    if (!shownRequest_) return;
+    StoreRequestField(kRegistrationRealName, txtName->Text());
+    shownRequest_->SetSubItem(kRealNameColumn, RegistrationField(shownRequest_->Tag(), kRegistrationRealName));
+}
+
+void wHelperTools::txtUser_Change() { StoreRequestField(kRegistrationUserName, txtUser->Text()); }
+
+void wHelperTools::txtPassword_Change() { StoreRequestField(kRegistrationPassword, txtPassword->Text()); }
+
+void wHelperTools::txtMsg_Change() {
+    if (!shownRequest_) return;
+    StoreRequestField(kRegistrationMessage, txtMsg->Text());
+    shownRequest_->SetSubItem(kMessageColumn,
+                              RegistrationMessageColumn(RegistrationField(shownRequest_->Tag(), kRegistrationMessage)));
+}
+
+void wHelperTools::UpdateImportButton() { cmdImportIntoAccounts->SetEnabled(AnyRowChecked(lvwRegistrations)); }
+
+void wHelperTools::lvwRegistrations_ItemCheck(ListItem*) { UpdateImportButton(); }
+
+void wHelperTools::cmdValidateRequests_Click() { ValidateRegistrations(); }
+
+void wHelperTools::ValidateRegistrations() {
+    SetStatus(QStringLiteral("Checking for duplicate usernames in Accounts.txt ..."));
+    // accounts.txt is read once for the whole batch.
+    const QString accountsFile = AccountsFile;
+    QByteArray bytes;
+    QSet<QByteArray> existing;
+    bool readable = QFileInfo(accountsFile).isFile() && ReadWholeFile(accountsFile, &bytes);
+    if (!readable) {
+        CountLinesInFile(accountsFile, false);
+    } else if (!CollectAccountUserNames(bytes, &existing)) {
+        readable = false;
+        ReportError(QStringLiteral("There was an error while trying to found out if the specified username already "
+                                   "exists in the Accounts.txt file."),
+                    accountsFile, QStringLiteral("DoesAccountExistByUsername()"), QString(), QString(),
+                    MakeError(ErrorNumber::kSubscriptOutOfRange).Info());
+    }
+    if (!readable) {
+        for (int n = 1; n <= lvwRegistrations->Count(); ++n) lvwRegistrations->Item(n)->SetChecked(false);
+        cmdImportIntoAccounts->SetEnabled(false);
+        SetStatus(QStringLiteral("Accounts.txt could not be read, so no request was selected."));
+        return;
+    }
+
+    std::vector<RequestToJudge> requests;
+    requests.reserve(static_cast<size_t>(lvwRegistrations->Count()));
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const QString& record = lvwRegistrations->Item(n)->Tag();
+        requests.push_back(
+            {RegistrationField(record, kRegistrationUserName), RegistrationField(record, kRegistrationPassword)});
+    }
+    const std::vector<RequestVerdict> verdicts = JudgeRegistrations(requests, existing);
+    int duplicates = 0;
+    int refused = 0;
+    bool anyChosen = false;
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const RequestVerdict verdict = verdicts[static_cast<size_t>(n - 1)];
+        lvwRegistrations->Item(n)->SetChecked(verdict == RequestVerdict::kChosen);
+        anyChosen = anyChosen || verdict == RequestVerdict::kChosen;
+        if (verdict == RequestVerdict::kExisting || verdict == RequestVerdict::kDuplicate) ++duplicates;
+        if (verdict == RequestVerdict::kRefused) ++refused;
+    }
+    cmdImportIntoAccounts->SetEnabled(anyChosen);
+    QString status = QString::number(duplicates) + QStringLiteral(" duplicate username(s) found and not selected.");
+    if (refused > 0)
+        status += u' ' + QString::number(refused) +
+                  QStringLiteral(
+                      " request(s) with an empty user name or password, or characters that accounts.txt "
+                      "cannot hold, not selected.");
+    SetStatus(status);
+}
+
+void wHelperTools::cmdImportIntoAccounts_Click() {
+    SetStatus(QStringLiteral("Loading Account Editor ..."));
+    QPointer<wAccountsEditor> editor = OpenAccountEditorModeless();
+    int skipped = 0;
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const ListItem* row = lvwRegistrations->Item(n);
+        if (!row->Checked()) continue;
+        // Rows may have been changed by hand since they were validated.
+        const QString userName = RegistrationField(row->Tag(), kRegistrationUserName);
+        const QString password = RegistrationField(row->Tag(), kRegistrationPassword);
+        if (!IsStorableAccountText(userName) || !IsStorableAccountText(password)) {
+            ++skipped;
+            continue;
+        }
+        // The boxes write into the editor's shown row: without a new row they
+        // would change an existing account.
+        const int before = editor ? editor->lvwAccounts->Count() : 0;
+        if (editor) editor->cmdCreateAccount_Click();
+        if (!editor || editor->lvwAccounts->Count() != before + 1) {
+            SetStatus(QStringLiteral("The Account Editor took no new account (it is locked, did not load or is "
+                                     "saving), so the import stopped at request #") +
+                      row->Text() + QStringLiteral(".."));
+            return;
+        }
+        editor->txtUsername->SetText(userName);
+        editor->txtPassword->SetText(password);
+    }
+    if (skipped > 0)
+        SetStatus(QString::number(skipped) +
+                  QStringLiteral(" request(s) with an empty user name or password, or characters that accounts.txt "
+                                 "cannot hold, were not imported.."));
+}
+
+void wHelperTools::cmdDeleteRegFile_Click() {
+    if (RegistrationScript.isEmpty()) {
+        MsgBoxEx(QStringLiteral("You have not specified the full HTTP path to your doreg.php script on your "
+                                "webserver. Please see the Registration section of the Settings window and of the "
+                                "Velkor manual for further information."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("doreg.php file not set.."), 0, 0, false, false);
+        return;
+    }
+    // The key code goes to the browser only for a web address.
+    const QUrl script(RegistrationScript);
+    const QString scheme = script.scheme().toLower();
+    if (!script.isValid() || (scheme != u"http" && scheme != u"https") || script.host().isEmpty()) {
+        MsgBoxEx(QStringLiteral("The full HTTP path to your doreg.php script must begin with http:// or https://. "
+                                "Please see the Registration section of the Settings window."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("doreg.php file not set.."), 0, 0, false, false);
+        return;
+    }
+    if (MsgBoxExResult(QStringLiteral("Are you sure you want to delete the Registration file on your HTTP server? Any "
+                                      "accounts within it will be deleted and unrecoverable. Make sure you have "
+                                      "created any accounts from it before you delete the file.||Continue with "
+                                      "Registration file deletion?"),
+                       kIconQuestion, kButtonsYesNo, QStringLiteral("Delete Registration file.."), 0, 0, false,
+                       false) != kResultYes)
+        return;
+    const QString joiner = RegistrationScript.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?");
+    ShellExe(RegistrationScript + joiner + QStringLiteral("mode=delete&keycode=") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(RegistrationKeyCode)),
+             QString(), this, 1, QString());
+}
+
+wAccountsEditor* OpenAccountEditorModeless() {
+    if (wAccountsEditor* open = wAccountsEditor::Instance()) {
+        if (open->isMinimized()) open->showNormal();
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* editor = new wAccountsEditor;
+    editor->FillAccountEditor();
+    ShowModeless(editor);
+    return editor;
+}
 
 } // namespace velkor

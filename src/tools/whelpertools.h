@@ -14,9 +14,11 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QTcpSocket;
 
 namespace velkor {
 
+class HttpDownload;
 class ImageList;
 class ListItem;
 class ListView;
@@ -24,6 +26,7 @@ class MultiRule;
 class QelTextBoxXP;
 class Toolbar;
 class ToolbarButton;
+class wAccountsEditor;
 class xpcmdbutton;
 
 class wHelperTools : public QDialog {
@@ -47,6 +50,13 @@ public:
     // The status line's caption and tooltip, repainted at once.
     void SetStatus(const QString& text);
 
+    // Lists the requests of the downloaded file.
+    void LoadRegistrations();
+    // Checks the requests whose user name is free and storable, unchecks the others.
+    void ValidateRegistrations();
+    void ClearRegistrationFields();
+    void SetRegistrationFieldsEnabled(bool enabled);
+
     // The backup location as the window uses it: BackupLocation with a
     // trailing separator; "" when none is set.
     static QString BackupFolderRoot();
@@ -68,6 +78,23 @@ public:
     void cmdBrowseBackupDir_Click();
     void txtBackupLocation_Change();
     void cmdCloseWindow_Click();
+    // The Registration page.
+    void cmdConnect_Click();
+    void sckSocket_Connect();
+    void sckSocket_DataArrival();
+    void sckSocket_Close();
+    void sckSocket_Error(const QString& description);
+    void lvwRegistrations_ItemClick(ListItem* row);
+    void lvwRegistrations_ItemCheck(ListItem* row);
+    void txtName_Change();
+    void txtUser_Change();
+    void txtPassword_Change();
+    void txtMsg_Change();
+    void cmdValidateRequests_Click();
+    void cmdImportIntoAccounts_Click();
+    void cmdDeleteRegFile_Click();
+    // The request row the boxes show and write into; null when none.
+    ListItem* ShownRequest() const { return shownRequest_; }
 
     QLabel* imgHeader = nullptr;
     QLabel* labHeader = nullptr;
@@ -94,15 +121,42 @@ public:
     QAction* mAccounts = nullptr;
     QAction* mPlayers = nullptr;
 
+    // The Registration page.
+    QLabel* labRegistrations = nullptr;
+    ListView* lvwRegistrations = nullptr;
+    QFrame* picRegBoxes = nullptr;
+    QLabel* labName = nullptr;
+    QLabel* labUser = nullptr;
+    QLabel* labPassword = nullptr;
+    QLabel* labMsg = nullptr;
+    QelTextBoxXP* txtName = nullptr;
+    QelTextBoxXP* txtUser = nullptr;
+    QelTextBoxXP* txtPassword = nullptr;
+    QelTextBoxXP* txtMsg = nullptr;
+    xpcmdbutton* cmdConnect = nullptr;
+    xpcmdbutton* cmdValidateRequests = nullptr;
+    xpcmdbutton* cmdImportIntoAccounts = nullptr;
+    xpcmdbutton* cmdDeleteRegFile = nullptr;
+    QTcpSocket* sckSocket = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildBackupPage();
+    void BuildRegistrationPage();
+    // Stores a box's text into the shown request's field.
+    void StoreRequestField(const QString& key, const QString& value);
+    void UpdateImportButton();
     void LoadHelperTools();
     void DeleteOwnTempFiles();
 
     QString downloadFile_;
+    HttpDownload* download_ = nullptr;
+    ListItem* shownRequest_ = nullptr;
 };
+
+// Shows the loaded Account Editor, or loads one and shows it modeless.
+wAccountsEditor* OpenAccountEditorModeless();
 
 } // namespace velkor

@@ -95,7 +95,8 @@ TEST_F(HelperTools, FrameBackupPageAndStartState) {
     EXPECT_EQ(window->tbrMain->Button("_registration")->Value(), 1);
     EXPECT_EQ(window->tbrMain->Button("_backup")->Value(), 0);
     EXPECT_TRUE(window->fraContainer[0]->isVisible());
-    EXPECT_EQ(window->childAt(window->fraContainer[0]->geometry().center()), window->fraContainer[0]);
+    QWidget* atCentre = window->childAt(window->fraContainer[0]->geometry().center());
+    EXPECT_TRUE(atCentre == window->fraContainer[0] || window->fraContainer[0]->isAncestorOf(atCentre));
 
     Click(window->cmdCloseWindow);
     EXPECT_FALSE(window->isVisible());
