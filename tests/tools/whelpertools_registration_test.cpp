@@ -42,6 +42,24 @@ const QByteArray kThreeRequests = Request("Ann Smith", "anna", "pw1", "") + "\r\
                                   Request("Kim \xE9", "kim", "pw2", "Hello%CRLF%there") + "\r\n" + "\r\n" +
                                   Request("Lee", "lee", "pw3", "hi") + "\r\n";
 
+// The status line's texts in the order they were set (repeats in a row once).
+class StatusTrail : public QObject {
+public:
+    explicit StatusTrail(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::ToolTipChange &&
+            (texts.isEmpty() || texts.last() != label_->toolTip()))
+            texts << label_->toolTip();
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
 class Registration : public HelperToolsTest {
 protected:
     void SetUp() override {
@@ -126,8 +144,11 @@ TEST_F(Registration, PageStartState) {
 
 TEST_F(Registration, DownloadSendsTheExactRequestAndListsTheRequests) {
     server.SetAnswer(HttpAnswer::File, kThreeRequests);
+    StatusTrail trail(window->labStatus);
     Download();
-    EXPECT_EQ(Status(), "Loading registrations.. done.");
+    EXPECT_EQ(trail.texts, QStringList({"Connecting...", "Connected. Requesting registrations..",
+                                        "Registrations requested, starting download..", "Downloading registrations..",
+                                        "Loading registrations..", "Loading registrations.. done."}));
     ASSERT_EQ(server.RequestCount(), 1);
     EXPECT_EQ(server.Request(1), QStringLiteral("GET /signup/requests.txt?081003090507 HTTP/1.1\r\nHost: "
                                                 "127.0.0.1:%1\r\nConnection: close\r\nAccept: */*\r\n\r\n")
@@ -241,6 +262,18 @@ TEST_F(Registration, ErrorsAndDownloadsStartedAgain) {
     QTest::qWait(3300);
     EXPECT_EQ(Requests(), 3);
     EXPECT_EQ(Status(), "Loading registrations.. done.");
+}
+
+TEST_F(Registration, AnAnswerPastTheCapStopsTheDownload) {
+    server.SetAnswer(HttpAnswer::File, QByteArray(9 * 1024 * 1024, 'x'));
+    Click(window->cmdConnect);
+    ASSERT_TRUE(test::WaitUntil([&] { return Status().contains("8 MiB"); }, 15000)) << Status().toStdString();
+    EXPECT_EQ(Requests(), 0);
+    EXPECT_FALSE(QFileInfo::exists(window->DownloadFile()));
+    // Nothing of it follows once stopped.
+    QTest::qWait(200);
+    EXPECT_TRUE(Status().contains("8 MiB"));
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_F(Registration, RefusedBeforeConnecting) {
