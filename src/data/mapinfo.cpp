@@ -7,14 +7,14 @@
 namespace velkor {
 
 void LoadMapInfo() {
-    const auto report = [](const QString& line, const ErrorInfo& error) {
+    const auto report = [](const ErrorInfo& error) {
         ReportError(QStringLiteral("There was an error while trying to load the Map data information."), MapInfoFile,
-                    QStringLiteral("LoadMapInfo()"), QString(), QStringLiteral("sBuffer = ") + line, error);
+                    QStringLiteral("LoadMapInfo()"), QString(), QString(), error);
     };
     QByteArray bytes;
     QString readError;
     if (!ReadWholeFile(MapInfoFile, &bytes, &readError)) {
-        report(QString(), {ErrorNumber::kFileNotFound, ErrorDescription(ErrorNumber::kFileNotFound)});
+        report({ErrorNumber::kFileNotFound, ErrorDescription(ErrorNumber::kFileNotFound)});
         return;
     }
     bool failed = false;
@@ -23,7 +23,7 @@ void LoadMapInfo() {
         const QString line = FromFileBytes(raw);
         const QStringList fields = line.split(u'\t');
         if (fields.size() < 3 || MapInfoCount >= kMaxMaps) {
-            report(line, {ErrorNumber::kSubscriptOutOfRange, ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
+            report({ErrorNumber::kSubscriptOutOfRange, ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
             failed = true;
             return;
         }

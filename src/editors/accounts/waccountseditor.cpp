@@ -23,6 +23,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -52,8 +53,6 @@ const QString kPruningPage = QStringLiteral("_pruning");
 constexpr int kUsernameColumn = 1;
 constexpr int kPasswordColumn = 2;
 constexpr int kGenderColumn = 3;
-
-const QColor kFrameCaptionColour(0, 69, 214);
 
 // How long a loop may keep the window from its events.
 constexpr qint64 kEventPassMilliseconds = 40;
@@ -106,24 +105,6 @@ bool AllDigits(const QString& text) {
     return true;
 }
 
-void PlaceFrameCaption(QGroupBox* frame) {
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
-    frame->setPalette(palette);
-    // The boxes inside keep the ordinary text colour.
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
-}
-
 } // namespace
 
 // While the window is busy, no click, key or wheel reaches its controls.
@@ -165,11 +146,7 @@ const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
 wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wAccountsEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
 
@@ -333,6 +310,7 @@ void wAccountsEditor::FillAccountEditor() {
 
     LoadAccounts(*this, carry_, accountsFile_);
     ids_.Clear();
+    ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
     ShowLoading(false);
 }

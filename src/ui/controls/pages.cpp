@@ -31,9 +31,7 @@ void ShowPage(const QList<QWidget*>& frames, const QString& key, Toolbar* toolba
 void SetListItemColour(ListView* list, int position, const QColor& colour) {
     ListItem* item = list ? list->Item(position) : nullptr;
     if (!item) return;
-    item->SetForeColor(colour);
-    for (int n = 1; n < list->ColumnCount(); ++n) item->SetSubItemForeColor(n, colour);
-    list->viewport()->update();
+    item->SetForeColors(colour, list->ColumnCount() - 1);
 }
 
 } // namespace velkor
