@@ -29,6 +29,7 @@
 #include "ui/plain_message.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,7 +40,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QSet>
 #include <QTcpSocket>
 #include <QUrl>
@@ -53,8 +53,6 @@ const QString kSettingsSection = QStringLiteral("Settings");
 const QString kBackupAccountsKey = QStringLiteral("Backup - Accounts");
 const QString kBackupPlayersKey = QStringLiteral("Backup - Players");
 
-const QColor kHeadingColour(0, 69, 214);
-
 // Sub-items of a backup row.
 constexpr int kNameColumn = 1;
 constexpr int kDateColumn = 2;
@@ -65,24 +63,6 @@ constexpr int kMessageColumn = 2;
 QPointer<wHelperTools>& Loaded() {
     static QPointer<wHelperTools> window;
     return window;
-}
-
-template <typename Control>
-Control* Named(Control* control, const QString& name) {
-    control->setObjectName(name);
-    return control;
-}
-
-void SetHeadingColour(QWidget* control) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, kHeadingColour);
-    control->setPalette(palette);
-    // The controls inside keep the ordinary text colour.
-    for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
 }
 
 // A menu check read as flags are; a text that does not convert is on.
@@ -117,15 +97,10 @@ QString wHelperTools::BackupFolderRoot() {
 wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wHelperTools"));
     setWindowTitle(ProgramName + QStringLiteral(": Helper Tools"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6225 x 5865 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6135), Twips(5445));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
     imgHeader->setPixmap(HelperToolsHeaderPicture());
@@ -315,9 +290,11 @@ void wHelperTools::BuildRegistrationPage() {
 void wHelperTools::LoadHelperTools() {
     Loaded() = this;
     SetupHelperToolsToolbar();
-    SetHeadingColour(labRegistrations);
-    SetHeadingColour(fraBackupDirectory);
-    SetHeadingColour(fraCurrentBackups);
+    QPalette heading = labRegistrations->palette();
+    heading.setColor(QPalette::WindowText, kFrameCaptionColour);
+    labRegistrations->setPalette(heading);
+    PlaceFrameCaption(fraBackupDirectory);
+    PlaceFrameCaption(fraCurrentBackups);
     txtBackupLocation->SetText(BackupLocation);
     mAccounts->setChecked(ReadBackupChoice(kBackupAccountsKey));
     mPlayers->setChecked(ReadBackupChoice(kBackupPlayersKey));
