@@ -9,6 +9,7 @@
 #include "ui/window_parts.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -127,12 +128,31 @@ bool RefuseLineBreakers(QelTextBoxXP* box, QChar fieldSeparator) {
     return true;
 }
 
+void StoreRowField(ListItem* row, int column, const QString& key, const QString& value) {
+    row->SetTag(SetField(row->Tag(), key, value, RecordSeparator, RecordMark));
+    const QString stored = GetField(row->Tag(), key, RecordSeparator, RecordMark);
+    if (column == 1)
+        row->SetText(stored);
+    else
+        row->SetSubItem(column - 1, stored);
+}
+
 ListItem* FindRowContaining(const ListView* list, int from, int subItem, const QString& text) {
     for (int n = std::max(from, 1); n <= list->Count(); ++n) {
         ListItem* row = list->Item(n);
         if (row->SubItem(subItem).contains(text, Qt::CaseInsensitive)) return row;
     }
     return nullptr;
+}
+
+void FillBatchCombos(QComboBox* direction, QComboBox* type, std::span<const BatchStatistic> statistics) {
+    direction->clear();
+    direction->addItems({QStringLiteral("Increase"), QStringLiteral("Decrease")});
+    direction->setCurrentIndex(0);
+    type->clear();
+    for (const BatchStatistic& statistic : statistics)
+        type->addItem(QString::fromLatin1(statistic.text), statistic.subItem);
+    type->setCurrentIndex(0);
 }
 
 void GoToRow(ListView* list, ListItem* row) {

@@ -10,8 +10,12 @@
 
 #include <QDialog>
 
+#include <array>
 #include <memory>
+#include <span>
 
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QRect;
 
@@ -19,6 +23,8 @@ namespace velkor {
 
 class ListItem;
 class ListView;
+class MultiRule;
+class ProgressBar;
 class QelTextBoxXP;
 class WindowInputBlocker;
 class xpcmdbutton;
@@ -30,6 +36,29 @@ public:
 
     // True from the opening until the load has ended, and while Save runs.
     bool Busy() const { return busy_; }
+
+    // The controls both editors have; each editor makes and places them.
+    QLabel* imgHeader = nullptr;
+    QLabel* labHeader = nullptr;
+    QLabel* labLoading = nullptr;
+    ListView* lvwFields = nullptr;
+    QGroupBox* fraValue = nullptr;
+    QLabel* labValue = nullptr;
+    QelTextBoxXP* txtValue = nullptr;
+    xpcmdbutton* cmdSearch = nullptr;
+    QComboBox* cboBatchDirection = nullptr;
+    QComboBox* cboBatchType = nullptr;
+    QLabel* labBy = nullptr;
+    QelTextBoxXP* txtBatchValue = nullptr;
+    QLabel* labBatchPercentage = nullptr;
+    xpcmdbutton* cmdPerformBatchSelected = nullptr;
+    xpcmdbutton* cmdPerformBatch = nullptr;
+    ProgressBar* prgProgress = nullptr;
+    QLabel* imgStatus = nullptr;
+    QLabel* labStatus = nullptr;
+    xpcmdbutton* cmdSaveChanges = nullptr;
+    xpcmdbutton* cmdCloseWindow = nullptr;
+    std::array<MultiRule*, 2> HRule{};
 
 protected:
     WorldEditorWindow();
@@ -80,9 +109,25 @@ void FillFieldList(ListView* fields, const ListView* list);
 // (the box then holds the cleaned text, and its change handler ran again).
 bool RefuseLineBreakers(QelTextBoxXP* box, QChar fieldSeparator);
 
+// Writes the value into the row's record under the key, and shows what the
+// record then holds in the row's cell of list column `column` (1 the row's
+// text).
+void StoreRowField(ListItem* row, int column, const QString& key, const QString& value);
+
 // The first row from row `from` (1-based) whose sub-item holds the text,
 // without regard to letter case; null when none.
 ListItem* FindRowContaining(const ListView* list, int from, int subItem, const QString& text);
+
+// A statistic the batch tools change: the combo's text and, as its item
+// data, the list sub-item that holds it.
+struct BatchStatistic {
+    const char* text;
+    int subItem;
+};
+
+// Fills the batch combos: "Increase" and "Decrease", then the statistics;
+// the first row of each selected.
+void FillBatchCombos(QComboBox* direction, QComboBox* type, std::span<const BatchStatistic> statistics);
 
 // Selects the row, scrolls it into view and gives the list the focus.
 void GoToRow(ListView* list, ListItem* row);

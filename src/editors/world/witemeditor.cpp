@@ -55,10 +55,6 @@ constexpr ItemColumn kItemColumns[] = {{"_ID", "ID", 1147},       {"_NAME", "Nam
                                        {"_FLEE", "Flee", 1411},   {"_SKILLID", "Skill ID", 1764}};
 constexpr int kItemColumnCount = static_cast<int>(std::size(kItemColumns));
 
-struct BatchStatistic {
-    const char* text;
-    int subItem;
-};
 // The statistics the batch tools change; the item data is the sub-item.
 constexpr BatchStatistic kBatchStatistics[] = {
     {"Price", 3},         {"Sell", 4},      {"Weight", 5},  {"Attack", 6},  {"Magic Attack", 7}, {"Defense", 8},
@@ -248,15 +244,7 @@ void wItemEditor::FillItemEditor() {
     EndLoading();
 }
 
-void wItemEditor::SetupItemEditorLists() {
-    cboBatchDirection->clear();
-    cboBatchDirection->addItems({QStringLiteral("Increase"), QStringLiteral("Decrease")});
-    cboBatchDirection->setCurrentIndex(0);
-    cboBatchType->clear();
-    for (const BatchStatistic& statistic : kBatchStatistics)
-        cboBatchType->addItem(QString::fromLatin1(statistic.text), statistic.subItem);
-    cboBatchType->setCurrentIndex(0);
-}
+void wItemEditor::SetupItemEditorLists() { FillBatchCombos(cboBatchDirection, cboBatchType, kBatchStatistics); }
 
 ListView* wItemEditor::ItemList() { return lvwItems; }
 
@@ -298,13 +286,7 @@ void wItemEditor::StoreItemField() {
     const int index = shownField_->Index();
     const QString key = lvwItems->Column(index).key.remove(u'_');
     if (key.isEmpty()) return;
-    ListItem* row = shownItem_;
-    row->SetTag(SetField(row->Tag(), key, txtValue->Text(), RecordSeparator, RecordMark));
-    const QString value = GetField(row->Tag(), key, RecordSeparator, RecordMark);
-    if (index == 1)
-        row->SetText(value);
-    else
-        row->SetSubItem(index - 1, value);
+    StoreRowField(shownItem_, index, key, txtValue->Text());
 }
 
 void wItemEditor::AdvanceItemField(int& KeyAscii) {

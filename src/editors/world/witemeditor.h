@@ -15,8 +15,6 @@
 
 #include <QString>
 
-#include <array>
-
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -72,31 +70,10 @@ public:
     const QString& SearchTag() const { return searchTag_; }
     const QString& FindNextTag() const { return findNextTag_; }
 
-    QLabel* imgHeader = nullptr;
-    QLabel* labHeader = nullptr;
     ListView* lvwItems = nullptr;
-    QLabel* labLoading = nullptr;
-    ListView* lvwFields = nullptr;
-    QGroupBox* fraValue = nullptr;
-    QLabel* labValue = nullptr;
-    QelTextBoxXP* txtValue = nullptr;
     QGroupBox* fraTools = nullptr;
-    xpcmdbutton* cmdSearch = nullptr;
     xpcmdbutton* cmdFindNext = nullptr;
     MultiRule* linTools = nullptr;
-    QComboBox* cboBatchDirection = nullptr;
-    QComboBox* cboBatchType = nullptr;
-    QLabel* labBy = nullptr;
-    QelTextBoxXP* txtBatchValue = nullptr;
-    QLabel* labBatchPercentage = nullptr;
-    xpcmdbutton* cmdPerformBatchSelected = nullptr;
-    xpcmdbutton* cmdPerformBatch = nullptr;
-    ProgressBar* prgProgress = nullptr;
-    QLabel* imgStatus = nullptr;
-    QLabel* labStatus = nullptr;
-    xpcmdbutton* cmdSaveChanges = nullptr;
-    xpcmdbutton* cmdCloseWindow = nullptr;
-    std::array<MultiRule*, 2> HRule{};
 
 protected:
     void UnloadEditor() override;
