@@ -250,6 +250,45 @@ TEST_F(ItemEditor, NameTakesTextAndEveryOtherFieldDigits) {
     EXPECT_EQ(Field(1, "TYPE"), "3");
 }
 
+TEST_F(ItemEditor, EditsGoToTheShownRowWhateverQtMakesCurrent) {
+    Open(CommentedItems());
+    ClickItem(2);
+    ClickField(2);
+    // Code moves the selection and the field list's current row; neither is shown.
+    Row(3)->SetSelected(true);
+    window->lvwFields->Item(5)->SetSelected(true);
+    Type("Still_Blue");
+    EXPECT_EQ(Field(2, "NAME"), "Still_Blue");
+    EXPECT_EQ(Field(3, "NAME"), "Apple");
+    EXPECT_EQ(Field(2, "SELL"), "5");
+    // A keyboard move is the user's and shows the row it reaches.
+    ClickItem(3);
+    QTest::keyClick(Items(), Qt::Key_Down);
+    EXPECT_EQ(window->ShownItem(), Row(4));
+    EXPECT_EQ(Value(), "green_herb");
+}
+
+TEST_F(ItemEditor, NothingActsWhileTheSaveRuns) {
+    Open(CommentedItems());
+    ClickField(2);
+    Type("Saved_Herb");
+    bool ranDuringSave = false;
+    // The save lets pending events run once: a close or a click then does nothing.
+    QTimer::singleShot(0, window.data(), [&] {
+        ranDuringSave = window->Busy();
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        test::Click(window->cmdCloseWindow);
+        window->CancelItemChanges();
+        window->SaveItemChanges();
+        EXPECT_TRUE(window->isVisible());
+    });
+    Save();
+    EXPECT_TRUE(ranDuringSave);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_TRUE(ReadFile(ItemFile).contains("701,Saved_Herb,"));
+}
+
 TEST_F(ItemEditor, EnterMovesToTheNextFieldAndInsertsNothing) {
     Open(ItemLineBytes(701, "Red_Herb") + "\n");
     ASSERT_EQ(ShownFieldIndex(), 1);
@@ -370,6 +409,10 @@ TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
     EXPECT_EQ(Field(1, "NAME"), "AB\u00ACC");
     window->txtValue->SetText(QStringLiteral("x") + RecordSeparator + "y\r\nz");
     EXPECT_EQ(Field(1, "NAME"), "xyz");
+    window->txtValue->txtText->setCursorPosition(1);
+    window->txtValue->PasteText("1,2");
+    EXPECT_EQ(Field(1, "NAME"), "x12yz");
+    window->txtValue->SetText("xyz");
     Save();
     const QByteArray saved = ReadFile(ItemFile);
     const QList<QByteArray> lines = saved.split('\n');
