@@ -148,6 +148,55 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("accounts")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
+// ---- floors, measured first ----
+
+void BM_FloorReadAccounts(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    velkor::bench::FloorReadAndSplit(state, Installations::Get().Of(accounts).paths.accounts,
+                                     velkor::bench::FloorName("read_accounts", accounts));
+}
+BENCHMARK(BM_FloorReadAccounts)->Apply(Sizes);
+
+void BM_FloorSave(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const auto& paths = Installations::Get().Of(accounts, "floor").paths;
+    velkor::bench::FloorSave(state, {paths.players, paths.accounts}, velkor::bench::FloorName("save", accounts));
+}
+BENCHMARK(BM_FloorSave)->Apply(Sizes)->UseRealTime();
+
+// accounts.txt read from disk (page cache) into the table the list shows.
+void BM_ReadAccountsTable(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const auto& installation = Installations::Get().Of(accounts);
+    const QString file = PathText(installation.paths.accounts);
+    LoadMemory memory;
+    velkor::bench::Stopwatch watch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
+        watch.Start();
+        QByteArray bytes;
+        if (!ReadWholeFile(file, &bytes)) {
+            state.SkipWithError("accounts.txt unreadable");
+            break;
+        }
+        auto table = std::make_unique<AccountTable>();
+        table->Read(std::move(bytes));
+        benchmark::DoNotOptimize(table->Count());
+        watch.Stop();
+        state.PauseTiming();
+        memory.Stop();
+        table.reset();
+        state.ResumeTiming();
+    }
+    const double fileBytes = velkor::bench::FileBytes(installation.paths.accounts);
+    memory.Report(state, fileBytes);
+    watch.Report(state, velkor::bench::FloorName("read_accounts", accounts));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+}
+BENCHMARK(BM_ReadAccountsTable)->Apply(Sizes);
+
 // accounts.txt read from disk (page cache) and split into records.
 void BM_ReadAccountsIntoRecords(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
@@ -180,15 +229,18 @@ void BM_FillAccountList(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
     const QString file = PathText(installation.paths.accounts);
     LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<AccountListWindow>();
         memory.Start();
         state.ResumeTiming();
+        watch.Start();
         if (!Fill(*window, file)) {
             state.SkipWithError("the load failed");
             break;
         }
+        watch.Stop();
         state.PauseTiming();
         memory.Stop();
         window.reset();
@@ -196,6 +248,7 @@ void BM_FillAccountList(benchmark::State& state) {
         state.ResumeTiming();
     }
     memory.Report(state, velkor::bench::FileBytes(installation.paths.accounts));
+    watch.Report(state, velkor::bench::FloorName("read_accounts", static_cast<int>(state.range(0))));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FillAccountList)->Apply(Sizes);
@@ -204,12 +257,15 @@ BENCHMARK(BM_FillAccountList)->Apply(Sizes);
 void BM_OpenAccountEditor(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
     LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         PrepareEditor(installation);
         memory.Start();
         state.ResumeTiming();
+        watch.Start();
         std::unique_ptr<wAccountsEditor> window = OpenEditor();
+        watch.Stop();
         state.PauseTiming();
         memory.Stop();
         const bool filled = window->lvwAccounts->Count() == state.range(0);
@@ -222,6 +278,7 @@ void BM_OpenAccountEditor(benchmark::State& state) {
         }
     }
     memory.Report(state, velkor::bench::FileBytes(installation.paths.accounts));
+    watch.Report(state, velkor::bench::FloorName("read_accounts", static_cast<int>(state.range(0))));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_OpenAccountEditor)->Apply(Sizes);
@@ -230,14 +287,20 @@ BENCHMARK(BM_OpenAccountEditor)->Apply(Sizes);
 // the renumbering table with its progress bar, both files replaced together.
 void BM_AccountEditorSaveChanges(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)), "window-save");
+    LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         PrepareEditor(installation);
         std::unique_ptr<wAccountsEditor> window = OpenEditor();
         ChangeSomeIds(*window->lvwAccounts);
+        memory.Start();
         state.ResumeTiming();
+        watch.Start();
         window->SaveAccountChanges();
+        watch.Stop();
         state.PauseTiming();
+        memory.Stop();
         const bool saved = window->Saved();
         window.reset();
         QApplication::processEvents();
@@ -247,9 +310,9 @@ void BM_AccountEditorSaveChanges(benchmark::State& state) {
             break;
         }
     }
-    state.counters["files_MB"] =
-        (velkor::bench::FileBytes(installation.paths.accounts) + velkor::bench::FileBytes(installation.paths.players)) /
-        (1024.0 * 1024.0);
+    memory.Report(state, velkor::bench::FileBytes(installation.paths.accounts) +
+                             velkor::bench::FileBytes(installation.paths.players));
+    watch.Report(state, velkor::bench::FloorName("save", static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_AccountEditorSaveChanges)->Apply(Sizes)->UseRealTime();
 
@@ -266,19 +329,27 @@ void BM_SaveAccountChanges(benchmark::State& state) {
         return;
     }
     const std::vector<ListItem*> changed = ChangeSomeIds(window.list);
+    LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
+        state.PauseTiming();
+        memory.Start();
+        state.ResumeTiming();
+        watch.Start();
         QString error;
         if (!SaveChanges(window.list, window.carry, accountsFile, playersFile, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             break;
         }
+        watch.Stop();
         state.PauseTiming();
+        memory.Stop();
         SwapOldAndNewIds(changed);
         state.ResumeTiming();
     }
-    state.counters["files_MB"] =
-        (velkor::bench::FileBytes(installation.paths.accounts) + velkor::bench::FileBytes(installation.paths.players)) /
-        (1024.0 * 1024.0);
+    memory.Report(state, velkor::bench::FileBytes(installation.paths.accounts) +
+                             velkor::bench::FileBytes(installation.paths.players));
+    watch.Report(state, velkor::bench::FloorName("save", static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SaveAccountChanges)->Apply(Sizes)->UseRealTime();
 

@@ -20,7 +20,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -174,5 +178,102 @@ private:
     double faultsBefore_ = 0;
     double faults_ = 0;
 };
+
+// ---- floors ----
+// What a load or save cannot beat: the file read and split at TAB and LF
+// (every byte looked at once), and the bytes written, synced and renamed.
+// The floor benchmarks run first in each program and keep their time per
+// iteration here; an operation's benchmark reports its own time divided by
+// its floor ("x_floor"), measured in the same run on the same files.
+
+inline std::map<std::string, double>& FloorSeconds() {
+    static std::map<std::string, double> floors;
+    return floors;
+}
+
+inline std::string FloorName(const char* what, int accounts) { return std::string(what) + std::to_string(accounts); }
+
+// Times the timed part of an iteration, for the ratio to the floor.
+class Stopwatch {
+public:
+    void Start() { start_ = std::chrono::steady_clock::now(); }
+    void Stop() {
+        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        ++laps_;
+        min_ = laps_ == 1 ? last() : std::min(min_, last());
+        max_ = std::max(max_, last());
+    }
+    double PerLap() const { return laps_ ? seconds_ / static_cast<double>(laps_) : 0.0; }
+    // Sets x_floor (and the spread of the laps, slowest over fastest).
+    void Report(benchmark::State& state, const std::string& floor) const {
+        const auto found = FloorSeconds().find(floor);
+        if (found != FloorSeconds().end() && found->second > 0) state.counters["x_floor"] = PerLap() / found->second;
+        if (laps_ > 1 && min_ > 0) state.counters["spread"] = max_ / min_;
+    }
+
+private:
+    double last() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    std::chrono::steady_clock::time_point start_;
+    double seconds_ = 0;
+    double min_ = 0;
+    double max_ = 0;
+    int laps_ = 0;
+};
+
+// Reads the file and finds every TAB and LF in it.
+inline bool ReadAndSplit(const std::filesystem::path& path, std::string* bytes, size_t* pieces) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    bytes->resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    size_t count = 0;
+    for (const char c : *bytes) count += (c == '\t') | (c == '\n');
+    *pieces = count;
+    return static_cast<bool>(in);
+}
+
+// The floor of reading a file: read and split.
+inline void FloorReadAndSplit(benchmark::State& state, const std::filesystem::path& path, const std::string& name) {
+    Stopwatch watch;
+    for (auto _ : state) {
+        watch.Start();
+        std::string bytes;
+        size_t pieces = 0;
+        if (!ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
+        benchmark::DoNotOptimize(pieces);
+        watch.Stop();
+    }
+    FloorSeconds()[name] = watch.PerLap();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes(path)));
+}
+
+// The floor of a save: the files read and split, their bytes written to a
+// file beside each, synced and renamed over a copy of its own.
+inline void FloorSave(benchmark::State& state, const std::vector<std::filesystem::path>& paths,
+                      const std::string& name) {
+    Stopwatch watch;
+    double bytesDone = 0;
+    for (auto _ : state) {
+        watch.Start();
+        for (const auto& path : paths) {
+            std::string bytes;
+            size_t pieces = 0;
+            if (!ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
+            const std::string target = path.string() + ".floor";
+            const std::string temp = target + ".tmp";
+            FILE* out = std::fopen(temp.c_str(), "wb");
+            if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0 ||
+                ::fsync(fileno(out)) != 0 || std::fclose(out) != 0 || std::rename(temp.c_str(), target.c_str()) != 0)
+                return state.SkipWithError("cannot write");
+            bytesDone += static_cast<double>(bytes.size());
+        }
+        watch.Stop();
+    }
+    FloorSeconds()[name] = watch.PerLap();
+    state.SetBytesProcessed(static_cast<int64_t>(bytesDone));
+    watch.Report(state, std::string());
+}
 
 } // namespace velkor::bench

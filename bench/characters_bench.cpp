@@ -58,15 +58,42 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->ArgName("accounts")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
+void BM_FloorReadPlayers(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    velkor::bench::FloorReadAndSplit(state, Installations::Get().Of(accounts).paths.players,
+                                     velkor::bench::FloorName("read_players", accounts));
+}
+BENCHMARK(BM_FloorReadPlayers)->Apply(Sizes);
+
+void BM_FloorReadBoth(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    const auto& paths = Installations::Get().Of(accounts).paths;
+    velkor::bench::Stopwatch watch;
+    for (auto _ : state) {
+        watch.Start();
+        for (const auto& path : {paths.accounts, paths.players}) {
+            std::string bytes;
+            size_t pieces = 0;
+            if (!velkor::bench::ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
+            benchmark::DoNotOptimize(pieces);
+        }
+        watch.Stop();
+    }
+    velkor::bench::FloorSeconds()[velkor::bench::FloorName("read_both", accounts)] = watch.PerLap();
+}
+BENCHMARK(BM_FloorReadBoth)->Apply(Sizes);
+
 // players.txt read from disk (page cache) and split into records.
 void BM_ReadPlayersIntoRecords(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
     const QString file = PathText(installation.paths.players);
     LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         memory.Start();
         state.ResumeTiming();
+        watch.Start();
         QByteArray bytes;
         if (!ReadWholeFile(file, &bytes)) {
             state.SkipWithError("players.txt unreadable");
@@ -78,6 +105,7 @@ void BM_ReadPlayersIntoRecords(benchmark::State& state) {
             break;
         }
         benchmark::DoNotOptimize(parsed.characters.data());
+        watch.Stop();
         state.PauseTiming();
         memory.Stop();
         parsed = CharactersParse();
@@ -85,6 +113,7 @@ void BM_ReadPlayersIntoRecords(benchmark::State& state) {
     }
     const double fileBytes = FileBytes(installation.paths.players);
     memory.Report(state, fileBytes);
+    watch.Report(state, velkor::bench::FloorName("read_players", static_cast<int>(state.range(0))));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
 }
 BENCHMARK(BM_ReadPlayersIntoRecords)->Apply(Sizes);
@@ -93,15 +122,18 @@ BENCHMARK(BM_ReadPlayersIntoRecords)->Apply(Sizes);
 void BM_FillCharacterTree(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
     LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<CharacterTreeWindow>();
         memory.Start();
         state.ResumeTiming();
+        watch.Start();
         if (!Fill(*window, installation.paths)) {
             state.SkipWithError("the load failed");
             break;
         }
+        watch.Stop();
         state.PauseTiming();
         memory.Stop();
         window.reset();
@@ -109,6 +141,7 @@ void BM_FillCharacterTree(benchmark::State& state) {
         state.ResumeTiming();
     }
     memory.Report(state, FileBytes(installation.paths.accounts) + FileBytes(installation.paths.players));
+    watch.Report(state, velkor::bench::FloorName("read_both", static_cast<int>(state.range(0))));
     state.SetItemsProcessed(state.iterations() * state.range(0) * (1 + velkor::bench::kCharactersPerAccount));
 }
 BENCHMARK(BM_FillCharacterTree)->Apply(Sizes);

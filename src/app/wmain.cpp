@@ -7,6 +7,7 @@
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
 #include "data/items.h"
@@ -16,6 +17,8 @@
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
+#include "tools/wtracker.h"
+#include "app/wabout.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -50,7 +53,6 @@ const QString kTrayTag = QStringLiteral("SYSTRAYICON");
 
 QString TagOf(QObject* object) { return object->property("Tag").toString(); }
 
-const QString kHomePageUrl = QStringLiteral("http://www.velkor.example.org/");
 
 // The function keys on the Account Editor button, and the button each one clicks.
 struct ShortcutKey {
@@ -110,7 +112,7 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 
     lnkWebsite = new HyperLink(this, QStringLiteral("lnkWebsite"));
     lnkWebsite->SetCaption(QStringLiteral("Velkor home page"));
-    lnkWebsite->SetURL(kHomePageUrl);
+    lnkWebsite->SetURL(kHomeSiteUrl);
     lnkWebsite->SetToolTip(QStringLiteral("Click to visit .."));
     lnkWebsite->SetHilightColour(QColor(0, 0, 128));
     // Fitted to its caption, and centred in the row as the design place is.
@@ -410,7 +412,7 @@ void wMain::cmdAccountsEditor_KeyUp(int& KeyCode, int& Shift) {
 void wMain::OpenServerSetupWindow() {}
 
 // Tracker listing: modal.
-void wMain::OpenTrackerWindow() {}
+void wMain::OpenTrackerWindow() { velkor::OpenTrackerWindow(this); }
 
 // Account Editor: modal.
 void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
@@ -431,7 +433,7 @@ void wMain::OpenMonsterEditorWindow() {}
 void wMain::OpenItemEditorWindow() {}
 
 // About: modal.
-void wMain::OpenAboutWindow() {}
+void wMain::OpenAboutWindow() { OpenAboutBox(this); }
 
 // The Server Logs window of the server-control panel, shown modeless and hidden again.
 void wMain::ShowServerLogsWindow() {}

@@ -153,6 +153,7 @@ AccountsParse ParseAccounts(QByteArrayView bytes, qsizetype minLineLength) {
 }
 
 void AccountsCarry::Clear() {
+    table_.reset();
     order_.clear();
     byKey_.clear();
     trailing_.clear();
@@ -209,6 +210,188 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
         put(line);
     }
     for (const QString& text : pending + trailing_) put(text);
+    return out;
+}
+
+// ---- AccountIdSet ----
+
+namespace {
+
+// The number of a plain decimal ID ("0", or digits without a leading zero,
+// at most 18 of them), plus one so that 0 marks an empty slot; 0 for any
+// other ID.
+std::uint64_t PlainNumberKey(QByteArrayView id) {
+    if (id.isEmpty() || id.size() > 18 || (id.size() > 1 && id[0] == '0')) return 0;
+    std::uint64_t value = 0;
+    for (const char c : id) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value + 1;
+}
+
+std::uint64_t Mix(std::uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return key;
+}
+
+} // namespace
+
+void AccountIdSet::Reserve(qsizetype count) {
+    size_t capacity = 16;
+    while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
+    if (capacity <= slots_.size()) return;
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(capacity, 0);
+    used_ = 0;
+    for (const std::uint64_t key : old)
+        if (key) InsertNumber(key);
+}
+
+bool AccountIdSet::InsertNumber(std::uint64_t key) {
+    if (static_cast<size_t>(used_ + 1) * 2 > slots_.size()) Reserve(used_ + 1);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == key) return false;
+        if (slots_[at] == 0) {
+            slots_[at] = key;
+            ++used_;
+            return true;
+        }
+    }
+}
+
+bool AccountIdSet::Insert(QByteArrayView id) {
+    if (const std::uint64_t key = PlainNumberKey(id)) return InsertNumber(key);
+    const QByteArray text = id.toByteArray();
+    if (others_.contains(text)) return false;
+    others_.insert(text);
+    return true;
+}
+
+// ---- AccountTable ----
+
+void AccountTable::Clear() {
+    bytes_ = QByteArray();
+    rows_ = std::vector<Row>();
+    failedFields_.clear();
+    repeatedId_ = failed_ = false;
+}
+
+void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
+    Clear();
+    bytes_ = std::move(bytes);
+    const char* const data = bytes_.constData();
+    rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
+    AccountIdSet ids;
+    ids.Reserve(static_cast<qsizetype>(rows_.capacity()));
+    ForEachLine(bytes_, [&](QByteArrayView raw, bool terminated) {
+        if (failed_ || raw.size() < minLineLength) return;
+        Row row;
+        row.start = raw.data() - data;
+        row.length = static_cast<quint32>(raw.size());
+        if (terminated) row.eol = data[row.start + raw.size()] == '\r' ? 2 : 1;
+        int found = 0;
+        qsizetype at = 0;
+        while (found < kAccountFieldCount) {
+            const void* tab = std::memchr(raw.data() + at, '\t', static_cast<size_t>(raw.size() - at));
+            if (!tab) break;
+            row.ends[found] = static_cast<quint32>(static_cast<const char*>(tab) - raw.data());
+            at = row.ends[found++] + 1;
+        }
+        if (found < kAccountFieldCount - 1) {
+            failedFields_ = FromBytes(raw).split(u'\t');
+            failed_ = true;
+            return;
+        }
+        if (found == kAccountFieldCount - 1) row.ends[found] = static_cast<quint32>(raw.size());
+        if (!repeatedId_ && !ids.Insert(raw.first(row.ends[0]))) repeatedId_ = true;
+        rows_.push_back(row);
+    });
+}
+
+QByteArrayView AccountTable::Field(int row, int n) const {
+    if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const qsizetype from = n == 0 ? 0 : r.ends[n - 1] + 1;
+    return QByteArrayView(bytes_.constData() + r.start + from, r.ends[n] - from);
+}
+
+QString AccountTable::Record(int row) const {
+    const QString id = FieldText(row, 0);
+    return MakeAccountRecord(id, id, FieldText(row, 1), FieldText(row, 2), FieldText(row, 3), FieldText(row, 4),
+                             FieldText(row, 5));
+}
+
+bool AccountTable::Disabled(int row) const { return Field(row, 1).contains('|') && Field(row, 2).contains('|'); }
+
+std::pair<qsizetype, qsizetype> AccountTable::GapBefore(int row) const {
+    qsizetype from = 0;
+    if (row > 0) {
+        const Row& before = rows_[static_cast<size_t>(row - 1)];
+        from = before.start + before.length + before.eol;
+    }
+    const qsizetype to = row < Count() ? rows_[static_cast<size_t>(row)].start : bytes_.size();
+    return {from, std::max(from, to)};
+}
+
+QByteArray AccountTable::Serialize(const std::vector<Out>& rows, QByteArrayView lineEnd) const {
+    using Range = std::pair<qsizetype, qsizetype>;
+    std::vector<char> surviving(rows_.size(), 0);
+    for (const Out& out : rows)
+        if (out.row >= 0 && out.row < Count()) surviving[static_cast<size_t>(out.row)] = 1;
+    // Lines that stood before a deleted row move on to the next surviving one.
+    std::vector<int> movedOf(rows_.size(), -1);
+    std::vector<std::vector<Range>> moved;
+    std::vector<Range> pending;
+    for (int r = 0; r < Count(); ++r) {
+        const Range gap = GapBefore(r);
+        if (surviving[static_cast<size_t>(r)]) {
+            if (pending.empty()) continue;
+            movedOf[static_cast<size_t>(r)] = static_cast<int>(moved.size());
+            moved.push_back(std::move(pending));
+            pending.clear();
+        } else if (gap.first < gap.second) {
+            pending.push_back(gap);
+        }
+    }
+
+    QByteArray out;
+    out.reserve(bytes_.size() + static_cast<qsizetype>(rows.size()) * (lineEnd.size() + 1) + 64);
+    const auto putLines = [&](const Range& range) {
+        ForEachLine(QByteArrayView(bytes_.constData() + range.first, range.second - range.first),
+                    [&](QByteArrayView line, bool) {
+                        out.append(line.data(), line.size());
+                        out.append(lineEnd.data(), lineEnd.size());
+                    });
+    };
+    QString line;
+    for (const Out& row : rows) {
+        const bool loaded = row.row >= 0 && row.row < Count();
+        if (loaded) {
+            if (const int m = movedOf[static_cast<size_t>(row.row)]; m >= 0)
+                for (const Range& range : moved[static_cast<size_t>(m)]) putLines(range);
+            putLines(GapBefore(row.row));
+        }
+        if (loaded && !row.record) {
+            const Row& r = rows_[static_cast<size_t>(row.row)];
+            out.append(bytes_.constData() + r.start, r.length);
+        } else {
+            line.resize(0); // keeps its buffer for the next line
+            AppendAccountLine(line, row.record ? *row.record : QString());
+            AppendFileBytes(out, line);
+            if (loaded) {
+                const Row& r = rows_[static_cast<size_t>(row.row)];
+                out.append(bytes_.constData() + r.start + r.ends[kAccountFieldCount - 1],
+                           r.length - r.ends[kAccountFieldCount - 1]);
+            }
+        }
+        out.append(lineEnd.data(), lineEnd.size());
+    }
+    for (const Range& range : pending) putLines(range);
+    putLines(GapBefore(Count()));
     return out;
 }
 

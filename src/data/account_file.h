@@ -7,9 +7,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -53,9 +56,14 @@ QString AccountLine(const QString& record);
 bool IsDisabledAccount(const QString& userName, const QString& password);
 
 // What a load carries to the save besides the rows' records, by row key.
+class AccountTable;
+
 class AccountsCarry {
 public:
     void Clear();
+    // The table a load read: what the rows shown from it do not hold.
+    const std::shared_ptr<const AccountTable>& Table() const { return table_; }
+    void SetTable(std::shared_ptr<const AccountTable> table) { table_ = std::move(table); }
     void Add(const QString& key, AccountExtras extras);
     void SetTrailingLines(QStringList lines) { trailing_ = std::move(lines); }
 
@@ -71,6 +79,79 @@ private:
     std::vector<QString> order_;
     QHash<QString, AccountExtras> byKey_;
     QStringList trailing_;
+    std::shared_ptr<const AccountTable> table_;
+};
+
+// A set of account IDs as the file writes them: IDs compared as their bytes,
+// kept as numbers in one flat table where the text is a plain decimal
+// number (nearly always), so that a check costs no string hash.
+class AccountIdSet {
+public:
+    void Reserve(qsizetype count);
+    // False when the ID was in the set already.
+    bool Insert(QByteArrayView id);
+
+private:
+    std::vector<std::uint64_t> slots_; // 0 is an empty slot
+    qsizetype used_ = 0;
+    QSet<QByteArray> others_;
+    bool InsertNumber(std::uint64_t key);
+};
+
+// accounts.txt held once: the file's bytes and, per account line, where its
+// first six fields end. Rows are the account lines in file order, from 0;
+// nothing is copied out of the bytes until someone asks for a field.
+class AccountTable {
+public:
+    // Takes the file's bytes; lines shorter than minLineLength are passed
+    // over (and kept for the save). A line with fewer than six fields stops
+    // the read: it becomes no row, and FailedFields() holds its fields.
+    void Read(QByteArray bytes, qsizetype minLineLength = kMinAccountLineLength);
+    void Clear();
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    QByteArrayView Field(int row, int n) const; // n from 0 to 5
+    QString FieldText(int row, int n) const { return FromBytes(Field(row, n)); }
+    // The AccountRecord of a row (ACCOUNTIDOLD = ACCOUNTID).
+    QString Record(int row) const;
+    // Whether fields 1 and 2 both carry the disabled mark.
+    bool Disabled(int row) const;
+    // The bytes of the file (a row's line or a field are pieces of them).
+    QByteArrayView Bytes() const { return bytes_; }
+
+    bool RepeatedId() const { return repeatedId_; }
+    bool Failed() const { return failed_; }
+    const QStringList& FailedFields() const { return failedFields_; }
+
+    // A row of the file to write: row (-1 for an account created since) and,
+    // for an account changed since or created, its record; a row without a
+    // record is written as its line's bytes.
+    struct Out {
+        int row = -1;
+        const QString* record = nullptr;
+    };
+    // The file for the rows in list order, each line ending with lineEnd.
+    // Passed-over lines stay before the row that followed them, or the next
+    // surviving one, or at the end; the fields after the sixth stay with
+    // their row.
+    QByteArray Serialize(const std::vector<Out>& rows, QByteArrayView lineEnd) const;
+
+private:
+    struct Row {
+        qsizetype start = 0;                   // of the line
+        quint32 ends[kAccountFieldCount] = {}; // where each field ends, from start
+        quint32 length = 0;                    // of the line without its line end
+        quint8 eol = 0;                        // the line end's length
+    };
+    static QString FromBytes(QByteArrayView bytes) { return QString::fromLatin1(bytes.data(), bytes.size()); }
+    // The passed-over bytes before a row, and after the last.
+    std::pair<qsizetype, qsizetype> GapBefore(int row) const;
+
+    QByteArray bytes_;
+    std::vector<Row> rows_;
+    QStringList failedFields_;
+    bool repeatedId_ = false;
+    bool failed_ = false;
 };
 
 } // namespace velkor

@@ -2,6 +2,8 @@
 
 #include "platform/text_lines.h"
 
+#include <QIODevice>
+
 #include <cstring>
 #include <vector>
 
@@ -104,8 +106,11 @@ private:
 // Plans the rewrite of every line. Empty lines go; a line that stays ends
 // with lineEnd. decide(line, owner) says what becomes of a character line.
 template <typename Decide>
-RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewrite& result, Decide&& decide) {
-    RewritePlan plan;
+RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewrite& result, Decide&& decide);
+
+// Plans into any plan that takes Keep(from, length) and Insert(text).
+template <typename Plan, typename Decide>
+void PlanInto(Plan& plan, QByteArrayView file, QByteArrayView lineEnd, PlayersRewrite& result, Decide&& decide) {
     ForEachLine(file, [&](QByteArrayView line, bool terminated) {
         if (!result.ok || line.isEmpty()) return;
         const qsizetype start = line.data() - file.data();
@@ -139,15 +144,76 @@ RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewr
         else
             plan.Insert(lineEnd);
     });
+}
+
+template <typename Decide>
+RewritePlan PlanRewrite(QByteArrayView file, QByteArrayView lineEnd, PlayersRewrite& result, Decide&& decide) {
+    RewritePlan plan;
+    PlanInto(plan, file, lineEnd, result, decide);
     return plan;
 }
 
+// A plan that writes as it goes: runs of kept bytes of one piece of the file
+// go out in one write each.
+class StreamPlan {
+public:
+    StreamPlan(QByteArrayView piece, const std::function<bool(QByteArrayView)>& write) : piece_(piece), write_(write) {}
+    void Keep(qsizetype from, qsizetype length) {
+        if (length <= 0) return;
+        if (runLength_ > 0 && runFrom_ + runLength_ == from) {
+            runLength_ += length;
+            return;
+        }
+        FlushRun();
+        runFrom_ = from;
+        runLength_ = length;
+    }
+    void Insert(QByteArrayView text) {
+        FlushRun();
+        Put(text);
+    }
+    bool Finish() {
+        FlushRun();
+        return ok_;
+    }
+
+private:
+    void FlushRun() {
+        if (runLength_ > 0) Put(piece_.sliced(runFrom_, runLength_));
+        runLength_ = 0;
+    }
+    void Put(QByteArrayView bytes) {
+        if (ok_ && !bytes.isEmpty()) ok_ = write_(bytes);
+    }
+    QByteArrayView piece_;
+    const std::function<bool(QByteArrayView)>& write_;
+    qsizetype runFrom_ = 0;
+    qsizetype runLength_ = 0;
+    bool ok_ = true;
+};
+
 auto Renumbering(const QHash<QByteArray, QByteArray>& newIdByOld) {
-    return [&newIdByOld](QByteArrayView line, const LineOwner& owner) {
-        const auto found = newIdByOld.constFind(Key(line, owner));
-        if (found == newIdByOld.constEnd() || *found == Key(line, owner)) return LineAction{};
+    // A few moving IDs (the usual save) are compared directly: no line's
+    // owner is hashed then.
+    constexpr qsizetype kCompareDirectly = 8;
+    std::vector<std::pair<QByteArray, QByteArray>> few;
+    if (newIdByOld.size() <= kCompareDirectly)
+        for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd(); ++it)
+            if (it.key() != it.value()) few.emplace_back(it.key(), it.value());
+    const bool direct = newIdByOld.size() <= kCompareDirectly;
+    return [&newIdByOld, few = std::move(few), direct](QByteArrayView line, const LineOwner& owner) {
+        const QByteArrayView id = line.sliced(owner.start, owner.length);
+        const QByteArray* newId = nullptr;
+        if (direct) {
+            for (const auto& [from, to] : few)
+                if (from.size() == id.size() && from == id) newId = &to;
+        } else {
+            const auto found = newIdByOld.constFind(Key(line, owner));
+            if (found != newIdByOld.constEnd() && *found != id) newId = &*found;
+        }
+        if (!newId) return LineAction{};
         if (!owner.hasSlot) return LineAction{LineAction::kFail, {}};
-        return LineAction{LineAction::kNewOwner, QByteArrayView(*found)};
+        return LineAction{LineAction::kNewOwner, QByteArrayView(*newId)};
     };
 }
 
@@ -194,6 +260,42 @@ PlayersRewrite RemoveCharacterLines(QByteArrayView file, const QSet<QByteArray>&
 
 PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteArray>& owners, QByteArrayView lineEnd) {
     return RewriteInPlace(std::move(file), lineEnd, Removal(owners));
+}
+
+PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteArray, QByteArray>& newIdByOld,
+                                              QByteArrayView lineEnd,
+                                              const std::function<bool(QByteArrayView)>& write) {
+    PlayersRewrite result;
+    const auto decide = Renumbering(newIdByOld);
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    QByteArray buffer;
+    qsizetype carried = 0; // the start of a line whose end is still to be read
+    for (bool atEnd = false; !atEnd && result.ok;) {
+        buffer.resize(carried + kChunk);
+        const qint64 got = in.read(buffer.data() + carried, kChunk);
+        if (got < 0) {
+            result.ok = false;
+            result.ioFailed = true;
+            return result;
+        }
+        atEnd = got == 0;
+        buffer.resize(carried + got);
+        const QByteArrayView data(buffer);
+        // Whole lines only; a line longer than the buffer makes it grow.
+        const qsizetype end = atEnd ? data.size() : data.lastIndexOf('\n') + 1;
+        if (end > 0) {
+            StreamPlan plan(data.first(end), write);
+            PlanInto(plan, data.first(end), lineEnd, result, decide);
+            if (!plan.Finish()) {
+                result.ok = false;
+                result.ioFailed = true;
+                return result;
+            }
+        }
+        carried = data.size() - end;
+        if (carried > 0 && end > 0) std::memmove(buffer.data(), buffer.data() + end, static_cast<size_t>(carried));
+    }
+    return result;
 }
 
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file) {

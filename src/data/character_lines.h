@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QString>
 
+class QIODevice;
+
+#include <functional>
 #include <optional>
 
 namespace velkor {
@@ -28,9 +31,10 @@ std::optional<LineOwner> FindLineOwner(QByteArrayView line);
 // The result of a rewrite of players.txt computed in memory.
 struct PlayersRewrite {
     bool ok = true;
-    bool changed = false; // some character moved or went
-    QByteArray bytes;     // the new file, when ok
-    QString failedLine;   // the line that stopped it, when not ok
+    bool changed = false;  // some character moved or went
+    QByteArray bytes;      // the new file, when ok
+    QString failedLine;    // the line that stopped it, when not ok
+    bool ioFailed = false; // a streamed rewrite could not read or write
 };
 
 // Gives every character whose owner is a key of newIdByOld the mapped ID, in
@@ -50,6 +54,13 @@ PlayersRewrite RemoveCharacterLines(QByteArrayView file, const QSet<QByteArray>&
 PlayersRewrite RenumberCharacterLinesInPlace(QByteArray&& file, const QHash<QByteArray, QByteArray>& newIdByOld,
                                              QByteArrayView lineEnd);
 PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteArray>& owners, QByteArrayView lineEnd);
+
+// The renumbering above, streamed: the file is read through a bounded buffer
+// and the new file's bytes go to write as they come (bytes stays empty), so
+// that a file of hundreds of megabytes is never held in memory. write
+// returns false to stop.
+PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteArray, QByteArray>& newIdByOld,
+                                              QByteArrayView lineEnd, const std::function<bool(QByteArrayView)>& write);
 
 // The owners of all character lines.
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file);

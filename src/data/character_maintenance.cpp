@@ -9,6 +9,7 @@
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace velkor {
@@ -124,6 +125,33 @@ std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& 
     result.changed = rewrite.changed;
     result.bytes = std::move(rewrite.bytes);
     return result;
+}
+
+std::optional<bool> StreamRenumberedPlayers(const QHash<QString, QString>& newIdByOld, SafeFileWriter& out,
+                                            const QString& playersFile) {
+    QHash<QByteArray, QByteArray> map;
+    for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd(); ++it)
+        if (it.key() != it.value()) map.insert(Latin1(it.key()), Latin1(it.value()));
+    if (map.isEmpty() || !QFileInfo::exists(playersFile)) return false;
+    QFile in(playersFile);
+    if (!QFileInfo(playersFile).isFile() || !in.open(QIODevice::ReadOnly)) {
+        CountLinesInFile(playersFile, false);
+        return std::nullopt;
+    }
+    const PlayersRewrite rewrite =
+        RenumberCharacterLinesStreamed(in, map, Latin1(LineTerminator),
+                                       [&out](QByteArrayView bytes) { return out.Write(bytes.data(), bytes.size()); });
+    if (rewrite.ioFailed) {
+        ReportUpdateError(playersFile,
+                          {ErrorNumber::kPathFileAccess, out.Error().isEmpty() ? in.errorString() : out.Error()});
+        return std::nullopt;
+    }
+    if (!rewrite.ok) {
+        ReportUpdateError(playersFile,
+                          {ErrorNumber::kSubscriptOutOfRange, ErrorDescription(ErrorNumber::kSubscriptOutOfRange)});
+        return std::nullopt;
+    }
+    return rewrite.changed;
 }
 
 bool UpdatePlayersAccountIDs(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {

@@ -14,6 +14,8 @@
 
 namespace velkor {
 
+class SafeFileWriter;
+
 // Whether some character belongs to the account. When the file cannot be
 // read the answer is true after the report: no account is taken for one
 // without characters on a guess.
@@ -43,6 +45,14 @@ struct RenumberedPlayers {
 };
 std::optional<RenumberedPlayers> RenumberPlayers(const QHash<QString, QString>& newIdByOld,
                                                  const QString& playersFile = PlayersFile);
+
+// The same renumbering streamed into a writer the caller opened for
+// players.txt and commits together with other files: players.txt is read
+// through a bounded buffer, never held whole. Nothing (after the report) when
+// the file could not be read or a moving line is malformed; otherwise whether
+// some character moved. A missing file moves nothing.
+std::optional<bool> StreamRenumberedPlayers(const QHash<QString, QString>& newIdByOld, SafeFileWriter& out,
+                                            const QString& playersFile = PlayersFile);
 
 // Removes the characters of the accounts in one rewrite. False (after the
 // message) when the file could not be read or written; it is then unchanged.

@@ -14,9 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include <cmath>
 #include <limits>
@@ -36,14 +34,21 @@ QelTextBoxXP* CentredBox(QWidget* parent, const QString& name) {
 
 } // namespace
 
+void ResetEquipmentEditorGlobals() {
+    EquipmentEditorMode = 0;
+    EquipmentEditorNotWeapon = 0;
+    CurrentItemList = nullptr;
+    EquipmentEditorAccepted = false;
+    EquipmentEditorItemID = 0;
+    EquipmentEditorName.clear();
+    EquipmentEditorQuantity = 0;
+    EquipmentEditorRefine.clear();
+}
+
 wEquipmentEditor::wEquipmentEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wEquipmentEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Player's Equipment Editor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6180 x 2400 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6090), Twips(1980));
 
@@ -107,8 +112,7 @@ wEquipmentEditor::wEquipmentEditor(QWidget* parent) : QDialog(parent) {
     connect(cmdAccept, &xpcmdbutton::Click, this, &wEquipmentEditor::AcceptEquipmentChanges);
     connect(cmdCancel, &xpcmdbutton::Click, this, &wEquipmentEditor::CancelEquipmentChanges);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 
     FillEquipmentEditor();
 }

@@ -35,6 +35,9 @@ inline QString EquipmentEditorName;
 inline std::int32_t EquipmentEditorQuantity = 0;
 inline QString EquipmentEditorRefine;
 
+// The globals above back at their start values.
+void ResetEquipmentEditorGlobals();
+
 class wEquipmentEditor : public QDialog {
     Q_OBJECT
 public:

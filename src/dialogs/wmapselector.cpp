@@ -8,6 +8,7 @@
 #include "platform/text_lines.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
+#include "ui/controls/input_codes.h"
 #include "ui/controls/listview.h"
 #include "ui/modal.h"
 #include "ui/twips.h"
@@ -15,12 +16,10 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTimer>
 
 #include <limits>
@@ -30,19 +29,6 @@ namespace velkor {
 namespace {
 
 constexpr int kPreviewPixels = 256;
-
-int MouseButtonCode(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
-}
 
 // A table size as a whole number: the whole text must be a number (blanks
 // around it aside), rounded half to even.
@@ -66,6 +52,15 @@ QString PreviewFile(const QString& mapName) {
 }
 
 } // namespace
+
+void ResetMapSelectorGlobals() {
+    MapSelectorAccepted = false;
+    MapSelectorMap.clear();
+    MapSelectorX = 0;
+    MapSelectorY = 0;
+    MapSelectorMarkerX = 0;
+    MapSelectorMarkerY = 0;
+}
 
 // ---- the map list ----
 
@@ -129,12 +124,12 @@ void MapPreviewBox::paintEvent(QPaintEvent*) {
 
 void MapPreviewBox::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    emit MouseDown(MouseButtonCode(event->button()), at.x(), at.y());
+    emit MouseDown(ButtonCode(event->button()), at.x(), at.y());
 }
 
 void MapPreviewBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    emit MouseMove(MouseButtonCode(event->button()), at.x(), at.y());
+    emit MouseMove(ButtonCode(event->button()), at.x(), at.y());
 }
 
 // ---- the window ----
@@ -142,11 +137,7 @@ void MapPreviewBox::mouseMoveEvent(QMouseEvent* event) {
 wMapSelector::wMapSelector(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wMapSelector"));
     setWindowTitle(ProgramName + QStringLiteral(": Map Selector"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this, true);
     // 6975 x 6015 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6885), Twips(5595));
 
@@ -200,8 +191,7 @@ wMapSelector::wMapSelector(QWidget* parent) : QDialog(parent) {
     connect(tmrDrawPlayerLocation, &QTimer::timeout, this, &wMapSelector::DrawStartLocation);
     connect(tmrFlashLocation, &QTimer::timeout, this, &wMapSelector::FlashLocationMarker);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 
     FillMapSelector();
 }

@@ -32,6 +32,9 @@ inline std::int32_t MapSelectorY = 0;
 inline std::int32_t MapSelectorMarkerX = 0;
 inline std::int32_t MapSelectorMarkerY = 0;
 
+// The globals above back at their start values.
+void ResetMapSelectorGlobals();
+
 // Adds one row per non-empty line of MapListFile, exactly as written; a
 // missing file adds nothing and says nothing.
 void LoadMapsIntoListView(ListView* list);

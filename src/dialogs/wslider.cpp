@@ -4,6 +4,7 @@
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/slider.h"
+#include "ui/controls/text_box.h"
 #include "ui/modal.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
@@ -28,13 +29,21 @@ QRect ScreenGeometry() {
 
 } // namespace
 
+void ResetSliderGlobals() {
+    SliderMin.clear();
+    SliderStep = 0;
+    SliderValue.clear();
+    SliderLeft = 0;
+    SliderTop = 0;
+    SliderTarget = nullptr;
+    SliderAccepted = false;
+}
+
 wSlider::wSlider(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wSlider"));
     // A fixed dialog border without a caption: a raised panel of its own.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(WindowFont());
     setFixedSize(Twips(kWidthTwips), Twips(kHeightTwips));
     auto* border = new QFrame(this);
     border->setFrameShape(QFrame::Panel);

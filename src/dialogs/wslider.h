@@ -29,6 +29,10 @@ inline int SliderTop = 0;
 inline QPointer<QelTextBoxXP> SliderTarget;
 inline bool SliderAccepted = false;
 
+// The globals above back at their start values (SliderResult and SliderMax
+// are the settings' own).
+void ResetSliderGlobals();
+
 class wSlider : public QDialog {
     Q_OBJECT
 public:

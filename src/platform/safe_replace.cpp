@@ -169,19 +169,24 @@ bool SafeReplaceFile(const QString& path, const QByteArray& content, const QStri
 }
 
 bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error) {
-    const auto fail = [&](const QString& what) {
-        if (error) *error = what;
-        return false;
-    };
     std::vector<std::unique_ptr<SafeFileWriter>> writers;
     for (const FileReplacement& file : files) {
         auto writer = std::make_unique<SafeFileWriter>();
         if (!writer->Open(file.path, file.suffix, file.newFileMode) || !writer->Write(file.content) ||
-            !writer->Prepare())
-            return fail(writer->Error());
+            !writer->Prepare()) {
+            if (error) *error = writer->Error();
+            return false;
+        }
         writers.push_back(std::move(writer));
     }
+    return ReplacePreparedFiles(writers, error);
+}
 
+bool ReplacePreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error) {
+    const auto fail = [&](const QString& what) {
+        if (error) *error = what;
+        return false;
+    };
     // A hard link keeps each old file reachable until every rename is done.
     std::vector<QByteArray> backups(writers.size());
     const auto dropBackups = [&] {

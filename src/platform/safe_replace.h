@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <vector>
 
 namespace velkor {
@@ -69,5 +70,8 @@ struct FileReplacement {
 // files already replaced get their old content back, so either all files
 // change or none does.
 bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error = nullptr);
+// The same for files whose writers were written and prepared by the caller
+// (a file too large to hold in memory is streamed into its writer).
+bool ReplacePreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error = nullptr);
 
 } // namespace velkor

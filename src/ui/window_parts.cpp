@@ -2,9 +2,30 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 
 namespace velkor {
+
+QFont WindowFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void SetFixedDialogLook(QWidget* window, bool minimiseBox) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (minimiseBox) flags |= Qt::WindowMinimizeButtonHint;
+    window->setWindowFlags(flags);
+    window->setFont(WindowFont());
+}
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+}
 
 void PlaceFrameCaption(QGroupBox* frame) {
     QPalette palette = frame->palette();

@@ -3,9 +3,11 @@
 // tests find them, and frame captions in the program's caption colour.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QGroupBox;
+class QWidget;
 
 namespace velkor {
 
@@ -18,6 +20,16 @@ Control* Named(Control* control, const QString& name) {
     control->setObjectName(name);
     return control;
 }
+
+// Tahoma 8.25, the font every window is laid out for.
+QFont WindowFont();
+
+// A fixed-size dialog with a caption and a close box (and a minimise box
+// when asked), in the window font.
+void SetFixedDialogLook(QWidget* window, bool minimiseBox = false);
+
+// Puts the window in the middle of the primary screen.
+void CentreOnScreen(QWidget* window);
 
 // Draws the frame's caption in kFrameCaptionColour; the controls inside keep
 // the ordinary text colour.

@@ -1,4 +1,5 @@
 #include "app/wmain.h"
+#include "platform/program_store.h"
 
 #include "app/wsettings.h"
 #include "core/ini.h"
@@ -144,16 +145,12 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
     };
     const Case cases[] = {
         {"F1 account editor", Qt::Key_F1, false, 0, 0}, // opened: its load hid the label
-        {"F2 character editor", Qt::Key_F2, true, 0, 0},
-        {"F3 monster editor", Qt::Key_F3, true, 0, 0},
-        {"F4 nothing", Qt::Key_F4, false, 0, 0},
-        {"F5 nothing", Qt::Key_F5, false, 0, 0},
+        {"F2 character editor", Qt::Key_F2, true, 0, 0}, {"F3 monster editor", Qt::Key_F3, true, 0, 0},
+        {"F4 nothing", Qt::Key_F4, false, 0, 0},         {"F5 nothing", Qt::Key_F5, false, 0, 0},
         {"F6 settings", Qt::Key_F6, false, 0, 1}, // the Settings window's load hides the label again
-        {"F7 about", Qt::Key_F7, true, 0, 0},
-        {"F8 nothing", Qt::Key_F8, false, 0, 0},
-        {"F12 server control", Qt::Key_F12, false, 1, 0},
-        {"Enter nothing", Qt::Key_Return, false, 0, 0},
-        {"Space nothing", Qt::Key_Space, false, 0, 0},
+        {"F7 about", Qt::Key_F7, false, 0, 0},    // the About window's load hides the label again
+        {"F8 nothing", Qt::Key_F8, false, 0, 0},         {"F12 server control", Qt::Key_F12, false, 1, 0},
+        {"Enter nothing", Qt::Key_Return, false, 0, 0},  {"Space nothing", Qt::Key_Space, false, 0, 0},
         {"letter nothing", Qt::Key_A, false, 0, 0},
     };
     xpcmdbutton* accounts = Button("cmdAccountsEditor");
@@ -219,7 +216,8 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
             EXPECT_TRUE(Loading());
         }
     }
-    // The other tools do not look for servers.
+    // The other tools do not look for servers (the tracker's one-time note already shown).
+    WriteProgramStore(QStringLiteral("Settings"), QStringLiteral("Tracker Msg"), QStringLiteral("1"));
     const int before = boxes.Count();
     for (const char* tool : {"cmdServerSetup", "cmdTracker", "cmdHelperTools", "cmdSettings", "cmdAbout"})
         QTest::mouseClick(Button(tool), Qt::LeftButton, {}, QPoint(5, 5));
@@ -327,6 +325,28 @@ TEST_F(MainToolsTest, WebLinkIsTheHyperlinkControl) {
         const QImage shot = window->grab().toImage();
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/main-window.png")));
     }
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(MainToolsTest, TrackerAndAboutOpenModallyAndAboutHidesTheLoadingLabel) {
+    WriteProgramStore(QStringLiteral("Settings"), QStringLiteral("Tracker Msg"), QStringLiteral("1"));
+    bool loadingWhenShown = false;
+    test::ModalWindows seen{[&](QDialog&) {
+        loadingWhenShown = Loading();
+        return std::optional<int>(0);
+    }};
+    QTest::mouseClick(Button("cmdTracker"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seen.Opened(), QStringList({"wTracker"}));
+    EXPECT_FALSE(loadingWhenShown); // the tracker opens with no loading label
+    QTest::mouseClick(Button("cmdAbout"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seen.Opened(), QStringList({"wTracker", "wAbout"}));
+    EXPECT_FALSE(loadingWhenShown);
+    EXPECT_FALSE(Loading());
 }
 
 } // namespace

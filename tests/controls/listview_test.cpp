@@ -139,6 +139,27 @@ TEST_F(ListViewTest, AfterAFillTheFirstRowIsSelected) {
     EXPECT_TRUE(clicks.isEmpty());
 }
 
+TEST_F(ListViewTest, ACheckBoxClickMakesItsRowCurrentAndSelected) {
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multiple selection" : "single selection");
+        list->Clear();
+        list->SetMultiSelect(multi);
+        list->SetCheckboxes(true);
+        Fill({"1", "2", "3"});
+        clicks.clear();
+        checks.clear();
+        ASSERT_TRUE(list->Item(1)->Selected());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CheckBoxOf(list->Item(3)));
+        EXPECT_EQ(checks, QStringList({"3"}));
+        EXPECT_EQ(clicks, QStringList({"3"}));
+        EXPECT_TRUE(list->Item(3)->Checked());
+        EXPECT_TRUE(list->Item(3)->Selected());
+        EXPECT_FALSE(list->Item(1)->Selected());
+        EXPECT_EQ(list->SelectedItem(), list->Item(3));
+        EXPECT_EQ(list->currentIndex().row(), 2);
+    }
+}
+
 TEST_F(ListViewTest, CodeRaisesNoClickOrCheckEvents) {
     list->SetCheckboxes(true);
     Fill({"1", "2", "3"});

@@ -2,6 +2,8 @@
 
 #include "support/qt_print.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace velkor {
@@ -129,6 +131,43 @@ TEST(CharacterLines, CountsEveryLine) {
     };
     const Case cases[] = {{"", 0}, {"a\nb", 2}, {"a\r\n\r\n", 2}, {"a\nb\nc\n\n", 4}};
     for (const Case& c : cases) EXPECT_EQ(CountFileLines(c.file), c.lines);
+}
+
+TEST(CharacterLines, StreamedRenumberingGivesTheBytesOfTheInMemoryOne) {
+    // Lines across many buffer fills, one longer than the buffer, mixed line
+    // ends, empty lines and no final line end.
+    QByteArray file;
+    for (int i = 0; i < 40000; ++i) {
+        file += QByteArray::number(i) + "\t" + QByteArray::number(i % 50) + "," + QByteArray::number(i % 3) +
+                "\tName\xac" + QByteArray::number(i) + "\t0,1,1\t";
+        file += i % 7 == 0 ? "\n" : "\r\n";
+        if (i % 1000 == 0) file += "\r\n";
+        if (i == 20000) file += "9\t7,0\t" + QByteArray(3 << 20, 'x') + "\r\n";
+    }
+    file += "1\t7,1\tLast";
+    const QHash<QByteArray, QByteArray> map{{"7", "700"}, {"8", "8"}, {"49", "4"}};
+    for (const QByteArray lineEnd : {QByteArray("\r\n"), QByteArray("\n")}) {
+        const PlayersRewrite whole = RenumberCharacterLines(file, map, lineEnd);
+        ASSERT_TRUE(whole.ok);
+        QBuffer in(&file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray streamed;
+        const PlayersRewrite rewrite = RenumberCharacterLinesStreamed(in, map, lineEnd, [&](QByteArrayView bytes) {
+            streamed.append(bytes.data(), bytes.size());
+            return true;
+        });
+        ASSERT_TRUE(rewrite.ok);
+        EXPECT_TRUE(rewrite.changed);
+        EXPECT_TRUE(streamed == whole.bytes);
+    }
+    // A moving line without a slot stops it, wherever it stands.
+    QByteArray bad = file + "\n2\t49\tNoSlot\n";
+    QBuffer in(&bad);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const PlayersRewrite stopped = RenumberCharacterLinesStreamed(in, map, "\n", [](QByteArrayView) { return true; });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_FALSE(stopped.ioFailed);
+    EXPECT_EQ(stopped.failedLine, "2\t49\tNoSlot");
 }
 
 } // namespace

@@ -13,15 +13,6 @@ namespace {
 
 class MapInfo : public test::ProgramTest {
 protected:
-    void SetUp() override {
-        ProgramTest::SetUp();
-        MapInfoCount = 0;
-        for (auto& row : MapInfoTable) row = {};
-    }
-    void TearDown() override {
-        MapInfoCount = 0;
-        ProgramTest::TearDown();
-    }
     static QByteArray Maps(int first, int count) {
         QByteArray bytes;
         for (int i = first; i < first + count; ++i)
@@ -57,7 +48,7 @@ TEST_F(MapInfo, FullTableLoadsAndA514thMapIsReported) {
         EXPECT_EQ(MapInfoCount, kMaxMaps);
         EXPECT_EQ(MapInfoTable[kMaxMaps - 1][0], "map512.gat");
     }
-    MapInfoCount = 0;
+    ResetMapInfoTable();
     test::WriteFile(MapInfoFile, Maps(0, kMaxMaps) + Maps(kMaxMaps, 2));
     test::ReportedMessages boxes;
     LoadMapInfo();
@@ -69,7 +60,7 @@ TEST_F(MapInfo, FullTableLoadsAndA514thMapIsReported) {
 
 TEST_F(MapInfo, ShortLineStopsTheLoadAndKeepsTheMapsBefore) {
     for (const QByteArray& bad : {QByteArray("short.gat"), QByteArray("short.gat\t10"), QByteArray(" ")}) {
-        MapInfoCount = 0;
+        ResetMapInfoTable();
         test::WriteFile(MapInfoFile, "a.gat\t1\t2\r\nb.gat\t3\t4\r\n" + bad + "\r\nc.gat\t5\t6\r\n");
         test::ReportedMessages boxes;
         LoadMapInfo();

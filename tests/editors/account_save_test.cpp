@@ -8,6 +8,7 @@
 #include "ui/controls/listview.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,58 @@ TEST_F(AccountSaveTest, UnreadablePlayersStopsTheSaveBeforeAnythingIsWritten) {
     EXPECT_EQ(boxes.Count(), 1);
     EXPECT_EQ(ReadFile(accounts), kAccounts);
     EXPECT_EQ(ReadFile(players), QByteArray("1\t5\tAnnOne\r\n"));
+}
+
+TEST_F(AccountSaveTest, EditsSortingAndARemovedRowMeetInOneSave) {
+    // A passed-over line before the removed row, fields after the sixth and
+    // a high byte: the unchanged rows keep every byte, the edited one its
+    // extra fields.
+    Load(
+        "1\tserver\tsrv\t-\tS\t0\r\n"
+        "5\tann\tpa\t-\tF\t4\textra\r\n"
+        "//x\n"
+        "7\tzed\tpz\t-\tM\t1\r\n"
+        "9\tBo\xac\tpb\t-\tM\t1\tmore\tstuff\r\n",
+        "1\t5,0\tAnnOne\t7\r\n2\t7,0\tZedOne\t1\r\n3\t9,0\tBoOne\t1\r\n");
+    ListItem* ann = Row("5");
+    ann->SetTag(SetField(ann->Tag(), "USERNAME", "yves", RecordSeparator, RecordMark));
+    ann->SetSubItem(1, "yves");
+    SetId(ann, "50");
+    host.list.Remove(Row("7"));
+    host.list.SetSortKey(1);
+    host.list.SetSorted(true);
+    ASSERT_EQ(host.list.Item(1)->Text(), "9"); // "Bo¬" before "server" and "yves"
+    ASSERT_EQ(host.list.Item(3)->Text(), "50");
+    const AccountsCommit commit = Commit();
+    ASSERT_EQ(commit.result, AccountsCommitResult::kSaved);
+    EXPECT_TRUE(commit.playersChanged);
+    LineTerminator = "\r\n";
+    EXPECT_EQ(ReadFile(accounts), QByteArray("//x\r\n"
+                                             "9\tBo\xac\tpb\t-\tM\t1\tmore\tstuff\r\n"
+                                             "1\tserver\tsrv\t-\tS\t0\r\n"
+                                             "50\tyves\tpa\t-\tF\t4\textra\r\n"));
+    // The removed account's characters are the deletion's business, not the save's.
+    EXPECT_EQ(ReadFile(players), QByteArray("1\t50,0\tAnnOne\t7\r\n2\t7,0\tZedOne\t1\r\n3\t9,0\tBoOne\t1\r\n"));
+    // The list still shows what it showed.
+    EXPECT_EQ(host.list.Item(1)->SubItem(1), QString::fromLatin1("Bo\xac"));
+    EXPECT_EQ(AccountField(host.list.Item(3), "USERNAME"), "yves");
+    EXPECT_EQ(AccountField(host.list.Item(1), "ACCOUNTIDOLD"), "9");
+}
+
+TEST_F(AccountSaveTest, ASaveThatStopsHalfwayThroughPlayersChangesNeitherFile) {
+    test::ScriptedMsgBoxes boxes;
+    // Megabytes of characters before the line that cannot move.
+    QByteArray many;
+    for (int i = 0; i < 60000; ++i) many += QByteArray::number(i) + "\t5,0\tAnnOne\t7\r\n";
+    const QByteArray bad = many + "1\t5\tNoSlot\r\n";
+    Load(kAccounts, bad);
+    SetId(Row("5"), "6");
+    EXPECT_EQ(Commit().result, AccountsCommitResult::kPlayersUnreadable);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(ReadFile(accounts), kAccounts);
+    EXPECT_TRUE(ReadFile(players) == bad);
+    EXPECT_FALSE(QFileInfo::exists(players + ".tmp"));
+    EXPECT_FALSE(QFileInfo::exists(accounts + ".tmp"));
 }
 
 } // namespace

@@ -67,6 +67,29 @@ TEST_F(CharactersTest, TreeOfAccountsAndCharacters) {
     EXPECT_FALSE(editor.saveDisabled);
 }
 
+TEST_F(CharactersTest, NoAccountIdMakesTheKeyOfAnotherKindOfNode) {
+    // "_account" and "s" is the root's key; "" and "1" are plain IDs' neighbours.
+    test::WriteFile(accounts,
+                    "1\tserver\tpw\t-\tS\t0\r\ns\tess\tpw\t-\tF\t1\r\n\tnone\tpw\t-\tM\t1\r\n"
+                    "_player\tpl\tpw\t-\tM\t1\r\n");
+    const QByteArray file = Character("150000", "s,0", "Ess") + "\r\n" + Character("150001", "1,0", "Srv") + "\r\n";
+    test::WriteFile(players, file);
+    test::ScriptedMsgBoxes boxes;
+    Load();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(editor.saveDisabled);
+    TreeView& tree = editor.tree;
+    ASSERT_EQ(tree.Count(), 7);
+    EXPECT_EQ(tree.Find("_accounts"), tree.Item(1));
+    EXPECT_EQ(tree.Item(1)->Children(), 4);
+    EXPECT_EQ(tree.Find(AccountNodeKey(u"s"))->Text(), "ess");
+    EXPECT_EQ(tree.Find("_account1")->Text(), "server");
+    EXPECT_EQ(tree.Find(AccountNodeKey(u"s"))->Children(), 1);
+    EXPECT_EQ(tree.Find("_account1")->Children(), 1);
+    ASSERT_TRUE(SaveCharacterData(editor.tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), file);
+}
+
 TEST_F(CharactersTest, LoadAndSaveGiveBackTheSameBytes) {
     const QByteArray file = Character("150000", "2,0", "Ann") + "\r\n\r\n" +
                             Character("150001", "3,1",

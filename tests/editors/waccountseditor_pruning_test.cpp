@@ -229,6 +229,30 @@ TEST_F(AccountPruningWindow, DeleteAsksWithTheListAndRemovesRowsAndCharacters) {
     EXPECT_TRUE(ReadFile(AccountsFile).startsWith("1\tserver\tsrvpass\t-\tS\t0\r\n7\tcid\tpc\t-\tM\t1\r\n2\tUser 3"));
 }
 
+TEST_F(AccountPruningWindow, ACheckBoxClickMakesItsRowTheOneDeleteAndExportActOn) {
+    Open(kFour, kPlayers);
+    ASSERT_EQ(window->ShownRow(), Row(2));
+    ClickCheckBox(3);
+    EXPECT_EQ(window->ShownRow(), Row(3));
+    EXPECT_TRUE(Row(3)->Selected());
+    EXPECT_FALSE(Row(2)->Selected());
+    EXPECT_EQ(window->lvwAccounts->SelectedItem(), Row(3));
+    EXPECT_EQ(window->lvwAccounts->currentIndex().row(), 2);
+
+    test::ScriptedMsgBoxes boxes;
+    boxes.Answer(kResultNo);
+    Click(window->cmdDeleteAccount);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.text, DeleteConfirmationText({{"6", Row(3)->SubItem(1)}}));
+
+    test::DialogScript dialogs;
+    const QString exported = test::NewDirectory("exports") + "/shown.txt";
+    dialogs.Answer(exported);
+    boxes.Answer(kResultNo);
+    Click(window->cmdExportAccount);
+    EXPECT_TRUE(ReadFile(exported).startsWith("ACCOUNTID=6\xAC"));
+}
+
 TEST_F(AccountPruningWindow, DeletingAllButTheServersAccountDisablesTheEditControls) {
     Open(kFour, kPlayers);
     test::ScriptedMsgBoxes boxes;

@@ -5,6 +5,9 @@
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 
+#include "dialogs/wequipmenteditor.h"
+#include "dialogs/wmapselector.h"
+#include "dialogs/wslider.h"
 #include "platform/single_instance.h"
 #include "ui/dialogs.h"
 #include "ui/modal.h"
@@ -34,6 +37,9 @@ void InstallWindowTestHooks() {
             EventLog().clear();
             InstallSafeDesktop();
             MsgBoxResultCode = 0;
+            ResetSliderGlobals();
+            ResetEquipmentEditorGlobals();
+            ResetMapSelectorGlobals();
         },
         [] {
             SetMsgBoxHook({});

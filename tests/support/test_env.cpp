@@ -4,7 +4,9 @@
 #include "core/settings_load.h"
 #include "data/mapinfo.h"
 #include "net/ftp_client.h"
+#include "platform/local_addresses.h"
 #include "platform/private_dir.h"
+#include "platform/program_store.h"
 #include "platform/program_dir.h"
 
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ QByteArray ReadFile(const QString& path) {
 void ResetProgramState() {
     SetProgramDirectoryOverride(NewDirectory(QStringLiteral("program")));
     SetPrivateDirectoryOverride(NewDirectory(QStringLiteral("private")));
+    SetProgramStoreDirectory(NewDirectory(QStringLiteral("store")));
+    SetLocalAddressSource({});
     ResetSettingsGlobals();
     ResetFtpModule({5, 10, 10});
     ResetMapInfoTable();

@@ -30,6 +30,7 @@ bool IsGMNoSpriteAccountID(std::int64_t id);
 class AccountIdIndex {
 public:
     void Clear() { counts_.clear(); }
+    void Reserve(qsizetype rows) { counts_.reserve(rows); }
     void Add(const QString& idText) { Add(AccountIdNumber(idText)); }
     void Add(std::int64_t id) { ++counts_[id]; }
     void Remove(const QString& idText) { Remove(AccountIdNumber(idText)); }

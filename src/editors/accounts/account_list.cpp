@@ -34,7 +34,38 @@ void LoadFailed(AccountListHost& host, const QString& accountsFile, const ErrorI
 
 ErrorInfo Error(int number) { return {number, ErrorDescription(number)}; }
 
+// Sub-items 1 to 4 show fields 1, 2, 4 and 5; the login date has no column.
+constexpr int kShownField[] = {0, 1, 2, 4, 5};
+constexpr int kSubItems = 4;
+
+class AccountListSource : public ListSource {
+public:
+    AccountListSource(std::shared_ptr<const AccountTable> table, bool masked, int firstKey)
+        : table_(std::move(table)), masked_(masked), firstKey_(firstKey) {}
+    QString Key(int row) const override { return QStringLiteral("_account_") + QString::number(firstKey_ + row); }
+    QString Text(int row) const override { return table_->FieldText(row, 0); }
+    QString SubItem(int row, int n) const override {
+        if (n < 1 || n > kSubItems) return QString();
+        if (n == 2 && masked_) return MaskText(table_->FieldText(row, 2), -1);
+        return table_->FieldText(row, kShownField[n]);
+    }
+    int SubItemCount(int) const override { return kSubItems; }
+    QString Tag(int row) const override { return table_->Record(row); }
+    const AccountTable& Table() const { return *table_; }
+
+private:
+    std::shared_ptr<const AccountTable> table_;
+    bool masked_;
+    int firstKey_;
+};
+
 } // namespace
+
+const AccountTable* AccountTableOf(const ListItem* row) {
+    if (!row || row->SourceRow() < 0) return nullptr;
+    const auto* source = dynamic_cast<const AccountListSource*>(row->Source());
+    return source ? &source->Table() : nullptr;
+}
 
 bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& accountsFile) {
     carry.Clear();
@@ -54,42 +85,31 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
         return false;
     }
 
-    AccountsParse parsed = ParseAccounts(bytes);
+    auto table = std::make_shared<AccountTable>();
+    table->Read(std::move(bytes));
     if (!MaskPasswords) host.SetPasswordBoxMasked(false);
     ListView* list = host.AccountList();
-    // Masks of equal length are one shared text.
-    std::vector<QString> masks;
-    const auto mask = [&masks](const QString& password) -> QString {
-        const auto length = static_cast<size_t>(password.size());
-        if (length >= masks.size()) masks.resize(length + 1);
-        if (masks[length].isNull()) masks[length] = MaskText(password, -1);
-        return masks[length];
-    };
-    for (ParsedAccount& account : parsed.accounts) {
-        const QString key = QStringLiteral("_account_") + QString::number(list->Count());
-        const QStringList& f = account.fields;
-        ListItem* row = list->Add(key, f.value(0));
-        // Sub-items 1 to 4 show fields 1, 2, 4 and 5; the login date has no column.
-        static constexpr int kShownField[] = {0, 1, 2, 4, 5};
-        for (int n = 1; n <= 4 && kShownField[n] < f.size(); ++n) {
-            const QString& value = f[kShownField[n]];
-            row->SetSubItem(n, n == 2 && MaskPasswords ? mask(value) : value);
-        }
-        if (f.size() < kAccountFieldCount) break;
-        const bool disabled = IsDisabledAccount(f[1], f[2]);
-        SetListItemColour(list, row->Index(), disabled ? kAccountDisabledColour : kAccountEnabledColour);
+    const int first = list->Count();
+    list->AddSourceRows(std::make_shared<AccountListSource>(table, MaskPasswords, first), table->Count());
+    const int subItems = list->ColumnCount() - 1;
+    for (int r = 0; r < table->Count(); ++r) {
+        ListItem* row = list->Item(first + r + 1);
+        const bool disabled = table->Disabled(r);
+        row->SetForeColors(disabled ? kAccountDisabledColour : kAccountEnabledColour, subItems);
         row->SetChecked(!disabled);
-        row->SetTag(account.record);
-        carry.Add(key, std::move(account.extras));
-        // What the row does not share goes now, so that the next rows take its room.
-        account.fields = QStringList();
-        account.record = QString();
     }
-    if (parsed.failed) {
+    carry.SetTable(table);
+    if (table->Failed()) {
+        // The line that stopped the load shows what it held.
+        const QStringList& f = table->FailedFields();
+        ListItem* row = list->Add(QStringLiteral("_account_") + QString::number(list->Count()), f.value(0));
+        for (int n = 1; n <= kSubItems && kShownField[n] < f.size(); ++n) {
+            const QString& value = f[kShownField[n]];
+            row->SetSubItem(n, n == 2 && MaskPasswords ? MaskText(value, -1) : value);
+        }
         LoadFailed(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
         return false;
     }
-    carry.SetTrailingLines(std::move(parsed.trailingLines));
     if (list->Count() == 0) {
         LoadFailed(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
         return false;
@@ -104,19 +124,37 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
     } else {
         host.lvwAccounts_ItemClick(list->Item(1));
     }
-    if (parsed.repeatedId) ReportDuplicateAccountIDs(true);
+    if (table->RepeatedId()) ReportDuplicateAccountIDs(true);
     LoadingControls = false;
     return true;
 }
 
 QByteArray AccountsFileBytes(const ListView& list, const AccountsCarry& carry, const QString& lineEnd) {
-    std::vector<AccountsCarry::Row> rows;
-    rows.reserve(list.Count());
+    const AccountTable* table = carry.Table().get();
+    if (!table) {
+        // Rows of their own only (no load ran): each written from its record.
+        std::vector<AccountsCarry::Row> rows;
+        rows.reserve(list.Count());
+        for (int i = 1; i <= list.Count(); ++i) rows.push_back({list.Item(i)->Key(), list.Item(i)->Tag()});
+        return carry.Serialize(rows, lineEnd);
+    }
+    // Unchanged rows go out as their line's bytes; only edited and created
+    // rows are made from their records.
+    std::vector<QString> records;
+    records.reserve(16);
+    std::vector<AccountTable::Out> rows(static_cast<size_t>(list.Count()));
+    std::vector<size_t> recordOf;
     for (int i = 1; i <= list.Count(); ++i) {
         const ListItem* row = list.Item(i);
-        rows.push_back({row->Key(), row->Tag()});
+        AccountTable::Out& out = rows[static_cast<size_t>(i - 1)];
+        out.row = AccountTableOf(row) == table ? row->SourceRow() : -1;
+        if (out.row < 0 || row->HasOwnTag()) {
+            recordOf.push_back(static_cast<size_t>(i - 1));
+            records.push_back(row->Tag());
+        }
     }
-    return carry.Serialize(rows, lineEnd);
+    for (size_t k = 0; k < recordOf.size(); ++k) rows[recordOf[k]].record = &records[k];
+    return table->Serialize(rows, ToFileBytes(lineEnd));
 }
 
 void ShowSaveAccountsError(const ErrorInfo& error) {

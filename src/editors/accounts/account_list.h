@@ -15,6 +15,10 @@ namespace velkor {
 class ListItem;
 class ListView;
 
+// The account list's rows as the table of a load shows them: the columns
+// made from the file's fields when the view asks.
+const AccountTable* AccountTableOf(const ListItem* row);
+
 // Row colours of the account list.
 inline const QColor kAccountEnabledColour(0, 0, 0);
 inline const QColor kAccountDisabledColour(255, 0, 0);

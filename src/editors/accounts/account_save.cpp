@@ -6,26 +6,73 @@
 #include "platform/safe_replace.h"
 #include "ui/controls/listview.h"
 
+#include <QFileInfo>
+
+#include <memory>
 #include <vector>
 
 namespace velkor {
 
-QString AccountField(const ListItem* row, const QString& key) {
-    return row ? GetField(row->Tag(), key, RecordSeparator, RecordMark) : QString();
+namespace {
+
+// The file's field that holds a record key; -1 for no such key.
+int FieldOfKey(const QString& key) {
+    static const QString keys[] = {QStringLiteral("ACCOUNTID"), QStringLiteral("USERNAME"),
+                                   QStringLiteral("PASSWORD"),  QStringLiteral("LOGINDATE"),
+                                   QStringLiteral("GENDER"),    QStringLiteral("LOGINTOTAL")};
+    if (key == u"ACCOUNTIDOLD") return 0;
+    for (int n = 0; n < 6; ++n)
+        if (key == keys[n]) return n;
+    return -1;
 }
 
-bool IsLoadedAccountRow(const ListItem* row) { return row && !row->Key().isEmpty(); }
+} // namespace
+
+QString AccountField(const ListItem* row, const QString& key) {
+    if (!row) return QString();
+    // A row nobody edited reads its field straight from the file's bytes.
+    if (const AccountTable* table = AccountTableOf(row); table && !row->HasOwnTag()) {
+        const int field = FieldOfKey(key);
+        return field < 0 ? QString() : table->FieldText(row->SourceRow(), field);
+    }
+    return GetField(row->Tag(), key, RecordSeparator, RecordMark);
+}
+
+bool IsLoadedAccountRow(const ListItem* row) { return row && row->HasKey(); }
 
 QHash<QString, QString> AccountRenumbering(const ListView& list, const std::function<void(int)>& afterRow) {
-    QHash<QString, QString> renumbering;
-    renumbering.reserve(list.Count());
+    // Only edited rows can carry a new ID; the first row (in list order) that
+    // carries a loaded ID decides where its characters go.
+    struct Claim {
+        QString newId;
+        int position;
+    };
+    QHash<QString, Claim> claims;
     for (int n = 1; n <= list.Count(); ++n) {
         const ListItem* row = list.Item(n);
-        if (IsLoadedAccountRow(row)) {
+        if (IsLoadedAccountRow(row) && (row->HasOwnTag() || !AccountTableOf(row))) {
             const QString oldId = AccountField(row, QStringLiteral("ACCOUNTIDOLD"));
-            if (!renumbering.contains(oldId)) renumbering.insert(oldId, AccountField(row, QStringLiteral("ACCOUNTID")));
+            if (!claims.contains(oldId)) claims.insert(oldId, {AccountField(row, QStringLiteral("ACCOUNTID")), n});
         }
         if (afterRow) afterRow(n);
+    }
+    QHash<QString, QString> renumbering;
+    for (auto it = claims.constBegin(); it != claims.constEnd(); ++it)
+        if (it.key() != it->newId) renumbering.insert(it.key(), it->newId);
+    if (renumbering.isEmpty()) return renumbering;
+    // An unchanged row ahead of the edited one keeps the characters; that
+    // needs an ID the file holds twice.
+    bool repeated = false;
+    for (int n = 1; n <= list.Count() && !repeated; ++n)
+        if (const AccountTable* table = AccountTableOf(list.Item(n))) repeated = table->RepeatedId();
+    if (!repeated) return renumbering;
+    for (int n = 1; n <= list.Count(); ++n) {
+        const ListItem* row = list.Item(n);
+        const AccountTable* table = AccountTableOf(row);
+        if (!table || row->HasOwnTag()) continue;
+        const QString id = table->FieldText(row->SourceRow(), 0);
+        const auto found = claims.constFind(id);
+        if (found != claims.constEnd() && found->position > n) renumbering.remove(id);
     }
     return renumbering;
 }
@@ -34,19 +81,47 @@ AccountsCommit CommitAccountFiles(const ListView& list, const AccountsCarry& car
                                   const QHash<QString, QString>& renumbering, const QString& accountsFile,
                                   const QString& playersFile) {
     AccountsCommit commit;
-    const std::optional<RenumberedPlayers> players = RenumberPlayers(renumbering, playersFile);
-    if (!players) {
-        commit.result = AccountsCommitResult::kPlayersUnreadable;
+    std::vector<std::unique_ptr<SafeFileWriter>> writers;
+    // players.txt streams from the old file into its replacement; it takes
+    // part in the change only when some character moved.
+    auto players = std::make_unique<SafeFileWriter>();
+    bool playersChanged = false;
+    if (!renumbering.isEmpty() && QFileInfo::exists(playersFile)) {
+        if (!players->Open(playersFile, QStringLiteral(".tmp"))) {
+            commit.result = AccountsCommitResult::kReplaceFailed;
+            commit.detail = players->Error();
+            return commit;
+        }
+        const std::optional<bool> moved = StreamRenumberedPlayers(renumbering, *players, playersFile);
+        if (!moved) {
+            commit.result = AccountsCommitResult::kPlayersUnreadable;
+            return commit;
+        }
+        playersChanged = *moved;
+        if (playersChanged) {
+            if (!players->Prepare()) {
+                commit.result = AccountsCommitResult::kReplaceFailed;
+                commit.detail = players->Error();
+                return commit;
+            }
+            writers.push_back(std::move(players));
+        } else {
+            players->Abort();
+        }
+    }
+    auto accounts = std::make_unique<SafeFileWriter>();
+    if (!accounts->Open(accountsFile, QStringLiteral(".tmp")) || !accounts->Write(AccountsFileBytes(list, carry)) ||
+        !accounts->Prepare()) {
+        commit.result = AccountsCommitResult::kReplaceFailed;
+        commit.detail = accounts->Error();
         return commit;
     }
-    std::vector<FileReplacement> files;
-    if (players->changed) files.push_back({playersFile, players->bytes});
-    files.push_back({accountsFile, AccountsFileBytes(list, carry)});
-    if (!SafeReplaceFiles(files, &commit.detail)) {
+    writers.push_back(std::move(accounts));
+    if (!ReplacePreparedFiles(writers, &commit.detail)) {
         commit.result = AccountsCommitResult::kReplaceFailed;
         return commit;
     }
-    commit.playersChanged = players->changed;
+    commit.playersChanged = playersChanged;
     return commit;
 }
 

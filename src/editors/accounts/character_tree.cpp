@@ -34,6 +34,13 @@ void ReportKeyClash(CharacterTreeHost& host) {
 
 ErrorInfo Error(int number) { return {number, ErrorDescription(number)}; }
 
+bool AllDigits(QStringView text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
 // Adds one node; false when the tree refused it for a repeated key.
 enum class Added { Ok, KeyClash, NoRelative };
 Added AddNode(TreeView& tree, const QString& relative, const QString& key, const QString& text, const QString& tag,
@@ -49,6 +56,16 @@ Added AddNode(TreeView& tree, const QString& relative, const QString& key, const
 }
 
 } // namespace
+
+QString AccountNodeKey(QStringView accountId) {
+    // Decimal IDs keep the plain key; any other ID is marked with a character
+    // no file byte decodes to, so that no ID makes the root's key ("_account"
+    // and "s") or another ID's key.
+    QString key = QStringLiteral("_account");
+    if (!AllDigits(accountId)) key += QChar(0xE001);
+    key += accountId;
+    return key;
+}
 
 void ReportOrphanCharacter(CharacterTreeHost& host, const QString& accountID) {
     const int answer = MsgBoxExResult(
@@ -85,8 +102,8 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
     AccountsParse accounts = ParseAccounts(bytes, kMinAccountLookupLength);
     for (ParsedAccount& account : accounts.accounts) {
         if (account.fields.size() < kAccountFieldCount) break;
-        if (AddNode(tree, kRootKey, QStringLiteral("_account") + account.fields[0], account.fields[1],
-                    account.record) == Added::KeyClash) {
+        if (AddNode(tree, kRootKey, AccountNodeKey(account.fields[0]), account.fields[1], account.record) ==
+            Added::KeyClash) {
             ReportKeyClash(host);
             return;
         }
@@ -108,8 +125,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
     int orphans = 0;
     for (ParsedCharacter& character : characters.characters) {
         const QString key = QStringLiteral("_player") + character.accountId + u',' + character.slot;
-        switch (
-            AddNode(tree, QStringLiteral("_account") + character.accountId, key, character.name, character.record)) {
+        switch (AddNode(tree, AccountNodeKey(character.accountId), key, character.name, character.record)) {
             case Added::Ok:
                 carry.Add(key, std::move(character.extras));
                 break;

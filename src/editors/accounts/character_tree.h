@@ -22,6 +22,10 @@ public:
     virtual void SetCharacterEditorStatus(const QString& text) = 0;
 };
 
+// The key of an account's node: "_account" and a decimal ID; IDs of any other
+// form get a key no other kind of node can have.
+QString AccountNodeKey(QStringView accountId);
+
 // Fills the host's empty tree: the root "Accounts", one node per account, one
 // per character under its account. What the records do not hold goes into
 // carry for the save.

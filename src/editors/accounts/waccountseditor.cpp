@@ -146,11 +146,7 @@ const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
 wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wAccountsEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
 
@@ -314,6 +310,7 @@ void wAccountsEditor::FillAccountEditor() {
 
     LoadAccounts(*this, carry_, accountsFile_);
     ids_.Clear();
+    ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
     ShowLoading(false);
 }

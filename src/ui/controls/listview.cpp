@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,9 +36,9 @@ public:
         const int column = index.column();
         switch (role) {
             case Qt::DisplayRole:
-                return column == 0 ? item.text_ : item.SubItem(column);
+                return column == 0 ? item.Text() : item.SubItem(column);
             case Qt::ForegroundRole: {
-                const QColor colour = column == 0 ? item.foreColor_ : item.SubItemForeColor(column);
+                const QColor colour = column == 0 ? item.ForeColor() : item.SubItemForeColor(column);
                 return colour.isValid() ? QVariant(colour) : QVariant();
             }
             case Qt::CheckStateRole:
@@ -44,8 +46,9 @@ public:
                 return QVariant();
             case Qt::DecorationRole: {
                 if (column != 0 || !list_->smallIcons_) return QVariant();
-                const QIcon icon = item.iconKey_.isEmpty() ? list_->smallIcons_->Icon(item.iconNumber_)
-                                                           : list_->smallIcons_->Icon(item.iconKey_);
+                const QString key = item.IconKey();
+                const QIcon icon =
+                    key.isEmpty() ? list_->smallIcons_->Icon(item.iconNumber_) : list_->smallIcons_->Icon(key);
                 return icon.isNull() ? QVariant() : QVariant(icon);
             }
             default:
@@ -99,6 +102,18 @@ private:
 
 // ---- ListItem ----
 
+ListItem::Own& ListItem::Mine() {
+    if (!own_) own_ = std::make_unique<Own>();
+    return *own_;
+}
+
+const ListSource* ListItem::Source() const { return sourceRow_ >= 0 && list_ ? list_->source_.get() : nullptr; }
+
+QString ListItem::Key() const {
+    if (const ListSource* source = Source()) return source->Key(sourceRow_);
+    return own_ ? own_->key : QString();
+}
+
 int ListItem::Index() const {
     if (position_ >= list_->indexDirtyFrom_) list_->RenumberFrom(list_->indexDirtyFrom_);
     return position_ + 1;
@@ -108,28 +123,61 @@ void ListItem::Changed(int column) {
     if (Index() - 1 < list_->committed_) list_->model_->RowChanged(position_, column);
 }
 
+QString ListItem::Text() const {
+    if (own_ && own_->hasText) return own_->text;
+    if (const ListSource* source = Source()) return source->Text(sourceRow_);
+    return QString();
+}
+
 void ListItem::SetText(const QString& text) {
-    text_ = text;
+    Own& own = Mine();
+    own.text = text;
+    own.hasText = true;
     Changed(0);
 }
 
-QString ListItem::SubItem(int n) const {
-    if (n < 1 || n > SubItemCount()) return QString();
-    return subItems_[static_cast<size_t>(n - 1)].text;
+QString ListItem::Tag() const {
+    if (own_ && own_->hasTag) return own_->tag;
+    if (const ListSource* source = Source()) return source->Tag(sourceRow_);
+    return QString();
 }
 
-void ListItem::GrowSubItems(int n) {
-    if (n <= SubItemCount()) return;
+void ListItem::SetTag(const QString& tag) {
+    Own& own = Mine();
+    own.tag = tag;
+    own.hasTag = true;
+}
+
+int ListItem::SubItemCount() const {
+    int count = subColourUpTo_;
+    if (own_) count = std::max(count, static_cast<int>(own_->cells.size()));
+    if (const ListSource* source = Source()) count = std::max(count, source->SubItemCount(sourceRow_));
+    return count;
+}
+
+QString ListItem::SubItem(int n) const {
+    if (n < 1) return QString();
+    if (own_ && n <= static_cast<int>(own_->cells.size()) && own_->cells[static_cast<size_t>(n - 1)].hasText)
+        return own_->cells[static_cast<size_t>(n - 1)].text;
+    if (const ListSource* source = Source()) return source->SubItem(sourceRow_, n);
+    return QString();
+}
+
+void ListItem::GrowCells(int n) {
+    std::vector<Cell>& cells = Mine().cells;
+    if (n <= static_cast<int>(cells.size())) return;
     // Room for a sub-item per column at once: rows are filled one sub-item after the other.
     const size_t wanted = static_cast<size_t>(std::max(n, list_->ColumnCount() - 1));
-    if (subItems_.capacity() < wanted) subItems_.reserve(wanted);
-    subItems_.resize(static_cast<size_t>(n));
+    if (cells.capacity() < wanted) cells.reserve(wanted);
+    cells.resize(static_cast<size_t>(n));
 }
 
 void ListItem::SetSubItem(int n, const QString& text) {
     if (n < 1) return;
-    GrowSubItems(n);
-    subItems_[static_cast<size_t>(n - 1)].text = text;
+    GrowCells(n);
+    Cell& cell = own_->cells[static_cast<size_t>(n - 1)];
+    cell.text = text;
+    cell.hasText = true;
     if (n < list_->ColumnCount()) Changed(n);
 }
 
@@ -147,30 +195,66 @@ bool ListItem::Selected() const {
 void ListItem::SetSelected(bool selected) { list_->SelectInView(this, selected); }
 
 void ListItem::SetForeColor(const QColor& colour) {
-    foreColor_ = colour;
+    foreValid_ = colour.isValid();
+    foreColour_ = foreValid_ ? colour.rgba() : 0;
     Changed(0);
 }
 
 QColor ListItem::SubItemForeColor(int n) const {
     if (n < 1 || n > SubItemCount()) return QColor();
-    return subItems_[static_cast<size_t>(n - 1)].colour;
+    if (own_ && n <= static_cast<int>(own_->cells.size()) && own_->cells[static_cast<size_t>(n - 1)].hasColour)
+        return own_->cells[static_cast<size_t>(n - 1)].colour;
+    return n <= subColourUpTo_ ? QColor::fromRgba(subColour_) : QColor();
 }
 
 void ListItem::SetSubItemForeColor(int n, const QColor& colour) {
     if (n < 1) return;
-    GrowSubItems(n);
-    subItems_[static_cast<size_t>(n - 1)].colour = colour;
+    const bool ownColour =
+        own_ && n <= static_cast<int>(own_->cells.size()) && own_->cells[static_cast<size_t>(n - 1)].hasColour;
+    // The common case, sub-items coloured one after the other alike, takes no room.
+    if (!ownColour && colour.isValid() && n <= subColourUpTo_ + 1 && n < 0xFFFF &&
+        (subColourUpTo_ == 0 || colour.rgba() == subColour_)) {
+        subColour_ = colour.rgba();
+        subColourUpTo_ = static_cast<quint16>(std::max<int>(subColourUpTo_, n));
+    } else {
+        GrowCells(n);
+        Cell& cell = own_->cells[static_cast<size_t>(n - 1)];
+        cell.colour = colour;
+        cell.hasColour = true;
+    }
     if (n < list_->ColumnCount()) Changed(n);
 }
 
+void ListItem::SetForeColors(const QColor& colour, int subItems) {
+    if (own_)
+        for (size_t i = 0; i < own_->cells.size() && static_cast<int>(i) < subItems; ++i)
+            own_->cells[i].hasColour = false;
+    if (colour.isValid() && subItems > 0 && subItems < 0xFFFF) {
+        // Sub-items beyond those keep the colour they had.
+        for (int n = subItems + 1; n <= subColourUpTo_ && subColour_ != colour.rgba(); ++n) {
+            GrowCells(n);
+            Cell& cell = own_->cells[static_cast<size_t>(n - 1)];
+            if (!cell.hasColour) cell.colour = QColor::fromRgba(subColour_), cell.hasColour = true;
+        }
+        subColour_ = colour.rgba();
+        subColourUpTo_ = static_cast<quint16>(std::max<int>(subColourUpTo_, subItems));
+    } else {
+        for (int n = 1; n <= subItems; ++n) SetSubItemForeColor(n, colour);
+    }
+    SetForeColor(colour);
+    if (Index() - 1 < list_->committed_)
+        emit list_->model_->dataChanged(list_->model_->index(position_, 0),
+                                        list_->model_->index(position_, std::max(0, list_->ColumnCount() - 1)));
+}
+
 void ListItem::SetSmallIcon(int number) {
-    iconNumber_ = number;
-    iconKey_.clear();
+    iconNumber_ = static_cast<qint16>(number);
+    if (own_) own_->iconKey.clear();
     Changed(0);
 }
 
 void ListItem::SetSmallIcon(const QString& key) {
-    iconKey_ = key;
+    Mine().iconKey = key;
     iconNumber_ = 0;
     Changed(0);
 }
@@ -262,14 +346,45 @@ void ListView::SetSmallIcons(ImageList* images) {
 }
 
 ListItem* ListView::Add(const QString& key, const QString& text) {
-    if (!key.isEmpty() && keys_.contains(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
-    std::unique_ptr<ListItem> item(new ListItem(this, key, text));
+    if (!key.isEmpty() && Find(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
+    std::unique_ptr<ListItem> item(new ListItem(this, -1));
+    ListItem::Own& own = item->Mine();
+    own.key = key;
+    own.text = text;
+    own.hasText = true;
     item->position_ = Count();
     ListItem* row = item.get();
     items_.push_back(std::move(item));
-    if (!key.isEmpty()) keys_.insert(key, row);
+    if (!key.isEmpty() && !keysStale_) keys_.insert(key, row);
     ScheduleFlush();
     return row;
+}
+
+void ListView::AddSourceRows(std::shared_ptr<const ListSource> source, int count) {
+    source_ = std::move(source);
+    items_.reserve(items_.size() + static_cast<size_t>(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<ListItem> item(new ListItem(this, i));
+        item->position_ = Count();
+        items_.push_back(std::move(item));
+    }
+    if (count > 0) keysStale_ = true;
+    ScheduleFlush();
+}
+
+void ListView::EnsureKeys() const {
+    if (!keysStale_) return;
+    keys_.clear();
+    keys_.reserve(static_cast<qsizetype>(items_.size()));
+    for (const auto& item : items_)
+        if (item->HasKey()) keys_.insert(item->Key(), item.get());
+    keysStale_ = false;
+}
+
+ListItem* ListView::Find(const QString& key) const {
+    if (key.isEmpty()) return nullptr;
+    EnsureKeys();
+    return keys_.value(key, nullptr);
 }
 
 void ListView::ScheduleFlush() {
@@ -324,7 +439,7 @@ void ListView::Remove(int position) {
         item->selected_ = false;
         --selectedCount_;
     }
-    if (!item->key_.isEmpty()) keys_.remove(item->key_);
+    if (!keysStale_ && item->HasKey()) keys_.remove(item->Key());
     // Qt would make a neighbour of a removed current row current and selected.
     if (selectionModel()->currentIndex().row() == row)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
@@ -342,7 +457,9 @@ void ListView::Remove(ListItem* item) {
 void ListView::Clear() {
     model_->beginResetModel();
     items_.clear();
+    source_.reset();
     keys_.clear();
+    keysStale_ = false;
     committed_ = 0;
     selectedCount_ = 0;
     selectionPending_ = false;
@@ -447,6 +564,7 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
                             ? items_[static_cast<size_t>(currentIndex.row())].get()
                             : nullptr;
     model_->beginResetModel();
+    keysStale_ = true; // the look-up is made again when next needed
     std::vector<std::unique_ptr<ListItem>> kept;
     kept.reserve(items_.size());
     for (auto& item : items_) {
@@ -455,7 +573,6 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
             continue;
         }
         if (item->selected_) --selectedCount_;
-        if (!item->key_.isEmpty()) keys_.remove(item->key_);
         if (item.get() == current) current = nullptr;
     }
     items_ = std::move(kept);
@@ -496,7 +613,6 @@ void ListView::SetSorted(bool sorted) {
     if (!sorted) return;
     Flush();
     const int column = sortKey_;
-    auto textOf = [column](const ListItem& item) -> QString { return column <= 0 ? item.text_ : item.SubItem(column); };
     emit model_->layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = model_->persistentIndexList();
     std::vector<std::pair<ListItem*, int>> held;
@@ -504,9 +620,17 @@ void ListView::SetSorted(bool sorted) {
     for (const QModelIndex& index : before)
         held.emplace_back(index.row() < Count() ? items_[static_cast<size_t>(index.row())].get() : nullptr,
                           index.column());
-    std::stable_sort(items_.begin(), items_.end(), [&](const auto& a, const auto& b) {
-        return QString::compare(textOf(*a), textOf(*b), Qt::CaseInsensitive) < 0;
+    // Each row's text is made once, not at every comparison.
+    std::vector<std::pair<QString, std::unique_ptr<ListItem>>> keyed;
+    keyed.reserve(items_.size());
+    for (auto& item : items_) {
+        QString text = column <= 0 ? item->Text() : item->SubItem(column);
+        keyed.emplace_back(std::move(text), std::move(item));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
+    for (size_t i = 0; i < keyed.size(); ++i) items_[i] = std::move(keyed[i].second);
     RenumberFrom(0);
     QModelIndexList after;
     after.reserve(before.size());
@@ -515,12 +639,32 @@ void ListView::SetSorted(bool sorted) {
     emit model_->layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool ListView::OnCheckBox(const QModelIndex& hit, const QPoint& at) const {
+    if (!checkboxes_ || !hit.isValid() || hit.column() != 0) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(hit);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(at);
+}
+
 void ListView::mousePressEvent(QMouseEvent* event) {
     Flush();
-    const QModelIndex hit = indexAt(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    const QModelIndex hit = indexAt(at);
+    const bool onCheckBox = OnCheckBox(hit, at);
     QPointer<ListView> self(this);
     QTreeView::mousePressEvent(event);
     if (!self) return;
+    if (onCheckBox && event->button() == Qt::LeftButton) {
+        // Qt leaves the selection alone for a press on a check box; the row
+        // clicked is the one every later action (delete, export) must see.
+        const bool scroll = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(model_->index(hit.row(), 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        setAutoScroll(scroll);
+    }
     if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
 }
 

@@ -2,7 +2,8 @@
 // The list view of every window: a report view with column headers, optional
 // check boxes and several selected rows, on a model of its own.
 //
-// Rows (ListItem) are appended with an optional key and a text; each has
+// Rows (ListItem) are appended with an optional key and a text, or shown
+// from a table (ListSource) that makes a cell's text when the view asks; each has
 // sub-items (sub-item n shows in column n + 1), a Tag (the row's record
 // text), a check state, text colours and a small icon. Rows are reached by
 // their 1-based position (Item) or by key (Find). A ListItem pointer stays
@@ -57,23 +58,45 @@ struct ColumnHeader {
     int width = 0; // twips
 };
 
+// A table whose rows a list shows without holding their texts: the view asks
+// for a cell when it paints it. Row numbers are the table's own (from 0);
+// every row has a key of its own, never one another row has.
+class ListSource {
+public:
+    virtual ~ListSource() = default;
+    virtual QString Key(int row) const = 0;
+    virtual QString Text(int row) const = 0;
+    virtual QString SubItem(int row, int n) const = 0; // n from 1; "" beyond the last
+    virtual int SubItemCount(int row) const = 0;
+    virtual QString Tag(int row) const = 0;
+};
+
 class ListItem {
 public:
-    const QString& Key() const { return key_; }
+    QString Key() const;
+    // Whether the row has a key (rows of a source always have one).
+    bool HasKey() const { return sourceRow_ >= 0 || (own_ && !own_->key.isEmpty()); }
     // 1-based position in the list.
     int Index() const;
 
-    const QString& Text() const { return text_; }
+    QString Text() const;
     void SetText(const QString& text);
-    const QString& Tag() const { return tag_; }
-    void SetTag(const QString& tag) { tag_ = tag; }
+    QString Tag() const;
+    void SetTag(const QString& tag);
+
+    // The row of the list's source this row shows, or -1 for a row that holds
+    // its own texts; and whether its Tag was set since (it then no longer
+    // comes from the source).
+    int SourceRow() const { return sourceRow_; }
+    const ListSource* Source() const;
+    bool HasOwnTag() const { return own_ && own_->hasTag; }
 
     // Sub-item n (from 1); "" when it was never set. Setting one beyond the
     // last fills the ones between with "". A row may hold more sub-items than
     // the list has columns; the extra ones are kept but not shown.
     QString SubItem(int n) const;
     void SetSubItem(int n, const QString& text);
-    int SubItemCount() const { return static_cast<int>(subItems_.size()); }
+    int SubItemCount() const;
 
     bool Checked() const { return checked_; }
     void SetChecked(bool checked); // raises no ItemCheck
@@ -85,10 +108,12 @@ public:
 
     // Text colour of the row's own text (column 1) and of a sub-item; an
     // invalid colour means the list's default.
-    QColor ForeColor() const { return foreColor_; }
+    QColor ForeColor() const { return foreValid_ ? QColor::fromRgba(foreColour_) : QColor(); }
     void SetForeColor(const QColor& colour);
     QColor SubItemForeColor(int n) const;
     void SetSubItemForeColor(int n, const QColor& colour);
+    // The row's text and sub-items 1 to subItems in one colour.
+    void SetForeColors(const QColor& colour, int subItems);
 
     // The small icon, from the list's image list, by number (from 1) or key.
     void SetSmallIcon(int number);
@@ -105,22 +130,37 @@ private:
     struct Cell {
         QString text;
         QColor colour;
+        bool hasText = false;
+        bool hasColour = false;
     };
-    ListItem(ListView* list, const QString& key, const QString& text) : list_(list), key_(key), text_(text) {}
+    // What the row holds itself: everything of a row added with a text, and
+    // what was set on a row of a source.
+    struct Own {
+        QString key;
+        QString text;
+        QString tag;
+        QString iconKey;
+        std::vector<Cell> cells;
+        bool hasText = false;
+        bool hasTag = false;
+    };
+    ListItem(ListView* list, int sourceRow) : list_(list), sourceRow_(sourceRow) {}
+    Own& Mine();
     void Changed(int column);
-    void GrowSubItems(int n);
+    void GrowCells(int n);
+    QString IconKey() const { return own_ ? own_->iconKey : QString(); }
 
     ListView* list_;
-    QString key_;
-    QString text_;
-    QString tag_;
-    std::vector<Cell> subItems_;
-    QColor foreColor_;
-    int iconNumber_ = 0;
-    QString iconKey_;
+    std::unique_ptr<Own> own_;
+    mutable int position_ = 0; // 0-based; see ListView::indexDirtyFrom_
+    int sourceRow_ = -1;
+    QRgb foreColour_ = 0;
+    QRgb subColour_ = 0; // of sub-items 1 to subColourUpTo_, unless a cell has its own
+    quint16 subColourUpTo_ = 0;
+    qint16 iconNumber_ = 0;
+    bool foreValid_ = false;
     bool checked_ = false;
     bool selected_ = false;
-    mutable int position_ = 0; // 0-based; see ListView::indexDirtyFrom_
 };
 
 class ListViewModel;
@@ -151,10 +191,14 @@ public:
     // nothing when the key is already present; an empty key is no key.
     ListItem* Add(const QString& key, const QString& text);
     ListItem* Add(const QString& text) { return Add(QString(), text); }
+    // Appends rows 0 to count - 1 of the source, which the list keeps until
+    // it is cleared; their texts are made when the view asks. A list has one
+    // source at a time; the source's keys must not be in the list already.
+    void AddSourceRows(std::shared_ptr<const ListSource> source, int count);
     int Count() const { return static_cast<int>(items_.size()); }
     ListItem* Item(int position) const; // 1-based; null outside
-    ListItem* Find(const QString& key) const { return keys_.value(key, nullptr); }
-    bool Contains(const QString& key) const { return keys_.contains(key); }
+    ListItem* Find(const QString& key) const;
+    bool Contains(const QString& key) const { return Find(key) != nullptr; }
     // Removing rows selects no other row (the rows still selected stay so).
     // Each removal costs the view a pass over its selection: to remove
     // thousands of rows, collect them and use Remove(rows).
@@ -203,6 +247,8 @@ private:
     friend class ListItem;
     friend class ListViewModel;
     void RenumberFrom(int position) const;
+    // Whether a press at this point of the viewport is on the row's check box.
+    bool OnCheckBox(const QModelIndex& hit, const QPoint& at) const;
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ScheduleFlush();
     QModelIndex IndexOf(const ListItem* item, int column = 0) const;
@@ -211,10 +257,15 @@ private:
     void CommitRows();
     void SyncSelection();
     QItemSelection SelectionFromFlags() const;
+    // The key look-up is made when first needed after rows of a source came
+    // or many rows went.
+    void EnsureKeys() const;
 
     ListViewModel* model_ = nullptr;
     std::vector<std::unique_ptr<ListItem>> items_;
-    QHash<QString, ListItem*> keys_;
+    std::shared_ptr<const ListSource> source_;
+    mutable QHash<QString, ListItem*> keys_;
+    mutable bool keysStale_ = false;
     std::vector<ColumnHeader> columns_;
     ImageList* smallIcons_ = nullptr;
     int committed_ = 0; // rows the view has been told of: a prefix of items_

@@ -3,9 +3,22 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/toolbar.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QWidget>
 
 namespace velkor {
+
+void ColourFrameCaption(QGroupBox* frame) {
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
+    frame->setPalette(palette);
+    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QPalette own = child->palette();
+        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        child->setPalette(own);
+    }
+}
 
 void SetWidgetTag(QWidget* widget, const QString& tag) {
     if (widget) widget->setProperty(kTagProperty, tag);
@@ -31,9 +44,7 @@ void ShowPage(const QList<QWidget*>& frames, const QString& key, Toolbar* toolba
 void SetListItemColour(ListView* list, int position, const QColor& colour) {
     ListItem* item = list ? list->Item(position) : nullptr;
     if (!item) return;
-    item->SetForeColor(colour);
-    for (int n = 1; n < list->ColumnCount(); ++n) item->SetSubItemForeColor(n, colour);
-    list->viewport()->update();
+    item->SetForeColors(colour, list->ColumnCount() - 1);
 }
 
 } // namespace velkor

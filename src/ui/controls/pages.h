@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QGroupBox;
 class QWidget;
 
 namespace velkor {
@@ -16,6 +17,11 @@ class Toolbar;
 // Sets the text colour of the row at position (from 1) and of its sub-items
 // 1 to (number of columns - 1), then repaints the list. Nothing outside the rows.
 void SetListItemColour(ListView* list, int position, const QColor& colour);
+
+// Frame captions are drawn in RGB(0, 69, 214); the controls inside keep the
+// ordinary text colour.
+inline const QColor kFrameCaptionColour(0, 69, 214);
+void ColourFrameCaption(QGroupBox* frame);
 
 // The Tag of a widget (a page frame's page key): its dynamic property "Tag".
 inline constexpr const char* kTagProperty = "Tag";

@@ -1,0 +1,55 @@
+#include "app/wabout.h"
+
+#include "core/ini.h"
+#include "core/settings.h"
+#include "support/shell_recorder.h"
+#include "support/test_env.h"
+#include "ui/controls/hyperlink.h"
+#include "ui/loading.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using AboutTest = test::ProgramTest;
+
+TEST_F(AboutTest, EachOpeningCountsOnceAndHidesTheLoadingLabel) {
+    bool loading = true;
+    SetShowLoadingHandler([&](bool visible) { loading = visible; });
+    for (int i = 1; i <= 2; ++i) {
+        loading = true;
+        wAbout window;
+        window.ShowAboutInfo();
+        EXPECT_FALSE(loading);
+        EXPECT_EQ(ReadINI(QStringLiteral("Statistics"), QStringLiteral("About Launch Total"), QString(), IniFile),
+                  QString::number(i));
+        EXPECT_EQ(window.labVersion->text(), "0.70, ALPHA build#0230");
+        EXPECT_EQ(window.windowTitle(), "Velkor: About");
+    }
+    SetShowLoadingHandler({});
+}
+
+TEST_F(AboutTest, EveryLinkShowsAndOpensItsOwnAddressUnderOurExampleDomains) {
+    wAbout window;
+    window.ShowAboutInfo();
+    window.show();
+    test::ShellRecorder shell;
+    for (HyperLink* link :
+         {window.lnkDurnapSuite, window.lnkOtherSite, window.lnkDurnapProject, window.lnkRagnarokOnline}) {
+        SCOPED_TRACE(link->objectName().toStdString());
+        EXPECT_EQ(link->Caption(), link->URL());
+        EXPECT_TRUE(QUrl(link->URL()).host().endsWith(QStringLiteral("example.org")));
+        link->ClickLink();
+        EXPECT_EQ(shell.Last().path, link->URL());
+    }
+    QTest::mouseClick(window.imgDonate, Qt::LeftButton, {}, window.imgDonate->rect().center());
+    EXPECT_EQ(shell.Last().path, "http://www.velkor.example.org/misc/velkor_donation.html");
+}
+
+} // namespace
+} // namespace velkor
