@@ -21,6 +21,7 @@
 #include "ui/plain_message.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -188,7 +189,7 @@ void wTracker::BuildAdditionalPage() {
 void wTracker::Form_Load() {
     setWindowTitle(ProgramName + QStringLiteral(" Web Service: Tracker"));
     IncrementUsageCounter(QStringLiteral("Tracker Launch Total"));
-    for (QGroupBox* frame : fraFrame) ColourFrameCaption(frame);
+    for (QGroupBox* frame : fraFrame) PlaceFrameCaption(frame);
 
     SetupTrackerToolbar();
     ListLocalAddresses(cboIP);

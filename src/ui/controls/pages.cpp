@@ -9,17 +9,6 @@
 
 namespace velkor {
 
-void ColourFrameCaption(QGroupBox* frame) {
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
-    frame->setPalette(palette);
-    for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        child->setPalette(own);
-    }
-}
-
 void SetWidgetTag(QWidget* widget, const QString& tag) {
     if (widget) widget->setProperty(kTagProperty, tag);
 }

@@ -18,11 +18,6 @@ class Toolbar;
 // 1 to (number of columns - 1), then repaints the list. Nothing outside the rows.
 void SetListItemColour(ListView* list, int position, const QColor& colour);
 
-// Frame captions are drawn in RGB(0, 69, 214); the controls inside keep the
-// ordinary text colour.
-inline const QColor kFrameCaptionColour(0, 69, 214);
-void ColourFrameCaption(QGroupBox* frame);
-
 // The Tag of a widget (a page frame's page key): its dynamic property "Tag".
 inline constexpr const char* kTagProperty = "Tag";
 void SetWidgetTag(QWidget* widget, const QString& tag);
