@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -86,12 +87,9 @@ QPixmap HeartPicture() {
 wAbout::wAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wAbout"));
     setWindowTitle(ProgramName + QStringLiteral(": About"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     setFixedSize(Twips(6240), Twips(5865));
+    CentreOnScreen(this);
 
     imgHeader = new QLabel(this);
     imgHeader->setObjectName(QStringLiteral("imgHeader"));

@@ -1,24 +1,27 @@
 #include "app/wmain.h"
 #include "app/init_settings.h"
 
+#include "app/startup.h"
+#include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
 #include "core/error_report.h"
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
-#include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
+#include "core/web_addresses.h"
+#include "data/file_conventions.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
 #include "tools/wtracker.h"
-#include "app/wabout.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -29,6 +32,7 @@
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +56,6 @@ wMain* instance = nullptr;
 const QString kTrayTag = QStringLiteral("SYSTRAYICON");
 
 QString TagOf(QObject* object) { return object->property("Tag").toString(); }
-
 
 // The function keys on the Account Editor button, and the button each one clicks.
 struct ShortcutKey {
@@ -81,6 +84,7 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(3870), Twips(3855));
+    CentreOnScreen(this);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -146,6 +150,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 }
 
 wMain::~wMain() {
+    // Deleted without a close, it is unloaded all the same.
+    ShutDownMainWindow();
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
@@ -166,6 +172,8 @@ void wMain::InitialiseMainWindow() {
             ShowVersionNotice();
         }
         InitSettings();
+        // A save that a crash or a kill interrupted is finished or undone before any window reads the files.
+        RecoverInterruptedSave({AccountsFile, PlayersFile});
         LoadMapInfo();
         const QTime now = QTime::currentTime();
         std::srand(static_cast<unsigned>(now.msecsSinceStartOfDay()));
@@ -427,7 +435,7 @@ void wMain::OpenPlayerEditorWindow() {}
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }
 
 // Monster Editor: modeless, into monsterEditor_ (it hides the main window while open).
-void wMain::OpenMonsterEditorWindow() {}
+void wMain::OpenMonsterEditorWindow() { monsterEditor_ = OpenMonsterEditor(this); }
 
 // Item Editor: modeless, into itemEditor_.
 void wMain::OpenItemEditorWindow() {}
@@ -519,6 +527,8 @@ void wMain::ShutDownMainWindow() {
     if (ServerLogLoaded) UnloadServerLogsWindow();
     DeleteTempFiles();
     RemoveTrayIcon(imgSystray, this);
+    // Hidden in the tray, the window's close ends no visible window: the rule is asked here.
+    QuitIfNoWindowLeft();
 }
 
 void wMain::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/loading.h"
 #include "ui/msgbox.h"
+#include "ui/window_parts.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 
@@ -24,11 +25,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <tuple>
 
@@ -68,6 +67,7 @@ bool RegistrationPathAcceptable(const SettingsForm& form) {
 
 SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
     if (!RegistrationPathAcceptable(form)) return SettingsSaveResult::kBadRegistrationPath;
+    if (!CanStoreFtpPassword(form.ftpPassword)) return SettingsSaveResult::kBadFtpPassword;
 
     OrderedWriter out;
     out.Write(kPaths, QStringLiteral("Ragnarok Directory"), form.gameDirectory);
@@ -236,8 +236,7 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 
     picHeader = new QLabel(this);
     picHeader->setObjectName(QStringLiteral("picHeader"));
@@ -262,6 +261,8 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     tvwSections = new TreeView(this);
     tvwSections->setObjectName(QStringLiteral("tvwSections"));
     tvwSections->setGeometry(TwipsRect(90, 1020, 1680, 4050));
+    // The pages have no children: without the room for expand arrows their names fit.
+    tvwSections->setRootIsDecorated(false);
     connect(tvwSections, &TreeView::NodeClick, this, &wSettings::ShowSettingsPage);
 
     cmdSaveChanges = Button(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
@@ -281,7 +282,16 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
         if (!tags[i].isEmpty()) SetWidgetTag(fraContainer[i], tags[i]);
     }
 
-    // Paths.
+    BuildPathsPage();
+    BuildMiscellaneousPage();
+    BuildRegistrationsPage();
+    BuildFtpPage();
+
+    FillSettingsWindow();
+}
+
+// The game and server directories and the server layout.
+void wSettings::BuildPathsPage() {
     QWidget* page = fraContainer[0];
     std::tie(fraDirectoryRagnarok, txtDirectoryRagnarok, labDirectoryRagnarok) =
         MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"), QStringLiteral("Ragnarok Online Game Directory"), 0,
@@ -313,9 +323,11 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     connect(cmdBrowseRagnarok, &xpcmdbutton::Click, this, &wSettings::BrowseGameDirectory);
     connect(cmdBrowseDurnap, &xpcmdbutton::Click, this, &wSettings::BrowseServerDirectory);
     connect(cmdDetectDurnapVersion, &xpcmdbutton::Click, this, &wSettings::RunVersionDetection);
+}
 
-    // Miscellaneous.
-    page = fraContainer[1];
+// The four interface switches.
+void wSettings::BuildMiscellaneousPage() {
+    QWidget* page = fraContainer[1];
     chkMaskPasswordFields =
         CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
                  QStringLiteral("Mask the passwords in the Account Editor."), TwipsRect(120, 120, 6180, 255));
@@ -329,10 +341,12 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
         CheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
                  QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
                  TwipsRect(120, 1200, 6180, 255));
+}
 
-    // Registrations. The enable box sits over the first frame's caption but
-    // is no child of it, so that it stays usable while the frame is disabled.
-    page = fraContainer[2];
+// The sign-up settings. The enable box sits over the first frame's caption
+// but is no child of it, so that it stays usable while the frame is disabled.
+void wSettings::BuildRegistrationsPage() {
+    QWidget* page = fraContainer[2];
     std::tie(fraRegistrationFile, txtRegistration_RegFilePath, labRegistration_RegFilePath) =
         MakeBoxFrame(page, QStringLiteral("fraRegistrationFile"),
                      QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
@@ -362,9 +376,11 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     chkEnableRegistration->raise();
     SetRegistrationControlsEnabled(false);
     connect(chkEnableRegistration, &QelCheckBoxXP::Click, this, &wSettings::ToggleRegistrationSettings);
+}
 
-    // FTP.
-    page = fraContainer[4];
+// FTP mode, its login and the login test.
+void wSettings::BuildFtpPage() {
+    QWidget* page = fraContainer[4];
     picFTP = new QLabel(page);
     picFTP->setObjectName(QStringLiteral("picFTP"));
     picFTP->setGeometry(TwipsRect(60, 60, 480, 480));
@@ -410,8 +426,6 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     chkFTP->raise();
     connect(chkFTP, &QelCheckBoxXP::Click, this, &wSettings::UpdateFtpControls);
     connect(cmdFTPTest, &xpcmdbutton::Click, this, &wSettings::TestFtpLogin);
-
-    FillSettingsWindow();
 }
 
 void wSettings::FillSettingsWindow() {
@@ -438,7 +452,8 @@ void wSettings::FillSettingsWindow() {
     chkFTP->SetValue(BoolToInt(FtpEnabled));
     chkFTPStayConnected->SetValue(BoolToInt(FtpStayConnected));
     chkFTPDisplayLog->SetValue(BoolToInt(FtpLogging));
-    if (chkFTP->Value() == 1) UpdateFtpControls();
+    // Run with FTP mode off too, so that the page looks as disabled as it is.
+    UpdateFtpControls();
 
     chkEnableRegistration->SetValue(BoolToInt(RegistrationEnabled));
     txtRegistration_RegFilePath->SetText(RegistrationHost + RegistrationFilePath);
@@ -466,7 +481,11 @@ void wSettings::SetupSettingsTree() {
 void wSettings::UpdateFtpControls() {
     const bool on = chkFTP->Value() == 1;
     for (QLabel* label : {labFTPHost, labFTPDirectory, labFTPUsername, labFTPPassword}) label->setEnabled(on);
-    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(on);
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) {
+        box->SetEnabled(on);
+        // An empty white box looks the same enabled or not: a disabled one takes the window's colour.
+        box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
+    }
     // While a test runs its button stays off; the test's end sets it again.
     if (!testRunning_) cmdFTPTest->SetEnabled(on);
 }
@@ -576,6 +595,18 @@ void wSettings::SaveSettingsChanges() {
                 node->SetSelected(true);
             }
             txtRegistration_RegFilePath->txtText->setFocus();
+            return;
+        }
+        if (result == SettingsSaveResult::kBadFtpPassword) {
+            MsgBoxEx(QStringLiteral("The FTP password holds a character that cannot be stored in the settings file, "
+                                    "so the settings have not been saved.||Please use a password without control "
+                                    "characters and without characters beyond the Latin-1 set."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Invalid FTP password.."), 0, 0, false, false);
+            if (TreeNode* node = tvwSections->Find(QStringLiteral("_ftp"))) {
+                ShowSettingsPage(node);
+                node->SetSelected(true);
+            }
+            txtFTPPassword->txtText->setFocus();
             return;
         }
         if (result == SettingsSaveResult::kWriteFailed) {

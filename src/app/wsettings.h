@@ -48,6 +48,7 @@ struct SettingsForm {
 enum class SettingsSaveResult {
     kSaved,
     kBadRegistrationPath, // refused before anything was written
+    kBadFtpPassword,      // the password cannot be stored; refused before anything was written
     kWriteFailed,         // a key could not be stored; the keys before it stay written
 };
 
@@ -171,6 +172,11 @@ protected:
 
 private:
     enum class Pending { kNone, kSave, kCancel };
+    // The controls of each page, in their page frames.
+    void BuildPathsPage();
+    void BuildMiscellaneousPage();
+    void BuildRegistrationsPage();
+    void BuildFtpPage();
     void SetRegistrationControlsEnabled(bool enabled);
     void ShowPageByKey(const QString& key);
     void Unload();

@@ -20,6 +20,7 @@ enum class Read { Ok, Missing, Failed };
 // Reads players.txt; a file that exists but cannot be read gets the line
 // counter's report, as every routine here gave it.
 Read ReadPlayers(const QString& path, QByteArray* bytes) {
+    RecoverInterruptedSave({path});
     if (!QFileInfo::exists(path)) return Read::Missing;
     if (ReadWholeFile(path, bytes)) return Read::Ok;
     CountLinesInFile(path, false);
@@ -80,6 +81,7 @@ std::optional<QSet<QString>> ReadCharacterOwners(const QString& playersFile) {
 }
 
 void SetTrackerPlayerCount(const QString& playersFile) {
+    RecoverInterruptedSave({playersFile});
     if (!QFileInfo::exists(playersFile)) {
         TrackerPlayerCount = QStringLiteral("0");
         return;

@@ -53,12 +53,9 @@ QelTextBoxXP* AddTextBox(QWidget* parent, const QString& name, int left, int wid
 wTracker::wTracker(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wTracker"));
     setWindowTitle(ProgramName + QStringLiteral(" Web Service: Tracker"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     setFixedSize(Twips(kInsideWidth), Twips(kInsideHeight));
+    CentreOnScreen(this);
 
     imgHeader = new QLabel(this);
     imgHeader->setObjectName(QStringLiteral("imgHeader"));

@@ -28,5 +28,7 @@ int main(int argc, char** argv) {
     velkor::test::InstallSafeDesktop();
     velkor::test::InstallWindowTestHooks();
     velkor::InstallMessageBoxSink();
+    // A closed main window never ends the test program; the quit rule's tests set their own action.
+    velkor::SetQuitAction([] {});
     return RUN_ALL_TESTS();
 }

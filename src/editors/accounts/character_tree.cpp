@@ -5,6 +5,7 @@
 #include "core/general.h"
 #include "core/record.h"
 #include "data/account_file.h"
+#include "data/file_conventions.h"
 #include "editors/accounts/account_list.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
@@ -83,6 +84,7 @@ void ReportOrphanCharacter(CharacterTreeHost& host, const QString& accountID) {
 void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carry, const QString& accountsFile,
                                   const QString& playersFile) {
     carry.Clear();
+    RecoverInterruptedSave({accountsFile, playersFile});
     TreeView& tree = *host.AccountTree();
     if (!FileExists(accountsFile)) {
         ReportError(QStringLiteral("The Accounts database file doesn't appear to exist. Please use the Settings window "
@@ -170,7 +172,8 @@ bool SaveCharacterData(const TreeView& tree, const CharactersCarry& carry, const
 
 bool ExportCharacter(CharacterTreeHost& host, const QString& path, const QString& record) {
     QString detail;
-    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), QStringLiteral(".tmp"),
+    // The user names the file: its temporary name is one nothing else has.
+    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), kOwnTemporaryName,
                          &detail)) {
         MsgBoxEx(QStringLiteral("The character could not be exported to the following file: ") + path +
                      QStringLiteral("||The returned error was: ") + detail,

@@ -19,6 +19,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
+#include "ui/input_blocker.h"
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
@@ -77,20 +78,6 @@ QString WithoutDisabledMark(const QString& value) {
     return bar < 0 ? value : value.left(bar);
 }
 
-// Characters that would shift the fields of an accounts.txt line, or that
-// the file's single bytes cannot hold.
-bool BreaksAccountLine(QChar ch) {
-    return ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == RecordSeparator.at(0) || ch.unicode() > 0xFF;
-}
-
-QString WithoutBadCharacters(const QString& text) {
-    QString clean;
-    clean.reserve(text.size());
-    for (QChar ch : text)
-        if (!BreaksAccountLine(ch)) clean.append(ch);
-    return clean;
-}
-
 QString RefusedCharactersStatus() {
     return QStringLiteral(
         "Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user "
@@ -107,38 +94,6 @@ bool AllDigits(const QString& text) {
 
 } // namespace
 
-// While the window is busy, no click, key or wheel reaches its controls.
-class wAccountsEditor::InputBlocker : public QObject {
-public:
-    explicit InputBlocker(wAccountsEditor* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::Drop:
-            case QEvent::InputMethod: {
-                auto* widget = qobject_cast<QWidget*>(watched);
-                return widget && widget->window() == window_;
-            }
-            default:
-                return false;
-        }
-    }
-
-private:
-    wAccountsEditor* window_;
-};
-
 wAccountsEditor* wAccountsEditor::Instance() { return static_cast<wAccountsEditor*>(Loaded().data()); }
 
 const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
@@ -149,6 +104,7 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
+    CentreOnScreen(this);
 
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
@@ -181,7 +137,10 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
 
     HRule[1]->setGeometry(0, Twips(5535), width(), Twips(60));
     labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
+    // Up to three lines beside the buttons, so that the longer messages wrap rather than end mid-word.
+    labStatus->setGeometry(Twips(90), Twips(5610), Twips(3600), Twips(645));
+    labStatus->setWordWrap(true);
+    labStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     labStatus->setText(QStringLiteral("Waiting .."));
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
@@ -295,8 +254,12 @@ void wAccountsEditor::FillAccountEditor() {
     if (FtpEnabled) {
         // The copies are this window's own: no other window deletes or refills them.
         copies_ = std::make_unique<WindowTempFiles>();
+        // Window events run while the server is waited for; until the
+        // copies are in, nothing of this window may act.
+        BeginBusy();
         ftpCopies_ =
             DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
+        EndBusy();
         if (ftpCopies_) {
             accountsFile_ = copies_->File1();
             playersFile_ = copies_->File2();
@@ -312,6 +275,10 @@ void wAccountsEditor::FillAccountEditor() {
     ids_.Clear();
     ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
+    if (FtpEnabled && !ftpCopies_)
+        SetAccountEditorStatus(
+            QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "
+                           "why); the local files are shown.."));
     ShowLoading(false);
 }
 
@@ -374,6 +341,15 @@ void wAccountsEditor::SetAccountControlsEnabled(bool enabled) {
 
 void wAccountsEditor::ForgetShownRow() {
     shown_ = nullptr;
+    // Emptied, so that the disabled boxes do not go on showing the account they no longer edit.
+    const bool loading = LoadingControls;
+    LoadingControls = true;
+    txtUsername->SetText(QString());
+    txtPassword->SetText(QString());
+    cboGender->setCurrentIndex(-1);
+    chkGM->SetValue(0);
+    chkGMSprite->SetValue(0);
+    LoadingControls = loading;
     txtUsername->SetEnabled(false);
     txtPassword->SetEnabled(false);
     cboGender->setEnabled(false);
@@ -381,13 +357,17 @@ void wAccountsEditor::ForgetShownRow() {
     chkGMSprite->SetEnabled(false);
 }
 
+void wAccountsEditor::ShowSelectedStatus(const ListItem* row) {
+    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
+                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+}
+
 void wAccountsEditor::lvwAccounts_ItemClick(ListItem* row) {
     if (busy_ || !row) return;
     shown_ = row;
     LoadingControls = true;
     SetAccountControlsEnabled(true);
-    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
-                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+    ShowSelectedStatus(row);
     const QString gender = Field(row, kGender);
     cboGender->setCurrentIndex(gender == u"M" ? 1 : gender == u"F" ? 2 : 0);
     txtUsername->SetText(Field(row, kUsername));
@@ -492,7 +472,7 @@ void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
 
 bool wAccountsEditor::RefuseBadCharacters(QelTextBoxXP* box) {
     const QString text = box->Text();
-    const QString clean = WithoutBadCharacters(text);
+    const QString clean = WithoutLineBreakers(text, u'\t');
     if (clean == text) return false;
     // Setting the cleaned text runs the box's change handler again, which stores it.
     box->SetText(clean);
@@ -538,12 +518,15 @@ void wAccountsEditor::ToggleGMAccount() {
         chkGMSprite->SetEnabled(false);
     }
     SetRowID(shown_, QString::number(id));
+    // The status names the ID the row has now.
+    ShowSelectedStatus(shown_);
 }
 
 void wAccountsEditor::ToggleGMSprite() {
     if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
     if (chkGMSprite->Value() == 1) {
         SetRowID(shown_, QString::number(GetFreeGMNoSpriteAccountID()));
+        ShowSelectedStatus(shown_);
         return;
     }
     const std::int32_t id = GetFreeGMAccountID();
@@ -556,6 +539,7 @@ void wAccountsEditor::ToggleGMSprite() {
         return;
     }
     SetRowID(shown_, QString::number(id));
+    ShowSelectedStatus(shown_);
 }
 
 // ---- Edit Account ID ----
@@ -611,7 +595,7 @@ void wAccountsEditor::EditAccountID() {
 
 void wAccountsEditor::BeginBusy() {
     busy_ = true;
-    blocker_ = std::make_unique<InputBlocker>(this);
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
     lastEventPass_ = QDateTime::currentMSecsSinceEpoch();
 }
 
@@ -648,9 +632,9 @@ void wAccountsEditor::SaveAccountChanges() {
     prgProgress->SetValue(rows);
     const AccountsCommit commit = CommitAccountFiles(*lvwAccounts, carry_, renumbering, accountsFile_, playersFile_);
     prgProgress->hide();
-    EndBusy();
 
     if (commit.result != AccountsCommitResult::kSaved) {
+        EndBusy();
         cmdSaveChanges->SetEnabled(true);
         cmdCloseWindow->SetEnabled(true);
         if (commit.result == AccountsCommitResult::kReplaceFailed) {
@@ -658,8 +642,7 @@ void wAccountsEditor::SaveAccountChanges() {
                                     "Neither file has been changed, and your changes are still here in the Account "
                                     "Editor.||The returned error was: ") +
                          commit.detail,
-                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0, false,
-                     false);
+                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error"), 0, 0, false, false);
         }
         SetAccountEditorStatus(
             QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
@@ -668,9 +651,10 @@ void wAccountsEditor::SaveAccountChanges() {
     }
     saved_ = true;
     TrackerPlayerCount = QString::number(rows);
-    if (ftpCopies_) {
-        UploadCopies();
-    } else if (FtpEnabled) {
+    // Still busy while uploading: window events run while the server is waited for.
+    if (ftpCopies_) UploadCopies();
+    EndBusy();
+    if (!ftpCopies_ && FtpEnabled) {
         MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + accountsFile_ + u'|' + playersFile_ +
                      QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
                                     "downloaded from it when the Account Editor opened."),

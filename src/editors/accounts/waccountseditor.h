@@ -37,6 +37,7 @@ class ProgressBar;
 class QelCheckBoxXP;
 class QelTextBoxXP;
 class Toolbar;
+class WindowInputBlocker;
 class ToolbarButton;
 class xpcmdbutton;
 
@@ -131,15 +132,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class InputBlocker;
-
     void BuildAccountsPage();
     void BuildPruningPage();
     void ConnectDeletionAndPruning();
     // Makes exactly the rows at these ascending positions the selected ones.
     void SelectOnly(const std::vector<int>& positions);
     void SetAccountControlsEnabled(bool enabled);
-    // Drops the shown row: the edit boxes write nowhere until a row is shown.
+    // "Account #n (ID: id) selected.." for the row.
+    void ShowSelectedStatus(const ListItem* row);
+    // Drops the shown row: the edit boxes are emptied and write nowhere until a row is shown.
     void ForgetShownRow();
     // The row text and ACCOUNTID := id, the ID index following.
     void SetRowID(ListItem* row, const QString& id);
@@ -159,7 +160,7 @@ private:
     AccountIdIndex ids_;
     ListItem* shown_ = nullptr;
     std::unique_ptr<WindowTempFiles> copies_;
-    std::unique_ptr<InputBlocker> blocker_;
+    std::unique_ptr<WindowInputBlocker> blocker_;
     QString accountsFile_;
     QString playersFile_;
     QString configuredAccountsFile_;

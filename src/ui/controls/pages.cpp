@@ -3,8 +3,6 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/toolbar.h"
 
-#include <QApplication>
-#include <QGroupBox>
 #include <QWidget>
 
 namespace velkor {

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-class QGroupBox;
 class QWidget;
 
 namespace velkor {
