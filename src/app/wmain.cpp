@@ -21,6 +21,7 @@
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
+#include "tools/wserversetup.h"
 #include "tools/wtracker.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
@@ -417,7 +418,7 @@ void wMain::cmdAccountsEditor_KeyUp(int& KeyCode, int& Shift) {
 // ShowLoading(false) where its button showed the label.
 
 // Server Setup: modal, owned by the main window.
-void wMain::OpenServerSetupWindow() {}
+void wMain::OpenServerSetupWindow() { OpenServerSetup(this); }
 
 // Tracker listing: modal.
 void wMain::OpenTrackerWindow() { velkor::OpenTrackerWindow(this); }
