@@ -1,8 +1,6 @@
 #pragma once
 // The start procedure, and the rule that ends the program.
 
-#include <functional>
-
 namespace velkor {
 
 // Loads the Tahoma face the windows are laid out for, when the system has it.
@@ -11,17 +9,5 @@ void LoadProgramFonts();
 // The second-copy question, the splash and the main window. Returns false
 // when the program should end at once.
 bool Main();
-
-// The program ends when the main window has been unloaded and no other
-// window is left on screen (a tool window still open keeps it running until
-// it closes), whether the main window was visible or hidden in the tray.
-// Qt's own quit-on-last-window is off: it misses a window closed while hidden.
-void InstallQuitRule();
-// Checks the rule now; the main window's unload calls it.
-void QuitIfNoWindowLeft();
-
-// Tests put something in place of ending the program; an empty action
-// restores the real one.
-void SetQuitAction(std::function<void()> action);
 
 } // namespace velkor

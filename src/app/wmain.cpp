@@ -1,7 +1,7 @@
 #include "app/wmain.h"
 #include "app/init_settings.h"
 
-#include "app/startup.h"
+#include "app/quit_rule.h"
 #include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
@@ -20,6 +20,7 @@
 #include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
+#include "tools/whelpertools.h"
 #include "tools/wserverlogs.h"
 #include "tools/wserversetup.h"
 #include "tools/wtracker.h"
@@ -427,7 +428,7 @@ void wMain::OpenTrackerWindow() { velkor::OpenTrackerWindow(this); }
 void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 
 // Helper Tools: modeless, into helperTools_.
-void wMain::OpenHelperToolsWindow() {}
+void wMain::OpenHelperToolsWindow() { helperTools_ = ShowModeless(new wHelperTools); }
 
 // Character Editor: modal.
 void wMain::OpenPlayerEditorWindow() {}

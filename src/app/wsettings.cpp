@@ -18,9 +18,9 @@
 #include "ui/fixed_window.h"
 #include "ui/loading.h"
 #include "ui/msgbox.h"
-#include "ui/window_parts.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

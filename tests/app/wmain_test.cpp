@@ -2,6 +2,7 @@
 #include "app/init_settings.h"
 #include "ui/loading.h"
 
+#include "app/quit_rule.h"
 #include "app/startup.h"
 #include "core/ini.h"
 #include "core/settings.h"

@@ -2,6 +2,7 @@
 // and a program directory and private directory of this run's own, so test
 // programs running side by side never share a settings or temporary file.
 
+#include "app/quit_rule.h"
 #include "app/startup.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"

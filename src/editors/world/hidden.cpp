@@ -1,7 +1,6 @@
 #include "editors/world/hidden.h"
 
 #include "core/general.h"
-#include "editors/world/wmonstereditor.h"
 #include "ui/msgbox.h"
 
 #include <QStringList>
@@ -24,8 +23,8 @@ QStringList HiddenMessages(const QTime& now) {
     };
 }
 
-void ShowHiddenMessage() {
-    const QStringList messages = HiddenMessages(MonsterEditorClock());
+void ShowHiddenMessage(const QTime& now) {
+    const QStringList messages = HiddenMessages(now);
     MsgBoxEx(messages.value(RandomRange(0, 9)), kIconInformation, kButtonsOkay, QStringLiteral("Hidden Bit!"), 0, 0,
              false, false);
 }

@@ -9,7 +9,7 @@ namespace velkor {
 // The ten one-line texts, entry 8 telling the given time.
 QStringList HiddenMessages(const QTime& now);
 
-// Shows one of the texts, picked with RandomRange(0, 9), in the message box.
-void ShowHiddenMessage();
+// Shows one of the texts for the time now, picked with RandomRange(0, 9), in the message box.
+void ShowHiddenMessage(const QTime& now);
 
 } // namespace velkor

@@ -511,7 +511,7 @@ void wMonsterEditor::RefuseMonsterSort() {
 
 void wMonsterEditor::RevealHiddenMessage() {
     if (busy_) return;
-    ShowHiddenMessage();
+    ShowHiddenMessage(MonsterEditorClock());
 }
 
 bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
