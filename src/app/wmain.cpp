@@ -14,6 +14,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/accounts/wplayereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/wserverlogs.h"
@@ -421,7 +422,7 @@ void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 void wMain::OpenHelperToolsWindow() {}
 
 // Character Editor: modal.
-void wMain::OpenPlayerEditorWindow() {}
+void wMain::OpenPlayerEditorWindow() { OpenPlayerEditor(this); }
 
 // Settings: modeless.
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }

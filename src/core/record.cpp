@@ -105,4 +105,17 @@ QString RecordForFile(const QString& record) {
     return text;
 }
 
+bool BreaksDatabaseLine(QChar ch, QChar fieldSeparator) {
+    return ch == fieldSeparator || ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == RecordSeparator.at(0) ||
+           ch.unicode() > 0xFF;
+}
+
+QString WithoutLineBreakers(const QString& text, QChar fieldSeparator) {
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar ch : text)
+        if (!BreaksDatabaseLine(ch, fieldSeparator)) clean.append(ch);
+    return clean;
+}
+
 } // namespace velkor

@@ -55,4 +55,12 @@ bool ValuesInKeyOrder(QStringView record, const QStringList& prefixes, QStringVi
 // A record as a file stores it: RecordSeparator replaced by "¬".
 QString RecordForFile(const QString& record);
 
+// Whether a value holding the character would break or silently change its
+// database line: CR, LF, TAB (readers strip it), the record separator, any
+// character a single byte cannot hold, and the file's own field separator.
+// "¬" (0xAC) is plain data.
+bool BreaksDatabaseLine(QChar ch, QChar fieldSeparator);
+// The text without those characters.
+QString WithoutLineBreakers(const QString& text, QChar fieldSeparator);
+
 } // namespace velkor

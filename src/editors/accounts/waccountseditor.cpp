@@ -19,6 +19,7 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
+#include "ui/input_blocker.h"
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
@@ -77,20 +78,6 @@ QString WithoutDisabledMark(const QString& value) {
     return bar < 0 ? value : value.left(bar);
 }
 
-// Characters that would shift the fields of an accounts.txt line, or that
-// the file's single bytes cannot hold.
-bool BreaksAccountLine(QChar ch) {
-    return ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == RecordSeparator.at(0) || ch.unicode() > 0xFF;
-}
-
-QString WithoutBadCharacters(const QString& text) {
-    QString clean;
-    clean.reserve(text.size());
-    for (QChar ch : text)
-        if (!BreaksAccountLine(ch)) clean.append(ch);
-    return clean;
-}
-
 QString RefusedCharactersStatus() {
     return QStringLiteral(
         "Tabs, line breaks and characters that accounts.txt cannot hold are not allowed in user "
@@ -106,38 +93,6 @@ bool AllDigits(const QString& text) {
 }
 
 } // namespace
-
-// While the window is busy, no click, key or wheel reaches its controls.
-class wAccountsEditor::InputBlocker : public QObject {
-public:
-    explicit InputBlocker(wAccountsEditor* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::Drop:
-            case QEvent::InputMethod: {
-                auto* widget = qobject_cast<QWidget*>(watched);
-                return widget && widget->window() == window_;
-            }
-            default:
-                return false;
-        }
-    }
-
-private:
-    wAccountsEditor* window_;
-};
 
 wAccountsEditor* wAccountsEditor::Instance() { return static_cast<wAccountsEditor*>(Loaded().data()); }
 
@@ -492,7 +447,7 @@ void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
 
 bool wAccountsEditor::RefuseBadCharacters(QelTextBoxXP* box) {
     const QString text = box->Text();
-    const QString clean = WithoutBadCharacters(text);
+    const QString clean = WithoutLineBreakers(text, u'\t');
     if (clean == text) return false;
     // Setting the cleaned text runs the box's change handler again, which stores it.
     box->SetText(clean);
@@ -611,7 +566,7 @@ void wAccountsEditor::EditAccountID() {
 
 void wAccountsEditor::BeginBusy() {
     busy_ = true;
-    blocker_ = std::make_unique<InputBlocker>(this);
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
     lastEventPass_ = QDateTime::currentMSecsSinceEpoch();
 }
 

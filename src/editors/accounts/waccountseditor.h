@@ -37,6 +37,7 @@ class ProgressBar;
 class QelCheckBoxXP;
 class QelTextBoxXP;
 class Toolbar;
+class WindowInputBlocker;
 class ToolbarButton;
 class xpcmdbutton;
 
@@ -131,8 +132,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    class InputBlocker;
-
     void BuildAccountsPage();
     void BuildPruningPage();
     void ConnectDeletionAndPruning();
@@ -159,7 +158,7 @@ private:
     AccountIdIndex ids_;
     ListItem* shown_ = nullptr;
     std::unique_ptr<WindowTempFiles> copies_;
-    std::unique_ptr<InputBlocker> blocker_;
+    std::unique_ptr<WindowInputBlocker> blocker_;
     QString accountsFile_;
     QString playersFile_;
     QString configuredAccountsFile_;
