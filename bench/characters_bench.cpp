@@ -1,7 +1,8 @@
 // The character database at the sizes real servers reach: 10,000 and 100,000
-// accounts with three characters each. Measures reading players.txt into
-// records, filling the Character Editor's tree from accounts.txt and
-// players.txt, and writing players.txt back from the tree.
+// accounts with three characters each. Measures reading players.txt into its
+// table, filling the Character Editor's tree from accounts.txt and
+// players.txt, and writing players.txt back from the tree, each beside its
+// floor (x_floor) with the memory held and at peak as multiples of the files.
 // Run by hand from a Release build:
 //   build-release/bench/characters_bench --benchmark_counters_tabular=true
 #include "core/settings.h"
@@ -83,14 +84,15 @@ void BM_FloorReadBoth(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorReadBoth)->Apply(Sizes);
 
-// players.txt read from disk (page cache) and split into records.
-void BM_ReadPlayersIntoRecords(benchmark::State& state) {
+// players.txt read from disk (page cache) into its table.
+void BM_ReadPlayers(benchmark::State& state) {
     const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)));
     const QString file = PathText(installation.paths.players);
     LoadMemory memory;
     velkor::bench::Stopwatch watch;
     for (auto _ : state) {
         state.PauseTiming();
+        auto table = std::make_unique<CharacterTable>();
         memory.Start();
         state.ResumeTiming();
         watch.Start();
@@ -99,16 +101,16 @@ void BM_ReadPlayersIntoRecords(benchmark::State& state) {
             state.SkipWithError("players.txt unreadable");
             break;
         }
-        CharactersParse parsed = ParseCharacters(bytes, true);
-        if (parsed.failed) {
+        table->Read(std::move(bytes), true);
+        if (table->Failed()) {
             state.SkipWithError("players.txt did not parse");
             break;
         }
-        benchmark::DoNotOptimize(parsed.characters.data());
+        benchmark::DoNotOptimize(table->Count());
         watch.Stop();
         state.PauseTiming();
         memory.Stop();
-        parsed = CharactersParse();
+        table.reset();
         state.ResumeTiming();
     }
     const double fileBytes = FileBytes(installation.paths.players);
@@ -116,7 +118,7 @@ void BM_ReadPlayersIntoRecords(benchmark::State& state) {
     watch.Report(state, velkor::bench::FloorName("read_players", static_cast<int>(state.range(0))));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
 }
-BENCHMARK(BM_ReadPlayersIntoRecords)->Apply(Sizes);
+BENCHMARK(BM_ReadPlayers)->Apply(Sizes);
 
 // The Character Editor's tree filled from both files until the view shows it.
 void BM_FillCharacterTree(benchmark::State& state) {
@@ -146,22 +148,46 @@ void BM_FillCharacterTree(benchmark::State& state) {
 }
 BENCHMARK(BM_FillCharacterTree)->Apply(Sizes);
 
-// The Character Editor's Save Changes with nothing edited: players.txt made
-// from the tree and replaced.
-void BM_SaveCharacterData(benchmark::State& state) {
-    const auto& installation = Installations::Get().Of(static_cast<int>(state.range(0)), "save");
+void BM_FloorSavePlayers(benchmark::State& state) {
+    const int accounts = static_cast<int>(state.range(0));
+    velkor::bench::FloorSave(state, {Installations::Get().Of(accounts, "save").paths.players},
+                             velkor::bench::FloorName("save_players", accounts));
+}
+BENCHMARK(BM_FloorSavePlayers)->Apply(Sizes)->UseRealTime();
+
+// The Character Editor's Save Changes, players.txt streamed from the tree
+// into its replacement: with nothing edited, and with five characters edited
+// (written anew from their records).
+void SaveCharacters(benchmark::State& state, int edits) {
+    const int accounts = static_cast<int>(state.range(0));
+    const auto& installation = Installations::Get().Of(accounts, "save");
     CharacterTreeWindow window;
     if (!Fill(window, installation.paths)) return state.SkipWithError("the load failed");
+    for (int i = 0, step = window.tree.Count() / (edits + 1); i < edits; ++i) {
+        TreeNode* node = window.tree.Item(window.tree.Count() - i * step);
+        node->SetTag(node->Tag());
+    }
     const QString playersFile = PathText(installation.paths.players);
+    LoadMemory memory;
+    velkor::bench::Stopwatch watch;
     for (auto _ : state) {
+        memory.Start();
+        watch.Start();
         if (!SaveCharacterData(window.tree, window.carry, playersFile)) {
             state.SkipWithError("the save failed");
             break;
         }
+        watch.Stop();
+        memory.Stop();
     }
+    memory.Report(state, FileBytes(installation.paths.players));
+    watch.Report(state, velkor::bench::FloorName("save_players", accounts));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * FileBytes(installation.paths.players)));
 }
+void BM_SaveCharacterData(benchmark::State& state) { SaveCharacters(state, 0); }
 BENCHMARK(BM_SaveCharacterData)->Apply(Sizes)->UseRealTime();
+void BM_SaveCharacterDataFiveEdited(benchmark::State& state) { SaveCharacters(state, 5); }
+BENCHMARK(BM_SaveCharacterDataFiveEdited)->Apply(Sizes)->UseRealTime();
 
 } // namespace
 

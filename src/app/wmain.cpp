@@ -10,6 +10,7 @@
 #include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
+#include "data/file_conventions.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
@@ -167,6 +168,8 @@ void wMain::InitialiseMainWindow() {
             ShowVersionNotice();
         }
         InitSettings();
+        // A save that a crash or a kill interrupted is finished or undone before any window reads the files.
+        RecoverInterruptedSave({AccountsFile, PlayersFile});
         LoadMapInfo();
         const QTime now = QTime::currentTime();
         std::srand(static_cast<unsigned>(now.msecsSinceStartOfDay()));

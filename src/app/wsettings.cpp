@@ -68,6 +68,7 @@ bool RegistrationPathAcceptable(const SettingsForm& form) {
 
 SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
     if (!RegistrationPathAcceptable(form)) return SettingsSaveResult::kBadRegistrationPath;
+    if (!CanStoreFtpPassword(form.ftpPassword)) return SettingsSaveResult::kBadFtpPassword;
 
     OrderedWriter out;
     out.Write(kPaths, QStringLiteral("Ragnarok Directory"), form.gameDirectory);
@@ -576,6 +577,18 @@ void wSettings::SaveSettingsChanges() {
                 node->SetSelected(true);
             }
             txtRegistration_RegFilePath->txtText->setFocus();
+            return;
+        }
+        if (result == SettingsSaveResult::kBadFtpPassword) {
+            MsgBoxEx(QStringLiteral("The FTP password holds a character that cannot be stored in the settings file, "
+                                    "so the settings have not been saved.||Please use a password without control "
+                                    "characters and without characters beyond the Latin-1 set."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Invalid FTP password.."), 0, 0, false, false);
+            if (TreeNode* node = tvwSections->Find(QStringLiteral("_ftp"))) {
+                ShowSettingsPage(node);
+                node->SetSelected(true);
+            }
+            txtFTPPassword->txtText->setFocus();
             return;
         }
         if (result == SettingsSaveResult::kWriteFailed) {

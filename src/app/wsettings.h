@@ -48,6 +48,7 @@ struct SettingsForm {
 enum class SettingsSaveResult {
     kSaved,
     kBadRegistrationPath, // refused before anything was written
+    kBadFtpPassword,      // the password cannot be stored; refused before anything was written
     kWriteFailed,         // a key could not be stored; the keys before it stay written
 };
 

@@ -27,6 +27,13 @@ void IncrementUsageCounter(const QString& key) {
 
 QString EncryptBitwise(const QString& text) { return EncryptBitwise(text, kPasswordScrambleBits); }
 
+bool CanStoreFtpPassword(const QString& password) {
+    for (QChar ch : password)
+        if (ch.unicode() > 0xFF) return false;
+    const QString stored = EncryptBitwise(password);
+    return !stored.contains(u'\r') && !stored.contains(u'\n') && !stored.contains(QChar(0));
+}
+
 void ResetSettingsGlobals() {
     AppDirectory.clear();
     IniFile.clear();

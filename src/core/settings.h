@@ -118,6 +118,11 @@ template <typename Positions>
 QString EncryptBitwise(const QString& text, const Positions& positions);
 QString EncryptBitwise(const QString& text);
 
+// Whether the FTP password comes back exactly from the settings file: every
+// character is Latin-1 and none scrambles to CR, LF or NUL, which no line of
+// the file can hold. Blanks and quotes are kept by WriteINI itself.
+bool CanStoreFtpPassword(const QString& password);
+
 constexpr bool IsBitSet(std::uint16_t code, int p) { return (code & (1u << p)) != 0; }
 constexpr std::uint16_t SetBit(std::uint16_t code, int p) { return static_cast<std::uint16_t>(code | (1u << p)); }
 constexpr std::uint16_t ToggleBit(std::uint16_t code, int p) { return static_cast<std::uint16_t>(code ^ (1u << p)); }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cstring>
+#include <functional>
 
 namespace velkor {
 namespace {
@@ -131,103 +132,279 @@ QStringList CharacterRecordKeys(bool v110) {
     return all;
 }
 
+namespace {
+
+// One character line cut into its fields and the record's values, as pieces
+// of the line; nothing copied.
+struct LineSplit {
+    QByteArrayView fields[kMaxLineFields];
+    qsizetype fieldCount = 0;
+    qsizetype afterStart = -1; // the TAB that ends field 17
+    qsizetype lastTab = -1;
+    QByteArrayView values[kMaxRecordKeys];
+    std::pair<int, QByteArrayView> moreParts[kCharacterFieldCount]; // each from its ","
+    int morePartCount = 0;
+};
+
+// False for a line with too few fields or parts.
+bool SplitLine(QByteArrayView raw, const std::array<QStringList, kCharacterFieldCount>& keys, LineSplit& s) {
+    s.fieldCount = 0;
+    s.afterStart = s.lastTab = -1;
+    s.morePartCount = 0;
+    for (qsizetype start = 0;;) {
+        const void* hit = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start));
+        const qsizetype end = hit ? static_cast<const char*>(hit) - raw.data() : raw.size();
+        if (s.fieldCount < kCharacterFieldCount) s.fields[s.fieldCount] = raw.sliced(start, end - start);
+        ++s.fieldCount;
+        if (s.fieldCount == kCharacterFieldCount && hit) s.afterStart = end;
+        if (!hit) break;
+        s.lastTab = end;
+        start = end + 1;
+        if (s.afterStart >= 0) {
+            // Only count the rest: its bytes are kept as they stand.
+            while (const void* more = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start))) {
+                s.lastTab = static_cast<const char*>(more) - raw.data();
+                ++s.fieldCount;
+                start = s.lastTab + 1;
+            }
+            ++s.fieldCount;
+            break;
+        }
+    }
+    if (s.fieldCount < kMinCharacterFields) return false;
+    for (qsizetype f = s.fieldCount; f < kCharacterFieldCount; ++f) s.fields[f] = QByteArrayView();
+    int value = 0;
+    for (int f = 0; f < kCharacterFieldCount; ++f) {
+        if (keys[f].isEmpty()) continue;
+        if (f == 17 && s.fieldCount <= 17) {
+            s.values[value++] = QByteArrayView();
+            continue;
+        }
+        const QByteArrayView field = s.fields[f];
+        if (!HasParts(f)) {
+            s.values[value++] = field;
+            continue;
+        }
+        qsizetype at = 0;
+        const qsizetype listed = keys[f].size();
+        for (qsizetype p = 0; p < listed; ++p) {
+            const void* hit = std::memchr(field.data() + at, ',', static_cast<size_t>(field.size() - at));
+            if (!hit) {
+                if (p < listed - 1) return false;
+                s.values[value++] = field.sliced(at);
+                break;
+            }
+            const qsizetype comma = static_cast<const char*>(hit) - field.data() - at;
+            s.values[value++] = field.sliced(at, comma);
+            at += comma + 1;
+            if (p == listed - 1) s.moreParts[s.morePartCount++] = {f, field.sliced(at - 1)};
+        }
+    }
+    return true;
+}
+
+// What the line holds besides the record.
+CharacterExtras ExtrasOf(QByteArrayView raw, const LineSplit& s) {
+    CharacterExtras extras;
+    for (int i = 0; i < s.morePartCount; ++i)
+        extras.moreParts.emplace_back(s.moreParts[i].first, FromFileBytes(s.moreParts[i].second));
+    extras.field14 = FromFileBytes(s.fields[14]);
+    if (s.fieldCount > 16) extras.field16 = FromFileBytes(s.fields[16]);
+    if (s.fieldCount > kCharacterFieldCount) {
+        // The piece after the last TAB of a written line is empty; anything else is kept.
+        if (s.lastTab == raw.size() - 1) {
+            extras.fieldsAfter = FromFileBytes(raw.sliced(s.afterStart, s.lastTab - s.afterStart));
+        } else {
+            extras.fieldsAfter = FromFileBytes(raw.sliced(s.afterStart));
+            extras.hasTrailingTab = false;
+        }
+    }
+    return extras;
+}
+
+QString RecordOf(QByteArrayView raw, const LineSplit& s, bool v110, QString& wide) {
+    wide.resize(0);
+    wide.append(QLatin1StringView(raw));
+    return BuildRecord(Prefixes(v110), raw, wide, s.values);
+}
+
+// Whether the writer gives the line back as it stands from its record and
+// extras: then an unchanged line may be copied as bytes.
+bool WrittenAsItStands(const LineSplit& s) {
+    if (s.fieldCount <= kCharacterFieldCount) return false; // the writer adds fields and the final TAB
+    const QByteArrayView equipment = s.fields[15];
+    return equipment.isEmpty() || equipment.back() == ' ';
+}
+
+} // namespace
+
 CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
     const auto& keys = CharacterFieldKeys(v110);
-    const QStringList& prefixes = Prefixes(v110);
     CharactersParse result;
     result.characters.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
     QStringList passedOver;
     QString wide; // the line as text, in one buffer for all lines
+    LineSplit split;
     ForEachLine(bytes, [&](QByteArrayView raw, bool) {
         if (result.failed) return;
         if (raw.isEmpty()) {
             passedOver.append(QString());
             return;
         }
-        const auto fail = [&] {
+        if (!SplitLine(raw, keys, split)) {
             result.failed = true;
             result.failedLine = FromFileBytes(raw);
-        };
-        // Fields 0 to 17 (or fewer), and where the fields after 17 begin.
-        QByteArrayView fields[kMaxLineFields];
-        qsizetype fieldCount = 0;
-        qsizetype afterStart = -1; // the TAB that ends field 17
-        qsizetype lastTab = -1;
-        for (qsizetype start = 0;;) {
-            const void* hit = std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start));
-            const qsizetype end = hit ? static_cast<const char*>(hit) - raw.data() : raw.size();
-            if (fieldCount < kCharacterFieldCount) fields[fieldCount] = raw.sliced(start, end - start);
-            ++fieldCount;
-            if (fieldCount == kCharacterFieldCount && hit) afterStart = end;
-            if (!hit) break;
-            lastTab = end;
-            start = end + 1;
-            if (afterStart >= 0) {
-                // Only count the rest: its bytes are kept as they stand.
-                while (const void* more =
-                           std::memchr(raw.data() + start, '\t', static_cast<size_t>(raw.size() - start))) {
-                    lastTab = static_cast<const char*>(more) - raw.data();
-                    ++fieldCount;
-                    start = lastTab + 1;
-                }
-                ++fieldCount;
-                break;
-            }
+            return;
         }
-        if (fieldCount < kMinCharacterFields) return fail();
-
         ParsedCharacter character;
-        QByteArrayView values[kMaxRecordKeys];
-        int value = 0;
-        for (int f = 0; f < kCharacterFieldCount; ++f) {
-            if (keys[f].isEmpty()) continue;
-            if (f == 17 && fieldCount <= 17) {
-                values[value++] = QByteArrayView();
-                continue;
-            }
-            const QByteArrayView field = fields[f];
-            if (!HasParts(f)) {
-                values[value++] = field;
-                continue;
-            }
-            qsizetype at = 0;
-            const qsizetype listed = keys[f].size();
-            for (qsizetype p = 0; p < listed; ++p) {
-                const void* hit = std::memchr(field.data() + at, ',', static_cast<size_t>(field.size() - at));
-                if (!hit) {
-                    if (p < listed - 1) return fail();
-                    values[value++] = field.sliced(at);
-                    break;
-                }
-                const qsizetype comma = static_cast<const char*>(hit) - field.data() - at;
-                values[value++] = field.sliced(at, comma);
-                at += comma + 1;
-                if (p == listed - 1) character.extras.moreParts.emplace_back(f, FromFileBytes(field.sliced(at - 1)));
-            }
-        }
-        wide.resize(0);
-        wide.append(QLatin1StringView(raw));
-        character.record = BuildRecord(prefixes, raw, wide, values);
-        character.extras.field14 = FromFileBytes(fields[14]);
-        if (fieldCount > 16) character.extras.field16 = FromFileBytes(fields[16]);
-        if (fieldCount > kCharacterFieldCount) {
-            // The piece after the last TAB of a written line is empty; anything else is kept.
-            if (lastTab == raw.size() - 1) {
-                character.extras.fieldsAfter = FromFileBytes(raw.sliced(afterStart, lastTab - afterStart));
-            } else {
-                character.extras.fieldsAfter = FromFileBytes(raw.sliced(afterStart));
-                character.extras.hasTrailingTab = false;
-            }
-        }
-        character.accountId = FromFileBytes(values[1]);
-        character.slot = FromFileBytes(values[2]);
-        character.name = FromFileBytes(fields[2]);
+        character.record = RecordOf(raw, split, v110, wide);
+        character.extras = ExtrasOf(raw, split);
+        character.accountId = FromFileBytes(split.values[1]);
+        character.slot = FromFileBytes(split.values[2]);
+        character.name = FromFileBytes(split.fields[2]);
         character.extras.linesBefore = std::move(passedOver);
         passedOver.clear();
         result.characters.push_back(std::move(character));
     });
     result.trailingLines = std::move(passedOver);
     return result;
+}
+
+// ---- CharacterTable ----
+
+void CharacterTable::Clear() {
+    bytes_ = QByteArray();
+    rows_ = std::vector<Row>();
+    failedLine_.clear();
+    trailingEmpty_ = 0;
+    failed_ = false;
+}
+
+void CharacterTable::Read(QByteArray bytes, bool v110) {
+    Clear();
+    v110_ = v110;
+    bytes_ = std::move(bytes);
+    const auto& keys = CharacterFieldKeys(v110);
+    const char* const data = bytes_.constData();
+    rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
+    quint32 empty = 0;
+    LineSplit split;
+    ForEachLine(bytes_, [&](QByteArrayView raw, bool) {
+        if (failed_) return;
+        if (raw.isEmpty()) {
+            ++empty;
+            return;
+        }
+        if (!SplitLine(raw, keys, split)) {
+            failed_ = true;
+            failedLine_ = FromFileBytes(raw);
+            return;
+        }
+        Row row;
+        row.start = raw.data() - data;
+        row.length = static_cast<quint32>(raw.size());
+        const auto offset = [&](QByteArrayView piece) { return static_cast<quint32>(piece.data() - raw.data()); };
+        row.idStart = offset(split.fields[1]);
+        row.idLength = static_cast<quint32>(split.values[1].size());
+        row.slotEnd = offset(split.values[2]) + static_cast<quint32>(split.values[2].size());
+        row.nameStart = offset(split.fields[2]);
+        row.nameLength = static_cast<quint32>(split.fields[2].size());
+        row.emptyBefore = empty;
+        row.asItStands = WrittenAsItStands(split);
+        empty = 0;
+        rows_.push_back(row);
+    });
+    trailingEmpty_ = empty;
+}
+
+QByteArrayView CharacterTable::Line(int row) const {
+    if (row < 0 || row >= Count()) return QByteArrayView();
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return QByteArrayView(bytes_.constData() + r.start, r.length);
+}
+
+QByteArrayView CharacterTable::Piece(int row, quint32 Row::*from, quint32 length) const {
+    const QByteArrayView line = Line(row);
+    return line.isEmpty() ? line : line.sliced(rows_[static_cast<size_t>(row)].*from, length);
+}
+
+QByteArrayView CharacterTable::AccountId(int row) const {
+    return Piece(row, &Row::idStart, row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].idLength : 0);
+}
+
+QByteArrayView CharacterTable::AccountAndSlot(int row) const {
+    if (row < 0 || row >= Count()) return QByteArrayView();
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return Piece(row, &Row::idStart, r.slotEnd - r.idStart);
+}
+
+QByteArrayView CharacterTable::Name(int row) const {
+    return Piece(row, &Row::nameStart, row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].nameLength : 0);
+}
+
+QString CharacterTable::Record(int row) const {
+    const QByteArrayView line = Line(row);
+    LineSplit split;
+    if (line.isEmpty() || !SplitLine(line, CharacterFieldKeys(v110_), split)) return QString();
+    QString wide;
+    return RecordOf(line, split, v110_, wide);
+}
+
+CharacterExtras CharacterTable::Extras(int row) const {
+    const QByteArrayView line = Line(row);
+    LineSplit split;
+    if (line.isEmpty() || !SplitLine(line, CharacterFieldKeys(v110_), split)) return CharacterExtras();
+    return ExtrasOf(line, split);
+}
+
+bool CharacterTable::Write(const std::vector<Out>& rows, const std::function<bool(QByteArrayView)>& write) const {
+    // Empty lines before a row that goes pass on to the next surviving one.
+    std::vector<char> surviving(rows_.size(), 0);
+    for (const Out& out : rows)
+        if (out.row >= 0 && out.row < Count()) surviving[static_cast<size_t>(out.row)] = 1;
+    std::vector<quint32> before(rows_.size(), 0);
+    quint32 pending = 0;
+    for (size_t r = 0; r < rows_.size(); ++r) {
+        pending += rows_[r].emptyBefore;
+        if (surviving[r]) {
+            before[r] = pending;
+            pending = 0;
+        }
+    }
+    static const QByteArrayView kLineEnd("\r\n");
+    const auto putEmpty = [&](quint32 count) {
+        for (quint32 i = 0; i < count; ++i)
+            if (!write(kLineEnd)) return false;
+        return true;
+    };
+    QString line;
+    QByteArray bytes;
+    for (const Out& out : rows) {
+        const bool loaded = out.row >= 0 && out.row < Count();
+        if (loaded && !putEmpty(before[static_cast<size_t>(out.row)])) return false;
+        if (loaded && !out.record && rows_[static_cast<size_t>(out.row)].asItStands) {
+            if (!write(Line(out.row)) || !write(kLineEnd)) return false;
+            continue;
+        }
+        const CharacterExtras extras = loaded ? Extras(out.row) : CharacterExtras();
+        line.resize(0); // keeps its buffer for the next line
+        AppendCharacterLine(line, out.record ? *out.record : Record(out.row), loaded ? &extras : nullptr, v110_);
+        bytes.resize(0);
+        AppendFileBytes(bytes, line);
+        bytes.append(kLineEnd.data(), kLineEnd.size());
+        if (!write(bytes)) return false;
+    }
+    return putEmpty(pending + trailingEmpty_);
+}
+
+QByteArray CharacterTable::Serialize(const std::vector<Out>& rows) const {
+    QByteArray out;
+    out.reserve(bytes_.size() + static_cast<qsizetype>(rows.size()) * 2 + 64);
+    Write(rows, [&out](QByteArrayView bytes) {
+        out.append(bytes.data(), bytes.size());
+        return true;
+    });
+    return out;
 }
 
 QString CharacterLine(const QString& record, const CharacterExtras* extras, bool v110) {
@@ -238,6 +415,7 @@ QString CharacterLine(const QString& record, const CharacterExtras* extras, bool
 }
 
 void CharactersCarry::Clear() {
+    table_.reset();
     order_.clear();
     byKey_.clear();
     trailing_.clear();

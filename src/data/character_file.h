@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,10 +59,74 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110);
 // The line of a record, without line end. extras may be null (nothing carried).
 QString CharacterLine(const QString& record, const CharacterExtras* extras, bool v110);
 
+// players.txt held once: the file's bytes and, per character line, where
+// the pieces the tree shows stand (owner, slot, name). Rows are the character
+// lines in file order, from 0; a row's record and the rest of its fields are
+// cut from its line only when asked for. Edits live with the caller (the
+// tree's nodes) and come back to Write as records.
+class CharacterTable {
+public:
+    // Takes the file's bytes. Empty lines are passed over (and kept for the
+    // save); a line with too few fields or parts stops the read: it becomes
+    // no row, and FailedLine() holds it.
+    void Read(QByteArray bytes, bool v110);
+    void Clear();
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    bool V110() const { return v110_; }
+    bool Failed() const { return failed_; }
+    const QString& FailedLine() const { return failedLine_; }
+
+    QByteArrayView Line(int row) const;           // without its line end
+    QByteArrayView AccountId(int row) const;      // part 0 of field 1
+    QByteArrayView AccountAndSlot(int row) const; // parts 0 and 1 of field 1 with the "," between
+    QByteArrayView Name(int row) const;           // field 2
+    QString Record(int row) const;
+    CharacterExtras Extras(int row) const; // linesBefore aside
+    QByteArrayView Bytes() const { return bytes_; }
+
+    // A character to write: its row (-1 for one the file did not hold) and,
+    // when it changed or is new, its record. A row without a record is
+    // written as its line's bytes.
+    struct Out {
+        int row = -1;
+        const QString* record = nullptr;
+    };
+    // The file for the rows in order, in pieces given to write as they come;
+    // lines end with CR LF. The empty lines before a row stay before it, or
+    // the next surviving row, or at the end. False as soon as write is.
+    bool Write(const std::vector<Out>& rows, const std::function<bool(QByteArrayView)>& write) const;
+    QByteArray Serialize(const std::vector<Out>& rows) const;
+
+private:
+    struct Row {
+        qsizetype start = 0; // of the line
+        quint32 length = 0;  // without its line end
+        quint32 idStart = 0; // field 1, from start
+        quint32 idLength = 0;
+        quint32 slotEnd = 0; // the end of part 1 of field 1, from start
+        quint32 nameStart = 0;
+        quint32 nameLength = 0;
+        quint32 emptyBefore = 0; // empty lines right before the line
+        bool asItStands = false; // the writer gives the line back byte for byte
+    };
+    QByteArrayView Piece(int row, quint32 Row::*from, quint32 length) const;
+
+    QByteArray bytes_;
+    std::vector<Row> rows_;
+    QString failedLine_;
+    quint32 trailingEmpty_ = 0;
+    bool v110_ = true;
+    bool failed_ = false;
+};
+
 // What a load carries to the save besides the records, by node key.
 class CharactersCarry {
 public:
     void Clear();
+    // The table a load read: the characters the tree shows from it.
+    const std::shared_ptr<const CharacterTable>& Table() const { return table_; }
+    void SetTable(std::shared_ptr<const CharacterTable> table) { table_ = std::move(table); }
     void Add(const QString& key, CharacterExtras extras);
     void SetTrailingLines(QStringList lines) { trailing_ = std::move(lines); }
 
@@ -75,6 +141,7 @@ private:
     std::vector<QString> order_;
     QHash<QString, CharacterExtras> byKey_;
     QStringList trailing_;
+    std::shared_ptr<const CharacterTable> table_;
 };
 
 } // namespace velkor

@@ -262,11 +262,14 @@ PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteAr
     return RewriteInPlace(std::move(file), lineEnd, Removal(owners));
 }
 
-PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteArray, QByteArray>& newIdByOld,
-                                              QByteArrayView lineEnd,
-                                              const std::function<bool(QByteArrayView)>& write) {
+namespace {
+
+// A rewrite streamed: the file is read through a bounded buffer and the new
+// file's bytes go to write as they come.
+template <typename Decide>
+PlayersRewrite RewriteStreamed(QIODevice& in, QByteArrayView lineEnd, const std::function<bool(QByteArrayView)>& write,
+                               Decide&& decide) {
     PlayersRewrite result;
-    const auto decide = Renumbering(newIdByOld);
     constexpr qsizetype kChunk = qsizetype(1) << 20;
     QByteArray buffer;
     qsizetype carried = 0; // the start of a line whose end is still to be read
@@ -296,6 +299,19 @@ PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteAr
         if (carried > 0 && end > 0) std::memmove(buffer.data(), buffer.data() + end, static_cast<size_t>(carried));
     }
     return result;
+}
+
+} // namespace
+
+PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteArray, QByteArray>& newIdByOld,
+                                              QByteArrayView lineEnd,
+                                              const std::function<bool(QByteArrayView)>& write) {
+    return RewriteStreamed(in, lineEnd, write, Renumbering(newIdByOld));
+}
+
+PlayersRewrite RemoveCharacterLinesStreamed(QIODevice& in, const QSet<QByteArray>& owners, QByteArrayView lineEnd,
+                                            const std::function<bool(QByteArrayView)>& write) {
+    return RewriteStreamed(in, lineEnd, write, Removal(owners));
 }
 
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file) {

@@ -62,6 +62,9 @@ PlayersRewrite RemoveCharacterLinesInPlace(QByteArray&& file, const QSet<QByteAr
 PlayersRewrite RenumberCharacterLinesStreamed(QIODevice& in, const QHash<QByteArray, QByteArray>& newIdByOld,
                                               QByteArrayView lineEnd, const std::function<bool(QByteArrayView)>& write);
 
+PlayersRewrite RemoveCharacterLinesStreamed(QIODevice& in, const QSet<QByteArray>& owners, QByteArrayView lineEnd,
+                                            const std::function<bool(QByteArrayView)>& write);
+
 // The owners of all character lines.
 QSet<QByteArray> CollectCharacterOwners(QByteArrayView file);
 

@@ -20,6 +20,7 @@ enum class Read { Ok, Missing, Failed };
 // Reads players.txt; a file that exists but cannot be read gets the line
 // counter's report, as every routine here gave it.
 Read ReadPlayers(const QString& path, QByteArray* bytes) {
+    RecoverInterruptedSave({path});
     if (!QFileInfo::exists(path)) return Read::Missing;
     if (ReadWholeFile(path, bytes)) return Read::Ok;
     CountLinesInFile(path, false);
@@ -27,14 +28,6 @@ Read ReadPlayers(const QString& path, QByteArray* bytes) {
 }
 
 QByteArray Latin1(const QString& text) { return text.toLatin1(); }
-
-// Writes the new content of players.txt through the safe replace.
-bool WritePlayers(const QString& path, const QByteArray& bytes, ErrorInfo* error) {
-    QString detail;
-    if (SafeReplaceFile(path, bytes, QStringLiteral(".tmp"), &detail)) return true;
-    *error = {ErrorNumber::kPathFileAccess, detail};
-    return false;
-}
 
 void ReportUpdateError(const QString& path, const ErrorInfo& error) {
     ReportError(QStringLiteral("Error while updating players' account IDs."), path,
@@ -80,6 +73,7 @@ std::optional<QSet<QString>> ReadCharacterOwners(const QString& playersFile) {
 }
 
 void SetTrackerPlayerCount(const QString& playersFile) {
+    RecoverInterruptedSave({playersFile});
     if (!QFileInfo::exists(playersFile)) {
         TrackerPlayerCount = QStringLiteral("0");
         return;
@@ -155,12 +149,24 @@ std::optional<bool> StreamRenumberedPlayers(const QHash<QString, QString>& newId
 }
 
 bool UpdatePlayersAccountIDs(const QHash<QString, QString>& newIdByOld, const QString& playersFile) {
-    const std::optional<RenumberedPlayers> renumbered = RenumberPlayers(newIdByOld, playersFile);
-    if (!renumbered) return false;
-    if (!renumbered->changed) return true;
-    ErrorInfo error;
-    if (!WritePlayers(playersFile, renumbered->bytes, &error)) {
-        ReportUpdateError(playersFile, error);
+    bool moves = false;
+    for (auto it = newIdByOld.constBegin(); it != newIdByOld.constEnd() && !moves; ++it) moves = it.key() != it.value();
+    if (!moves) return true;
+    RecoverInterruptedSave({playersFile});
+    // Streamed into the replacement: players.txt is never held whole.
+    SafeFileWriter out;
+    if (QFileInfo(playersFile).isFile() && !out.Open(playersFile, QStringLiteral(".tmp"))) {
+        ReportUpdateError(playersFile, {ErrorNumber::kPathFileAccess, out.Error()});
+        return false;
+    }
+    const std::optional<bool> moved = StreamRenumberedPlayers(newIdByOld, out, playersFile);
+    if (!moved) return false;
+    if (!*moved) {
+        out.Abort();
+        return true;
+    }
+    if (!out.Commit()) {
+        ReportUpdateError(playersFile, {ErrorNumber::kPathFileAccess, out.Error()});
         return false;
     }
     return true;
@@ -172,23 +178,34 @@ bool UpdatePlayersAccountID(const QString& oldID, const QString& newID, const QS
 
 bool DeleteAccountsFromPlayers(const QSet<QString>& accountIDs, const QString& playersFile) {
     if (accountIDs.isEmpty()) return true;
-    QByteArray bytes;
-    switch (ReadPlayers(playersFile, &bytes)) {
-        case Read::Missing:
-            return true;
-        case Read::Failed:
-            ShowDeleteError({ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess)});
-            return false;
-        case Read::Ok:
-            break;
+    RecoverInterruptedSave({playersFile});
+    if (!QFileInfo::exists(playersFile)) return true;
+    // Streamed into the replacement: players.txt is never held whole.
+    QFile in(playersFile);
+    if (!QFileInfo(playersFile).isFile() || !in.open(QIODevice::ReadOnly)) {
+        ShowDeleteError({ErrorNumber::kPathFileAccess, ErrorDescription(ErrorNumber::kPathFileAccess)});
+        return false;
+    }
+    SafeFileWriter out;
+    if (!out.Open(playersFile, QStringLiteral(".tmp"))) {
+        ShowDeleteError({ErrorNumber::kPathFileAccess, out.Error()});
+        return false;
     }
     QSet<QByteArray> owners;
     for (const QString& id : accountIDs) owners.insert(Latin1(id));
-    const PlayersRewrite rewrite = RemoveCharacterLinesInPlace(std::move(bytes), owners, Latin1(LineTerminator));
-    if (!rewrite.changed) return true;
-    ErrorInfo error;
-    if (!WritePlayers(playersFile, rewrite.bytes, &error)) {
-        ShowDeleteError(error);
+    const PlayersRewrite rewrite =
+        RemoveCharacterLinesStreamed(in, owners, Latin1(LineTerminator),
+                                     [&out](QByteArrayView bytes) { return out.Write(bytes.data(), bytes.size()); });
+    if (rewrite.ioFailed) {
+        ShowDeleteError({ErrorNumber::kPathFileAccess, out.Error().isEmpty() ? in.errorString() : out.Error()});
+        return false;
+    }
+    if (!rewrite.changed) {
+        out.Abort();
+        return true;
+    }
+    if (!out.Commit()) {
+        ShowDeleteError({ErrorNumber::kPathFileAccess, out.Error()});
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "data/file_conventions.h"
 
 #include "core/error_report.h"
+#include "core/messages.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>
@@ -176,6 +177,41 @@ std::int32_t CountLinesInFile(const QString& path, bool bQuiet) {
     }
     if (last != '\n') ++lines;
     return static_cast<std::int32_t>(std::min<qint64>(lines, std::numeric_limits<std::int32_t>::max()));
+}
+
+QString InterruptedSaveReport(const ReplaceRecovery& recovery) {
+    const QString files = recovery.files.join(QStringLiteral("|      "));
+    switch (recovery.action) {
+        case ReplaceRecovery::Action::kNone:
+            return QString();
+        case ReplaceRecovery::Action::kFinished:
+            return ProgramName +
+                   QStringLiteral(" found a save of these files that was interrupted before it ended:|      ") + files +
+                   QStringLiteral("||The save has now been finished: all of them hold the saved changes.");
+        case ReplaceRecovery::Action::kUndone:
+            return ProgramName +
+                   QStringLiteral(" found a save of these files that was interrupted before it ended:|      ") + files +
+                   QStringLiteral(
+                       "||The save has been undone: all of them are as they were before it. Any changes "
+                       "made in that save were not kept.");
+        case ReplaceRecovery::Action::kFailed:
+            break;
+    }
+    return ProgramName + QStringLiteral(" found a save of these files that was interrupted before it ended:|      ") +
+           files +
+           QStringLiteral(
+               "||It could neither finish nor undo it, so the files may not match each other. The "
+               "returned error was: ") +
+           recovery.detail;
+}
+
+ReplaceRecovery RecoverInterruptedSave(const QStringList& files) {
+    const ReplaceRecovery recovery = RecoverInterruptedReplace(files);
+    if (recovery.action == ReplaceRecovery::Action::kNone) return recovery;
+    const bool failed = recovery.action == ReplaceRecovery::Action::kFailed;
+    ReportMessage(InterruptedSaveReport(recovery), failed ? kIconWarning : kIconInformation,
+                  QStringLiteral("Interrupted save.."));
+    return recovery;
 }
 
 } // namespace velkor

@@ -88,4 +88,14 @@ bool WriteLinesToFile(const QString& path, const QStringList& lines, const FileW
 // failure the result is 0 and, unless bQuiet, the error report is shown.
 std::int32_t CountLinesInFile(const QString& path, bool bQuiet);
 
+// The text that tells the user what the recovery of an interrupted save
+// did; empty when there was none.
+QString InterruptedSaveReport(const ReplaceRecovery& recovery);
+
+// Finishes or undoes a save of files replaced together (accounts.txt with
+// players.txt) that the program did not end, because it was killed or the
+// machine stopped, and tells the user what it did. Every load of those files
+// calls it first, and so does start-up. What it did is returned.
+ReplaceRecovery RecoverInterruptedSave(const QStringList& files);
+
 } // namespace velkor

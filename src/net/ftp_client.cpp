@@ -4,6 +4,7 @@
 #include "platform/safe_replace.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -17,7 +18,6 @@ namespace velkor {
 namespace {
 
 constexpr qsizetype kLastErrorLimit = 2048;
-const QString kPartialSuffix = QStringLiteral(".part");
 const QString kUploadSuffix = QStringLiteral(".velkor-upload");
 
 struct Reply {
@@ -36,6 +36,15 @@ struct Outcome {
 
 struct Connection {
     CURL* handle = nullptr;
+    // Runs every request, so that pending window events run while the
+    // server is waited for; it keeps the open connection between requests.
+    CURLM* multi = nullptr;
+    // A request is under way: window events that run meanwhile may not
+    // start another one or close the connection under it.
+    bool performing = false;
+    // The login changed or a disconnection was asked for during a request:
+    // the connection is closed once the request is over.
+    bool closeWhenDone = false;
     QString authority; // host[:port] as it goes into the address
     QString host;      // the login the connection was made with
     QString user;
@@ -347,9 +356,44 @@ private:
     curl_slist* list_ = nullptr;
 };
 
+constexpr int kPollMilliseconds = 25;
+constexpr qint64 kWaitNoticeMilliseconds = 2000;
+
+// Runs the request prepared on the handle to its end. Between the library's
+// steps pending window events run, so that windows repaint and the FTP Log
+// shows its lines however long the server takes; the timeouts still end a
+// request to a server that never answers.
 CURLcode Perform() {
     Connection& c = Conn();
-    const CURLcode code = curl_easy_perform(c.handle);
+    CURLcode code = CURLE_FAILED_INIT;
+    if (!c.multi) c.multi = curl_multi_init();
+    if (c.multi && curl_multi_add_handle(c.multi, c.handle) == CURLM_OK) {
+        c.performing = true;
+        QElapsedTimer waited;
+        waited.start();
+        bool noticed = false;
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(c.multi, &running) != CURLM_OK) break;
+            bool done = false;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(c.multi, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == c.handle) {
+                    code = message->data.result;
+                    done = true;
+                }
+            }
+            if (done || running == 0) break;
+            curl_multi_poll(c.multi, nullptr, 0, kPollMilliseconds, nullptr);
+            QCoreApplication::processEvents();
+            if (!noticed && waited.elapsed() >= kWaitNoticeMilliseconds) {
+                noticed = true;
+                FtpLogEvent(1, QStringLiteral("Waiting for the server to answer.."));
+            }
+        }
+        curl_multi_remove_handle(c.multi, c.handle);
+        c.performing = false;
+    }
     c.outcome.code = code;
     c.outcome.detail = QString::fromLatin1(c.errorBuffer).trimmed();
     return code;
@@ -376,6 +420,10 @@ void CloseHandle() {
     Connection& c = Conn();
     if (c.handle) curl_easy_cleanup(c.handle);
     c.handle = nullptr;
+    // The open connection lives in the multi handle's cache.
+    if (c.multi) curl_multi_cleanup(c.multi);
+    c.multi = nullptr;
+    c.closeWhenDone = false;
     c.directory.clear();
     c.host.clear();
     c.user.clear();
@@ -383,6 +431,22 @@ void CloseHandle() {
 }
 
 const QString kNotConnected = QStringLiteral("There is no connection to the FTP server.");
+const QString kBusy = QStringLiteral("Another FTP request is under way.");
+
+// True when a call made while a request waits for the server must be
+// refused: it would reset or close the handle that request runs on.
+bool RefusedDuringRequest() {
+    if (!Conn().performing) return false;
+    FtpLastError = kBusy;
+    return true;
+}
+
+// Carries out a close asked for while a request ran.
+void SettlePendingClose() {
+    if (!Conn().closeWhenDone) return;
+    CloseHandle();
+    FtpConnected = false;
+}
 const QString kBadName = QStringLiteral("The file or directory name is not valid.");
 
 // False, with the reason kept, without a connection or for a name that
@@ -397,7 +461,7 @@ bool DownloadInto(const QString& remoteName, const QString& localPath) {
     Connection& c = Conn();
     SafeFileWriter file;
     // A new local copy is readable by its user only: the databases hold passwords.
-    if (!file.Open(localPath, kPartialSuffix, 0600)) return LocalFailure(file.Error());
+    if (!file.Open(localPath, kOwnTemporaryName, 0600)) return LocalFailure(file.Error());
     DownloadSink sink;
     sink.file = &file;
     sink.ascii = (FtpTransferFlags & kFtpTransferAscii) != 0;
@@ -452,10 +516,14 @@ bool UploadOnce(const QString& localPath, const QString& target, const QString& 
 void FtpSetLogin(const QString& host, const QString& user, const QString& password) {
     // A connection made with another login would send the next transfer to
     // the old server: it is closed, and the next transfer connects anew.
-    const Connection& c = Conn();
+    Connection& c = Conn();
     if (c.handle && (c.host != host || c.user != user || c.password != password)) {
-        CloseHandle();
-        FtpConnected = false;
+        if (c.performing) {
+            c.closeWhenDone = true;
+        } else {
+            CloseHandle();
+            FtpConnected = false;
+        }
     }
     FtpLoginHost = host;
     FtpLoginUser = user;
@@ -463,6 +531,7 @@ void FtpSetLogin(const QString& host, const QString& user, const QString& passwo
 }
 
 bool FtpConnect(const QString& host, const QString& user, const QString& password) {
+    if (RefusedDuringRequest()) return false;
     CloseHandle();
     FtpConnectFlags = 0;
     FtpTransferFlags = kFtpTransferAscii;
@@ -510,6 +579,10 @@ bool FtpConnect(const QString& host, const QString& user, const QString& passwor
 }
 
 void FtpDisconnect() {
+    if (Conn().performing) {
+        Conn().closeWhenDone = true;
+        return;
+    }
     CloseHandle();
     Conn().outcome = Outcome();
     FtpConnected = false;
@@ -522,6 +595,8 @@ QString FtpGetDirectory() {
 }
 
 bool FtpChangeDirectory(const QString& directory) {
+    if (RefusedDuringRequest()) return false;
+    SettlePendingClose();
     Connection& c = Conn();
     bool ok;
     if (!c.handle) {
@@ -551,6 +626,8 @@ bool FtpChangeDirectory(const QString& directory) {
 }
 
 bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists) {
+    if (RefusedDuringRequest()) return false;
+    SettlePendingClose();
     bool ok = false;
     if (ReadyForFile(remoteName)) {
         if (failIfExists && QFileInfo::exists(localPath))
@@ -563,6 +640,8 @@ bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool f
 }
 
 bool FtpUploadFile(const QString& localPath, const QString& remoteName) {
+    if (RefusedDuringRequest()) return false;
+    SettlePendingClose();
     Connection& c = Conn();
     bool ok = false;
     if (ReadyForFile(remoteName)) {
@@ -614,6 +693,23 @@ void FtpUpdateLastError() {
     if (FtpLoginPassword.size() >= 4) text.replace(FtpLoginPassword, QStringLiteral("********"));
     FtpLastError = text.left(kLastErrorLimit);
     QCoreApplication::processEvents();
+}
+
+bool FtpConnectionClosedByServer() {
+    const Outcome& outcome = Conn().outcome;
+    if (!outcome.localError.isEmpty() || outcome.code == CURLE_OK) return false;
+    for (const Reply& reply : outcome.replies)
+        if (reply.code == 421) return true;
+    switch (outcome.code) {
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+            return true;
+        default:
+            return false;
+    }
 }
 
 namespace {

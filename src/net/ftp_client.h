@@ -55,8 +55,8 @@ QString FtpGetDirectory();
 bool FtpChangeDirectory(const QString& directory);
 
 // Copies a remote file (relative to the current directory, or absolute) to a
-// local file. The data goes to "<localPath>.part" and replaces the local file
-// only once the whole transfer worked; a failure leaves the local file as it
+// local file. The data goes to a new file beside it and replaces the local
+// file only once the whole transfer worked; a failure leaves the local file as it
 // was. In ASCII transfers every line of the local file ends in
 // LineTerminator; a last line without a line end keeps having none.
 bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists);
@@ -69,6 +69,11 @@ bool FtpUploadFile(const QString& localPath, const QString& remoteName);
 
 // Sets FtpLastError from the outcome of the last call.
 void FtpUpdateLastError();
+
+// Whether the last call failed because the server had closed the control
+// connection: a "421" reply, or the connection dropped. FtpConnected stays
+// set; connecting again is the caller's choice.
+bool FtpConnectionClosedByServer();
 
 // One line in the FTP Log (icon 1 to 4), handed to the log's sink; nothing
 // while the log window is not loaded (no sink is set).

@@ -43,6 +43,26 @@ bool FitsOnOneLine(const QString& text) {
     return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(0));
 }
 
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// A name the reader finds again: no blanks at either end, since the reader
+// takes them off the file's names.
+bool ExactName(const QString& name) { return TrimBlanks(name).size() == name.size(); }
+
+bool IsQuote(QChar c) { return c == u'"' || c == u'\''; }
+
+// The value as the line holds it. The reader takes off blanks at either end
+// and one pair of quotes (the private-profile rules take single quotes too),
+// so a value that begins or ends with either goes inside one more pair of
+// double quotes, which the reader removes again.
+QString StoredValue(const QString& value) {
+    if (value.isEmpty()) return value;
+    const QChar first = value.front();
+    const QChar last = value.back();
+    if (IsBlank(first) || IsBlank(last) || IsQuote(first) || IsQuote(last)) return u'"' + value + u'"';
+    return value;
+}
+
 } // namespace
 
 QString GetProfileString(const QString& section, const QString& key, const QString& def, const QString& file) {
@@ -73,8 +93,12 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
 
 bool WriteProfileString(const QString& section, const QString& key, const QString& value, const QString& file,
                         QString* error) {
+    // Nothing is written that the reader would not give back as it was: a
+    // key line beginning with "[" reads as a section, and the reader takes
+    // the blanks off names and cuts long values.
     if (!FitsOnOneLine(section) || !FitsOnOneLine(key) || !FitsOnOneLine(value) || key.contains(u'=') ||
-        TrimBlanks(key).isEmpty() || section.contains(u']')) {
+        TrimBlanks(key).isEmpty() || key.startsWith(u'[') || !ExactName(key) || !ExactName(section) ||
+        section.contains(u']') || value.size() > kMaxValueLength) {
         if (error) *error = QStringLiteral("the setting cannot be stored on one line of %1").arg(file);
         return false;
     }
@@ -90,7 +114,8 @@ bool WriteProfileString(const QString& section, const QString& key, const QStrin
         lines = SplitLines(bytes);
     }
 
-    const QString newLine = key + u'=' + value;
+    const QString stored = StoredValue(value);
+    const QString newLine = key + u'=' + stored;
     qsizetype sectionStart = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView name = SectionName(lines[i]);
@@ -112,7 +137,7 @@ bool WriteProfileString(const QString& section, const QString& key, const QStrin
             const QStringView lineKey = KeyOf(lines[i], &eq);
             if (!lineKey.isNull() && SameName(lineKey, key)) {
                 // Keep the key as the file spells it.
-                lines[i] = lines[i].left(eq) + u'=' + value;
+                lines[i] = lines[i].left(eq) + u'=' + stored;
                 replaced = true;
                 break;
             }

@@ -6,12 +6,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace velkor {
+
+// The suffix that asks for a temporary name of the writer's own.
+inline const QString kOwnTemporaryName;
 
 // Writes a replacement for one file. Open, write as often as needed, then
 // Commit. Destroying an uncommitted writer removes its temporary file.
@@ -22,8 +28,14 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
     ~SafeFileWriter();
 
+    // suffix names the temporary file beside the target, for the files whose
+    // temporary name is fixed (".tmp", ".new"); an existing file of that name
+    // is replaced. kOwnTemporaryName gives a new name that nothing else has,
+    // for files that the user names (exports, downloads).
     // newFileMode is used when the target does not exist yet; an existing
-    // target passes its own mode on.
+    // target passes its own mode on. A target whose owner may not write it
+    // (write bit off) is refused, whoever runs the program: that is how an
+    // administrator protects a file.
     bool Open(const QString& path, const QString& suffix = QStringLiteral(".tmp"), mode_t newFileMode = 0644);
     bool Write(const char* data, qsizetype size);
     bool Write(const QByteArray& bytes) { return Write(bytes.constData(), bytes.size()); }
@@ -65,13 +77,42 @@ struct FileReplacement {
     mode_t newFileMode = 0644;
 };
 
-// Replaces several files as one change: every new file is written and synced
-// first; only then are they renamed into place. When a rename fails, the
-// files already replaced get their old content back, so either all files
-// change or none does.
+// Replaces several files as one change, also across a crash, a kill or a
+// power cut. The new files are written and synced first. Then a commit
+// record ("<file>.velkor-commit", beside every file) is written and synced,
+// and a link to each old file made under a name of this change's own
+// ("<file>.velkor-old-<token>"). A line added to the first record marks the
+// change as decided; then the files are renamed into place and the links
+// and records removed. When a rename fails the files already replaced get
+// their old content back; after a crash RecoverInterruptedReplace finishes
+// or undoes the change, so either all files change or none does.
 bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error = nullptr);
 // The same for files whose writers were written and prepared by the caller
 // (a file too large to hold in memory is streamed into its writer).
 bool ReplacePreparedFiles(const std::vector<std::unique_ptr<SafeFileWriter>>& writers, QString* error = nullptr);
+
+// What RecoverInterruptedReplace did.
+struct ReplaceRecovery {
+    enum class Action {
+        kNone,     // no interrupted change was found
+        kFinished, // the change had been decided: its files are all new now
+        kUndone,   // it had not: its files are all as they were before it
+        kFailed,   // it could not be finished or undone (detail says why)
+    };
+    Action action = Action::kNone;
+    QStringList files; // the files of the interrupted change
+    QString detail;
+};
+
+// Looks beside each path for the record of a change that SafeReplaceFiles
+// did not end (the program died during it) and finishes it or undoes it,
+// removing the temporary files and old copies the change made. Every load
+// of files that are replaced together calls it first. Cheap when there is
+// no record.
+ReplaceRecovery RecoverInterruptedReplace(const QStringList& paths);
+
+// For the tests: called with 0, 1, 2... before each file operation of
+// SafeReplaceFiles, so that a test can end the process at any of them.
+void SetReplaceStepHook(std::function<void(int step)> hook);
 
 } // namespace velkor

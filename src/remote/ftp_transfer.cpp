@@ -28,14 +28,65 @@ bool BeginTransfer(int kind, FtpExclusiveUse& use) {
     return true;
 }
 
-bool ChangeToBaseDirectory() {
+enum class Outcome { kDone, kFailed, kConnectionLost };
+
+// A failure is logged, except the first one caused by the server having
+// closed the connection: that one is answered by connecting again.
+Outcome Failed(bool mayRetry, const QString& line) {
+    if (mayRetry && FtpConnectionClosedByServer()) return Outcome::kConnectionLost;
+    FtpLogEvent(kFailure, line + FtpLastError);
+    return Outcome::kFailed;
+}
+
+Outcome ChangeToBaseDirectory(bool mayRetry) {
     FtpLogEvent(kStep, QStringLiteral("Changing directory to: ") + FtpDirectory);
-    if (!FtpChangeDirectory(FtpDirectory)) {
-        FtpLogEvent(kFailure, QStringLiteral("Couldn't change directory. Reason: ") + FtpLastError);
-        return false;
-    }
+    if (!FtpChangeDirectory(FtpDirectory))
+        return Failed(mayRetry, QStringLiteral("Couldn't change directory. Reason: "));
     FtpLogEvent(kStep, QStringLiteral("Directory changed."));
-    return true;
+    return Outcome::kDone;
+}
+
+Outcome DownloadSteps(int kind, const QString& localPath, bool mayRetry) {
+    const QString current = FtpGetDirectory();
+    FtpLogEvent(kStep, QStringLiteral("Current directory is: ") + current);
+    if (current != FtpDirectory) {
+        const Outcome changed = ChangeToBaseDirectory(mayRetry);
+        if (changed != Outcome::kDone) return changed;
+    }
+    if (!FtpDownloadFile(FtpRemoteName(kind), localPath, false))
+        return Failed(mayRetry,
+                      QStringLiteral("Couldn't download ") + FtpBareName(kind) + QStringLiteral(". Reason: "));
+    FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" downloaded successfully."));
+    return Outcome::kDone;
+}
+
+Outcome UploadSteps(int kind, const QString& localPath, bool mayRetry) {
+    FtpLogEvent(kStep, QStringLiteral("Current directory is: ") + FtpGetDirectory());
+    const Outcome changed = ChangeToBaseDirectory(mayRetry);
+    if (changed != Outcome::kDone) return changed;
+    if (!FtpUploadFile(localPath, FtpRemoteName(kind)))
+        return Failed(mayRetry,
+                      QStringLiteral("Couldn't uploaded ") + FtpBareName(kind) + QStringLiteral(". Reason: "));
+    FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" uploaded successfully."));
+    return Outcome::kDone;
+}
+
+// Servers hang up on a connection left idle for a few minutes: a transfer
+// that finds its connection closed connects again once and starts over.
+template <typename Steps>
+bool WithOneReconnection(Steps steps) {
+    Outcome outcome = steps(true);
+    if (outcome == Outcome::kConnectionLost) {
+        FtpLogEvent(kStep, QStringLiteral("The server closed the connection (") + FtpLastError +
+                               QStringLiteral("); connecting again.."));
+        if (!FtpConnect(QString(), QString(), QString())) {
+            FtpLogEvent(kFailure, QStringLiteral("Couldn't connect again. Reason: ") + FtpLastError);
+            return false;
+        }
+        FtpLogEvent(kStep, QStringLiteral("Connected again."));
+        outcome = steps(false);
+    }
+    return outcome == Outcome::kDone;
 }
 
 } // namespace
@@ -72,37 +123,18 @@ bool DownloadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
     if (!BeginTransfer(kind, use)) return false;
-    const QString remote = FtpRemoteName(kind);
-    FtpLogEvent(kStep, QStringLiteral("Attempting to download: ") + remote);
+    FtpLogEvent(kStep, QStringLiteral("Attempting to download: ") + FtpRemoteName(kind));
     if (!FtpConnected) return false;
-    const QString current = FtpGetDirectory();
-    FtpLogEvent(kStep, QStringLiteral("Current directory is: ") + current);
-    if (current != FtpDirectory && !ChangeToBaseDirectory()) return false;
-    if (FtpDownloadFile(remote, localPath, false)) {
-        FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" downloaded successfully."));
-        return true;
-    }
-    FtpLogEvent(kFailure,
-                QStringLiteral("Couldn't download ") + FtpBareName(kind) + QStringLiteral(". Reason: ") + FtpLastError);
-    return false;
+    return WithOneReconnection([&](bool mayRetry) { return DownloadSteps(kind, localPath, mayRetry); });
 }
 
 bool UploadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
     if (!BeginTransfer(kind, use)) return false;
-    const QString remote = FtpRemoteName(kind);
-    FtpLogEvent(kStep, QStringLiteral("Attempting to upload: ") + remote);
+    FtpLogEvent(kStep, QStringLiteral("Attempting to upload: ") + FtpRemoteName(kind));
     if (!FtpConnected) return false;
-    FtpLogEvent(kStep, QStringLiteral("Current directory is: ") + FtpGetDirectory());
-    if (!ChangeToBaseDirectory()) return false;
-    if (FtpUploadFile(localPath, remote)) {
-        FtpLogEvent(kStep, FtpBareName(kind) + QStringLiteral(" uploaded successfully."));
-        return true;
-    }
-    FtpLogEvent(kFailure,
-                QStringLiteral("Couldn't uploaded ") + FtpBareName(kind) + QStringLiteral(". Reason: ") + FtpLastError);
-    return false;
+    return WithOneReconnection([&](bool mayRetry) { return UploadSteps(kind, localPath, mayRetry); });
 }
 
 } // namespace velkor

@@ -215,6 +215,33 @@ TEST_F(SettingsTest, StoredPasswordIsReadUnscrambled) {
     EXPECT_FALSE(test::ReadFile(IniFile).contains("s3cret"));
 }
 
+// Every password of characters a user can type comes back from the file
+// as typed, whatever its scramble begins or ends with.
+TEST_F(SettingsTest, EveryTypeablePasswordComesBackExactly) {
+    QStringList passwords = {QString::fromLatin1("secret\xb2"), QString::fromLatin1("\xb0mid\xb0"),
+                             QString::fromLatin1("\xb2\xb2"), QString::fromLatin1("\xb5quote\xb5")};
+    for (int code = 0x20; code <= 0xff; ++code) {
+        if (code >= 0x7f && code < 0xa0) continue; // control characters
+        const QChar c(code);
+        passwords << QString(c) << QString(c) + "pw"
+                  << "pw" + QString(c) << QString(c) + "pw" + QString(c);
+    }
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(password.toStdString());
+        ASSERT_TRUE(CanStoreFtpPassword(password));
+        Set("Settings", "FTP - Password", EncryptBitwise(password));
+        InitSettings();
+        ASSERT_EQ(FtpPassword, password);
+    }
+}
+
+TEST_F(SettingsTest, PasswordsThatNoLineCanHoldAreKnown) {
+    for (const QString& password : {QString::fromLatin1("a\x92"), QString::fromLatin1("\x98"),
+                                    QString::fromLatin1("\x9f"), QString(QChar(0x100))})
+        EXPECT_FALSE(CanStoreFtpPassword(password)) << password.toStdString();
+    EXPECT_TRUE(CanStoreFtpPassword(QString()));
+}
+
 TEST_F(SettingsTest, FtpModeShowsTheLogAndUsesTheProgramsItemFile) {
     test::RecordedPlainMessages plain;
     Set("Settings", "FTP - Enable", "1");

@@ -126,6 +126,19 @@ TEST_F(SettingsSave, ARefusedFormWritesNothing) {
     EXPECT_EQ(ReadFile(IniFile), before);
 }
 
+TEST_F(SettingsSave, APasswordThatCannotBeStoredWritesNothing) {
+    ASSERT_TRUE(WriteINI("Settings", "Mask Passwords", "0", IniFile));
+    const QByteArray before = ReadFile(IniFile);
+    SettingsForm form = FilledForm();
+    form.ftpPassword = QString::fromLatin1("pass\x98word"); // its scramble is a line feed
+    EXPECT_EQ(WriteSettingsForm(form), SettingsSaveResult::kBadFtpPassword);
+    EXPECT_EQ(ReadFile(IniFile), before);
+    // Blanks and quotes at the ends of the scramble are no obstacle.
+    form.ftpPassword = QString::fromLatin1("\xb0pass\xb2");
+    ASSERT_EQ(WriteSettingsForm(form), SettingsSaveResult::kSaved);
+    EXPECT_EQ(EncryptBitwise(ReadINI("Settings", "FTP - Password", "", IniFile)), form.ftpPassword);
+}
+
 TEST_F(SettingsSave, RegistrationOffLeavesItsKeysAlone) {
     for (const char* key : {"Registration Server Host", "Registration Server File", "Registration Server KeyCode"})
         ASSERT_TRUE(WriteINI("Settings", key, "kept", IniFile));
@@ -520,6 +533,21 @@ TEST_F(SettingsWindow, ARegistrationPathWithoutSlashWritesNothingAndStays) {
     EXPECT_EQ(PageOnShow(*window), window->fraContainer[2]);
     EXPECT_EQ(window->focusWidget(), window->txtRegistration_RegFilePath->txtText);
     EXPECT_EQ(DurnapDirectory, ""); // nothing read again
+}
+
+TEST_F(SettingsWindow, APasswordThatCannotBeStoredSaysSoAndStays) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    window->txtDirectoryDurnap->SetText("/changed/");
+    window->txtFTPPassword->SetText(QString::fromLatin1("pw\x9f")); // its scramble is a carriage return
+    const QByteArray before = IniBytes();
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Invalid FTP password..");
+    EXPECT_TRUE(window->tvwSections->Find("_ftp")->Selected());
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[4]);
 }
 
 TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {

@@ -207,5 +207,70 @@ TEST_F(TreeViewTest, TheSelectedNodeShowsItsSelectedImage) {
     EXPECT_EQ(colourOf("Paths"), QColor(Qt::blue));
 }
 
+// Rows of a table shown through the tree: "_rowN" with text "rowN" and a
+// counter of the texts made, so that a fill is seen to make none.
+class CountingSource : public TreeSource {
+public:
+    QString Key(int row) const override { return "_row" + QString::number(row); }
+    QString Text(int row) const override {
+        ++texts;
+        return "row" + QString::number(row);
+    }
+    QString Tag(int row) const override { return "tag" + QString::number(row); }
+    int FindRow(const QString& key) const override {
+        bool ok = false;
+        const int row = key.startsWith("_row") ? key.mid(4).toInt(&ok) : -1;
+        return ok ? row : -1;
+    }
+    mutable int texts = 0;
+};
+
+TEST_F(TreeViewTest, SourceNodesBehaveAsNodesOfTheirOwn) {
+    auto source = std::make_shared<CountingSource>();
+    tree->SetSource(source, 1000);
+    TreeNode* root = tree->Add("_accounts", "Accounts");
+    for (int row = 0; row < 1000; ++row)
+        tree->AddSourceNode(row < 10 ? root : tree->Find("_row" + QString::number(row % 10)), row);
+    EXPECT_EQ(source->texts, 0);
+    EXPECT_EQ(tree->AddSourceNode(root, 3), nullptr); // a row is shown once
+    root->SetExpanded(true);
+    QApplication::processEvents();
+    EXPECT_LT(source->texts, 200); // only what the view showed
+    EXPECT_EQ(tree->Count(), 1001);
+    TreeNode* five = tree->Find("_row5");
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->Parent(), root);
+    EXPECT_EQ(five->Index(), 7);
+    EXPECT_EQ(five->Children(), 99);
+    EXPECT_EQ(five->Tag(), "tag5");
+    EXPECT_FALSE(five->HasOwnTag());
+    EXPECT_EQ(ErrorOf([&] { tree->Add("_accounts", TreeRelation::Child, "_row5", "again"); }),
+              ErrorNumber::kKeyNotUnique);
+
+    five->SetText("five");
+    five->SetTag("own");
+    EXPECT_TRUE(five->HasOwnTag());
+    EXPECT_EQ(five->Tag(), "own");
+    EXPECT_TRUE(IndexOfText("five").isValid());
+    EXPECT_EQ(tree->Find("_row6")->Text(), "row6");
+
+    // The user's click raises NodeClick; removing the selected node selects none.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CentreOf(five));
+    EXPECT_EQ(clicks, QStringList{"five"});
+    EXPECT_EQ(tree->SelectedItem(), five);
+    tree->Remove(five);
+    EXPECT_EQ(tree->SelectedItem(), nullptr);
+    EXPECT_EQ(tree->Find("_row5"), nullptr);
+    EXPECT_EQ(tree->Find("_row15"), nullptr); // went with its parent
+    EXPECT_EQ(tree->Count(), 1001 - 100);
+    EXPECT_EQ(tree->Find("_row6")->Index(), 7);
+    EXPECT_EQ(clicks.size(), 1);
+    // A node of its own may take a removed row's key.
+    EXPECT_NE(tree->Add("_accounts", TreeRelation::Child, "_row5", "new five"), nullptr);
+    tree->Clear();
+    EXPECT_EQ(tree->Source(), nullptr);
+    EXPECT_EQ(tree->Find("_row6"), nullptr);
+}
+
 } // namespace
 } // namespace velkor

@@ -152,3 +152,90 @@ TEST(CharacterFile, RemovedCharacterPassesItsEmptyLinesOn) {
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The table writes every input as the records and extras did: unchanged
+// lines the writer gives back as they stand are copied, the others are
+// written from their records.
+TEST(CharacterTable, UnchangedRowsGiveTheBytesOfTheRecordWriter) {
+    QByteArray extra = kV110;
+    extra.replace("\t0,0\t3,1,0\t", "\t0,0,77\t3,1,0,9,9\t");
+    extra.replace("\t0\t0,501", "\tfourteen\t0,501");
+    extra += "after1\tafter2";    // no final TAB
+    QByteArray seventeen = kV110; // no skills field
+    seventeen.chop(QByteArray("\t1,1 2,5 \t").size());
+    QByteArray noBlank = QByteArray(kV110).replace("0,0,0,0 \t", "0,0,0,0\t"); // equipment without its blank
+    QByteArray eighteen = kV110;                                               // no final TAB
+    eighteen.chop(1);
+    const QByteArray high = QByteArray(kV110).replace("\t2,0\tAnn\t", "\t3,0\tN\xac\xe9\xff\x01 \t");
+    const QByteArray longLine = QByteArray(kV110).replace("\t1,1 2,5 \t", "\t" + QByteArray(200000, '7') + "\t");
+    struct Case {
+        QByteArray file;
+        bool v110;
+    };
+    const Case cases[] = {
+        {kV110 + "\r\n", true},
+        {kCvs + "\r\n", false},
+        {kV110 + "\n" + kV110 + "\r\n" + kV110, true}, // mixed line ends, the last without one
+        {"\r\n\n" + extra + "\r\n\r\n" + high + "\n\n", true},
+        {seventeen + "\r\n" + noBlank + "\r\n" + eighteen + "\r\n", true},
+        {longLine + "\r\n", true},
+        {"", true},
+        {"\r\n\r\n", true},
+    };
+    for (const Case& c : cases) {
+        CharacterTable table;
+        table.Read(c.file, c.v110);
+        ASSERT_FALSE(table.Failed()) << c.file.left(80).toStdString();
+        const CharactersParse parsed = ParseCharacters(c.file, c.v110);
+        ASSERT_EQ(table.Count(), static_cast<int>(parsed.characters.size()));
+        std::vector<CharacterTable::Out> rows;
+        for (int r = 0; r < table.Count(); ++r) {
+            rows.push_back({r, nullptr});
+            EXPECT_EQ(table.Record(r), parsed.characters[static_cast<size_t>(r)].record);
+            EXPECT_EQ(QString::fromLatin1(table.Name(r)), parsed.characters[static_cast<size_t>(r)].name);
+        }
+        EXPECT_EQ(table.Serialize(rows), RoundTrip(c.file, c.v110)) << c.file.left(80).toStdString();
+    }
+}
+
+TEST(CharacterTable, EditsRemovalsAndNewRowsInOneWrite) {
+    const QByteArray second = QByteArray(kV110).replace("\t2,0\t", "\t2,1\t");
+    const QByteArray third = QByteArray(kV110).replace("\t2,0\t", "\t5,0\t");
+    const QByteArray file = "\r\n" + kV110 + "\r\n\r\n" + second + "\r\n" + third + "\r\n";
+    CharacterTable table;
+    table.Read(file, true);
+    ASSERT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.AccountId(2), "5");
+    EXPECT_EQ(table.AccountAndSlot(1), "2,1");
+    // The first goes (its empty line passes on), the second changes owner,
+    // the third stays, and a new one comes last.
+    const QString moved = SetField(table.Record(1), "ACCOUNTID", "9", RecordSeparator, RecordMark);
+    const QString added = SetField(table.Record(2), "NAME", "New", RecordSeparator, RecordMark);
+    const QByteArray out = table.Serialize({{1, &moved}, {2, nullptr}, {-1, &added}});
+    EXPECT_EQ(out, "\r\n\r\n" + QByteArray(second).replace("\t2,1\t", "\t9,1\t") + "\r\n" + third + "\r\n" +
+                       // a record alone holds neither field 14 nor 16
+                       QByteArray(third)
+                           .replace("\tAnn\t", "\tNew\t")
+                           .replace("\t0\t0,501", "\t\t0,501")
+                           .replace("\tx16\t", "\t\t") +
+                       "\r\n");
+
+    // A writer that stops is not written to again.
+    int writes = 0;
+    EXPECT_FALSE(table.Write({{0, nullptr}, {1, nullptr}, {2, nullptr}}, [&](QByteArrayView) { return ++writes < 3; }));
+    EXPECT_EQ(writes, 3);
+}
+
+TEST(CharacterTable, ABadLineStopsTheRead) {
+    CharacterTable table;
+    table.Read(kV110 + "\r\n \r\n" + kV110 + "\r\n", true);
+    EXPECT_TRUE(table.Failed());
+    EXPECT_EQ(table.FailedLine(), " ");
+    EXPECT_EQ(table.Count(), 1);
+}
+
+} // namespace
+} // namespace velkor

@@ -104,6 +104,27 @@ TEST_F(CharacterMaintenanceTest, FailedDeleteLeavesTheFileAndSaysSo) {
     EXPECT_EQ(boxes.Last().request.icon, kIconError);
 }
 
+// Megabytes of moved lines are already in the replacement when the bad line
+// comes: the file stays as it was and the replacement goes.
+TEST_F(CharacterMaintenanceTest, ARenumberingStoppedHalfwayLeavesTheFile) {
+    test::ReportedMessages boxes;
+    QByteArray file;
+    for (int i = 0; i < 40000; ++i) file += "150000\t5,0\tAnn\t" + QByteArray(40, 'x') + "\t\r\n";
+    file += "150001\t5\tBad\tx\t\r\n";
+    test::WriteFile(players, file);
+    EXPECT_FALSE(UpdatePlayersAccountIDs({{"5", "9"}, {"6", "7"}}, players));
+    EXPECT_EQ(test::ReadFile(players), file);
+    EXPECT_FALSE(QFileInfo::exists(players + ".tmp"));
+    EXPECT_EQ(boxes.Count(), 1);
+
+    // The same file with its bad line gone moves every character.
+    file.chop(QByteArray("150001\t5\tBad\tx\t\r\n").size());
+    test::WriteFile(players, file);
+    ASSERT_TRUE(UpdatePlayersAccountIDs({{"5", "9"}}, players));
+    EXPECT_EQ(test::ReadFile(players), QByteArray(file).replace("\t5,0\t", "\t9,0\t"));
+    EXPECT_FALSE(QFileInfo::exists(players + ".tmp"));
+}
+
 TEST_F(CharacterMaintenanceTest, RenumberPlayersComputesWithoutWriting) {
     test::WriteFile(players, kFile);
     const std::optional<RenumberedPlayers> result = RenumberPlayers({{"2", "100001"}}, players);

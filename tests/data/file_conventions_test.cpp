@@ -170,7 +170,7 @@ TEST_F(FileConventions, AnAbandonedWriterLeavesTheOldFile) {
 
 TEST_F(FileConventions, TemporaryFilesAreDeletedQuietly) {
     test::ReportedMessages boxes; // code below the windows shows no plain notice either
-    DeleteTempFiles(); // neither present
+    DeleteTempFiles();            // neither present
     WriteFile(TempFile2, "x");
     DeleteTempFiles(); // only the second
     EXPECT_FALSE(QFileInfo::exists(TempFile2));

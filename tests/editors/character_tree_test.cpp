@@ -2,11 +2,13 @@
 
 #include "core/record.h"
 #include "core/settings.h"
+#include "platform/text_lines.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "ui/controls/treeview.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,48 @@ TEST_F(CharactersTest, FailedSaveKeepsTheFile) {
     EXPECT_EQ(test::ReadFile(players), file);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to save the character data."));
+}
+
+// The nodes are handles over the files' rows: keys are found through the
+// tables, edits stay in the node, and a save writes only edited lines anew.
+TEST_F(CharactersTest, EditedNodesAreSavedAndTheOthersCopied) {
+    QByteArray bob = Character("150001", "3,1", "Bob");
+    bob.replace("0,501,3,0,0,0,0,0,0,0,0 ", "0,501,3,0,0,0,0,0,0,0,0"); // the writer would add the blank
+    const QByteArray file = Character("150000", "2,0", "Ann") + "\n\r\n" + bob + "\r\n" +
+                            Character("150002", "2,1", "C\xacy") + "\r\n" + Character("150003", "3,0", "Dee");
+    test::WriteFile(players, file);
+    Load();
+    TreeView& tree = editor.tree;
+    ASSERT_EQ(tree.Count(), 8);
+    TreeNode* cy = tree.Find("_player2,1");
+    ASSERT_NE(cy, nullptr);
+    EXPECT_EQ(cy->Text(), QString::fromLatin1("C\xacy"));
+    EXPECT_EQ(cy->Key(), "_player2,1");
+    EXPECT_EQ(tree.Find(cy->Parent()->Key()), cy->Parent());
+    EXPECT_EQ(tree.Find(AccountNodeKey(u"3"))->Children(), 2);
+    EXPECT_EQ(tree.Find("_player9,0"), nullptr);
+    EXPECT_EQ(tree.Find("_account" + QString(QChar(0xE001)) + "2"), nullptr);
+    EXPECT_THROW(tree.Add("_accounts", TreeRelation::Child, "_player2,1", "Twin"), VelkorError);
+
+    // Ann renamed, Cy moved to account 3; Dee removed; the rest unchanged.
+    TreeNode* ann = tree.Find("_player2,0");
+    ann->SetTag(SetField(ann->Tag(), "NAME", "Anna", RecordSeparator, RecordMark));
+    ann->SetText("Anna");
+    cy->SetTag(SetField(cy->Tag(), "ACCOUNTID", "3", RecordSeparator, RecordMark));
+    tree.Remove(tree.Find("_player3,0"));
+    EXPECT_EQ(tree.Find("_player3,0"), nullptr);
+    EXPECT_EQ(tree.Find("_player2,0")->Text(), "Anna");
+    ASSERT_TRUE(SaveCharacterData(tree, carry, players));
+    EXPECT_EQ(test::ReadFile(players), Character("150000", "2,0", "Anna") + "\r\n\r\n" +
+                                           Character("150001", "3,1", "Bob") + "\r\n" +
+                                           Character("150002", "3,1", "C\xacy") + "\r\n");
+    EXPECT_FALSE(QFileInfo::exists(players + ".tmp"));
+
+    // A character added by hand goes last.
+    TreeNode* added = tree.Add(AccountNodeKey(u"1"), TreeRelation::Child, "_player1,0", "Eve");
+    added->SetTag(SetField(ann->Tag(), "ACCOUNTID", "1", RecordSeparator, RecordMark));
+    EXPECT_TRUE(
+        CharacterFileBytes(tree, carry).endsWith(ToFileBytes(CharacterLine(added->Tag(), nullptr, true)) + "\r\n"));
 }
 
 TEST_F(CharactersTest, ExportCharacterBytes) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,10 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     QFile::remove(server->DurnapFile(server->PlayersName()));
     OpenWindow();
     EXPECT_FALSE(window->WorksOnFtpCopies());
+    // Said at once, not only when Save Changes finds nothing to upload.
+    EXPECT_EQ(Status(),
+              "Couldn't download the accounts from the FTP server (the FTP Log says why); the local files "
+              "are shown..");
     EXPECT_EQ(window->WorkingAccountsFile(), configuredAccounts);
     ExpectConfiguredPaths();
     EXPECT_EQ(Field(2, "USERNAME"), "stale");
@@ -102,6 +107,24 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().request.text.contains("Nothing was uploaded to the FTP server"));
     EXPECT_TRUE(boxes.Last().request.text.contains(configuredAccounts));
+}
+
+class AccountEditorFtpIdle : public AccountEditorFtp {
+protected:
+    test::FtpServerOptions ServerOptions() const override { return test::HangingUpWhenIdle(); }
+};
+
+TEST_F(AccountEditorFtpIdle, SaveAfterTheServerHungUpStillUploads) {
+    test::ScriptedMsgBoxes boxes;
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopies());
+    MakeNormalAccount();
+    QTest::qWait(2500);
+    SaveAndExpectClosed();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(RemoteAccounts().contains("\n2\tfirstuser\t"));
+    EXPECT_TRUE(RemotePlayers().startsWith("150000\t2,0\t"));
+    EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
 }
 
 class AccountEditorFtpReadOnly : public AccountEditorFtp {

@@ -4,6 +4,7 @@
 #include "core/record.h"
 #include "core/settings.h"
 #include "editors/account_editor_fixture.h"
+#include "platform/safe_replace.h"
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
@@ -17,12 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace velkor {
 namespace {
@@ -457,6 +460,63 @@ TEST_F(AccountEditorTest, AFailedReplaceLeavesBothFilesAndTheWindowOpen) {
     QDir(AccountsFile + ".tmp").removeRecursively();
     SaveAndExpectClosed();
     EXPECT_EQ(ReadFile(PlayersFile), QByteArray("1\t100002,0\tAnnOne\t7\r\n"));
+}
+
+// The owner's write bit off protects accounts.txt, also from root.
+TEST_F(AccountEditorTest, AWriteProtectedAccountsFileIsNotReplaced) {
+    test::ScriptedMsgBoxes boxes;
+    const QByteArray players = "1\t5,0\tAnnOne\t7\r\n";
+    Open(kThree, players);
+    ASSERT_EQ(::chmod(QFile::encodeName(AccountsFile).constData(), 0444), 0);
+    ClickCheck(window->chkGM);
+    Click(window->cmdSaveChanges);
+    EXPECT_FALSE(window->Saved());
+    EXPECT_EQ(ReadFile(AccountsFile), kThree);
+    EXPECT_EQ(ReadFile(PlayersFile), players);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains("Neither file has been changed"));
+    EXPECT_TRUE(boxes.Last().request.text.contains("write-protected"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"accounts.txt", "players.txt"}));
+}
+
+// A save stopped by a crash (here: an exception out of the replace) is put
+// right by the next load, which says what it did.
+TEST_F(AccountEditorTest, TheLoadAfterAnInterruptedSaveMakesThePairOneAndSaysSo) {
+    struct Case {
+        const char* what;
+        bool renamed; // stopped after both renames, or before the first
+        const char* told;
+    };
+    const QByteArray players = "1\t5,0\tAnnOne\t7\r\n";
+    const QByteArray playersAfter = "1\t100002,0\tAnnOne\t7\r\n";
+    const QByteArray accountsAfter = kServerLine +
+                                     "100002\tann\tpa\t2026-11-30 10:00:00\tF\t4\r\n"
+                                     "100001\tbob|x\tpb\t-\tM\t1\r\n";
+    for (const Case& c : {Case{"decided", true, "has now been finished"}, Case{"undecided", false, "undone"}}) {
+        SCOPED_TRACE(c.what);
+        WriteFile(AccountsFile, kThree);
+        WriteFile(PlayersFile, players);
+        SetReplaceStepHook([&](int) {
+            const bool tempsThere = QFileInfo::exists(AccountsFile + ".tmp") && QFileInfo::exists(PlayersFile + ".tmp");
+            const bool oldKept = QDir(dir).entryList({"*.velkor-old-*"}).size() == 2;
+            if (c.renamed ? !QFileInfo::exists(AccountsFile + ".tmp") && ReadFile(AccountsFile) == accountsAfter
+                          : tempsThere && oldKept)
+                throw 1;
+        });
+        EXPECT_THROW(SafeReplaceFiles({{PlayersFile, playersAfter}, {AccountsFile, accountsAfter}}), int);
+        SetReplaceStepHook({});
+
+        test::ScriptedMsgBoxes boxes;
+        OpenWindow();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().request.title, "Interrupted save..");
+        EXPECT_TRUE(boxes.Last().request.text.contains(c.told)) << boxes.Last().request.text.toStdString();
+        EXPECT_EQ(ReadFile(AccountsFile), c.renamed ? accountsAfter : kThree);
+        EXPECT_EQ(ReadFile(PlayersFile), c.renamed ? playersAfter : players);
+        EXPECT_EQ(Row(2)->Text(), c.renamed ? "100002" : "5");
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"accounts.txt", "players.txt"}));
+        CloseWindow();
+    }
 }
 
 TEST_F(AccountEditorTest, NothingActsWhileSaveRuns) {

@@ -89,6 +89,61 @@ TEST_F(ProfileIniTest, FailedWriteLeavesTheFileAndReportsIt) {
     EXPECT_TRUE(QFileInfo(dir).isDir());
 }
 
+// What the reader would give back differently is stored so that it comes
+// back exactly, in a form the private-profile rules read the same way.
+TEST_F(ProfileIniTest, ValuesWithBlanksOrQuotesAtTheirEndsComeBackExactly) {
+    const QString values[] = {" lead",
+                              "trail ",
+                              "\ttab\t",
+                              "  ",
+                              "\"quoted\"",
+                              "\"",
+                              "\"\"",
+                              "end\"",
+                              "\"start",
+                              "'single'",
+                              QString::fromLatin1("\x22pass\x22"),
+                              "  \"both\"  "};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        ASSERT_TRUE(WriteProfileString("S", "K", value, file)); // a new key, then the same key replaced
+        EXPECT_EQ(GetProfileString("S", "K", "default", file), value);
+        ASSERT_TRUE(WriteProfileString("S", "K", value, file));
+        EXPECT_EQ(GetProfileString("S", "K", "default", file), value);
+    }
+    // Values that read back as they are stay as they are.
+    ASSERT_TRUE(WriteProfileString("S", "Plain", "in side \"quotes\" here", file));
+    EXPECT_TRUE(test::ReadFile(file).contains("Plain=in side \"quotes\" here\r\n"));
+}
+
+TEST_F(ProfileIniTest, NamesTheReaderCouldNotFindAreRefused) {
+    ASSERT_TRUE(WriteProfileString("S", "K", "v", file));
+    const QByteArray before = test::ReadFile(file);
+    const struct {
+        QString section;
+        QString key;
+        QString value;
+    } refused[] = {
+        {"S", "[Key", "v"},
+        {"S", " Key", "v"},
+        {"S", "Key ", "v"},
+        {"S", "\tKey", "v"},
+        {" S", "Key", "v"},
+        {"S ", "Key", "v"},
+        {"S", "Key", QString(59999 + 1, u'x')},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE((c.section + "/" + c.key).toStdString());
+        QString error;
+        EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value, file, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(test::ReadFile(file), before);
+    // A "[" or blank inside a name is no obstacle.
+    ASSERT_TRUE(WriteProfileString("Window Metrics", "a[b] c", "v", file));
+    EXPECT_EQ(GetProfileString("window metrics", "A[B] C", "", file), "v");
+}
+
 TEST_F(ProfileIniTest, LongValuesAreCutAt59999Characters) {
     test::WriteFile(file, "[S]\r\nK=" + QByteArray(70000, 'x') + "\r\n");
     EXPECT_EQ(GetProfileString("S", "K", "", file).size(), 59999);

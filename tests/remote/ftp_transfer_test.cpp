@@ -6,7 +6,11 @@
 #include "support/ftp_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,12 @@ QByteArray WithLineEnds(const QByteArray& lfText, const QByteArray& lineEnd) {
     QByteArray out = lfText;
     out.replace("\n", lineEnd);
     return out;
+}
+
+int FailureRows() {
+    int failures = 0;
+    for (const test::FtpLogRow& row : FtpLogRows()) failures += row.icon == 3;
+    return failures;
 }
 
 class FtpTransfer : public test::FtpTest {
@@ -229,6 +239,10 @@ TEST_F(FtpTransfer, SessionDroppedMidTransferLeavesBothSidesAsTheyWere) {
 
     WriteFile(Local("a.txt"), "the local copy\r\n");
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    // Connecting again happens once; only the failure after it is reported.
+    EXPECT_EQ(FtpLogTexts().filter("; connecting again..").size(), 1) << FtpLogTexts().join("\n").toStdString();
+    EXPECT_TRUE(FtpLogTexts().contains("Connected again."));
+    EXPECT_EQ(FailureRows(), 1);
     EXPECT_EQ(FtpLogRows().back().icon, 3);
     EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't download accounts.txt. Reason: "))
         << FtpLogTexts().last().toStdString();
@@ -341,6 +355,110 @@ TEST_F(FtpTransfer, UnreachableServerFailsWithinTheTimeout) {
     EXPECT_FALSE(FtpConnect(QString(), QString(), QString()));
     EXPECT_FALSE(FtpLastError.isEmpty());
     EXPECT_FALSE(FtpLastError.startsWith("5"));
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+class FtpTransferIdle : public FtpTransfer {
+protected:
+    test::FtpServerOptions ServerOptions() const override { return test::HangingUpWhenIdle(); }
+    static void WaitForTheServerToHangUp() { QTest::qWait(2500); }
+};
+
+const QString kReconnecting =
+    "The server closed the connection (421 Control connection timed out.); connecting again..";
+
+TEST_F(FtpTransferIdle, ADownloadAfterTheServerHungUpConnectsAgainAndGoesOn) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    WaitForTheServerToHangUp();
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(ReadFile(Local("p.txt")), WithLineEnds(test::SamplePlayersBytes(), "\r\n"));
+    EXPECT_EQ(FtpLogTexts(), QStringList({"Already connected to server.", "Attempting to download: etc/players.txt",
+                                          "Current directory is: /durnap", kReconnecting, "Connected again.",
+                                          "Current directory is: /", "Changing directory to: /durnap",
+                                          "Directory changed.", "players.txt downloaded successfully."}));
+    EXPECT_EQ(FailureRows(), 0);
+}
+
+TEST_F(FtpTransferIdle, AnUploadAfterTheServerHungUpConnectsAgainAndGoesOn) {
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    WaitForTheServerToHangUp();
+    ClearFtpLog();
+    WriteFile(Local("a.txt"), "0\ts1\tp1\t-\tS\t0\r\n");
+    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("0\ts1\tp1\t-\tS\t0\n"));
+    EXPECT_TRUE(FtpLogTexts().contains(kReconnecting));
+    EXPECT_EQ(FtpLogTexts().last(), "accounts.txt uploaded successfully.");
+    EXPECT_EQ(FailureRows(), 0);
+    ExpectNoPassword(server->Options().password);
+}
+
+// A server that takes the connection and never says a word: the program
+// waits for it no longer than the timeouts allow, and meanwhile window
+// events keep running.
+class FtpTransferSilentServer : public FtpTransfer {
+protected:
+    void SetUp() override {
+        FtpTransfer::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        FtpSetLogin(QString("127.0.0.1:%1").arg(silent.serverPort()), server->Options().user,
+                    server->Options().password);
+        SetFtpTimeouts({3, 3, 3});
+        ticker.setInterval(20);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { ++ticks; });
+        ticker.start();
+    }
+    QTcpServer silent;
+    QTimer ticker;
+    int ticks = 0;
+};
+
+TEST_F(FtpTransferSilentServer, WindowEventsRunWhileTheServerIsWaitedFor) {
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    const qint64 ms = took.elapsed();
+    EXPECT_GE(ms, 2500);
+    EXPECT_LT(ms, 15000);
+    // A 20 ms timer kept firing all along: the program never froze.
+    EXPECT_GE(ticks, ms / 20 / 4) << ticks << " ticks in " << ms << " ms";
+    EXPECT_FALSE(FtpConnected);
+    EXPECT_FALSE(FtpLastError.isEmpty());
+    EXPECT_TRUE(FtpLogTexts().contains("Waiting for the server to answer.."));
+}
+
+// Events that run while a request waits cannot start another request or
+// pull the connection from under it.
+TEST_F(FtpTransferSilentServer, NothingRunMeanwhileDisturbsTheRequest) {
+    bool secondTransfer = true;
+    bool directoryChanged = true;
+    bool connected = true;
+    QString refusal;
+    QTimer::singleShot(300, [&] {
+        secondTransfer = DownloadServerFile(kFtpPlayers, Local("p.txt"));
+        directoryChanged = FtpChangeDirectory("/elsewhere");
+        connected = FtpConnect(QString(), QString(), QString());
+        refusal = FtpLastError;
+        FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);
+        FtpDisconnect();
+    });
+    EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_FALSE(secondTransfer);
+    EXPECT_FALSE(directoryChanged);
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(refusal, "Another FTP request is under way.");
+    EXPECT_FALSE(QFileInfo::exists(Local("p.txt")));
+    // The login given meanwhile is the one the next transfer uses.
+    SetFtpTimeouts({5, 10, 10});
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt"))) << FtpLastError.toStdString();
+    EXPECT_EQ(FtpLogTexts().first(), "Not connected; attempting connection..");
 }
 
 } // namespace

@@ -35,6 +35,12 @@ QByteArray SampleMonstersBytes() {
         "1113,DROPS,Drops,3,55,0,4,3\n");
 }
 
+FtpServerOptions HangingUpWhenIdle() {
+    FtpServerOptions options;
+    options.idleTimeout = 1;
+    return options;
+}
+
 FtpServer::FtpServer(FtpServerOptions options) : options_(std::move(options)) {}
 
 FtpServer::~FtpServer() { Stop(); }
@@ -73,6 +79,8 @@ bool FtpServer::Start() {
                              QStringLiteral("--perm"),
                              options_.permissions};
     if (options_.dropAfter >= 0) arguments << QStringLiteral("--drop-after") << QString::number(options_.dropAfter);
+    if (options_.idleTimeout > 0)
+        arguments << QStringLiteral("--idle-timeout") << QString::number(options_.idleTimeout);
     process_->setArguments(arguments);
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->setStandardErrorFile(logFile_ + QStringLiteral(".stderr"));

@@ -22,7 +22,12 @@ struct FtpServerOptions {
     bool v110 = false;                                  // data/ and config/ instead of etc/ and cfg/
     qint64 dropAfter = -1;                              // cut the session once a transfer has moved this many bytes
     QString permissions = QStringLiteral("elradfmwMT"); // pyftpdlib's letters; "f" is renaming
+    double idleTimeout = 0; // seconds without a command after which the server says 421 and hangs up
 };
+
+// A server that hangs up ("421") on a client idle for a second, as real
+// servers do after a few minutes.
+FtpServerOptions HangingUpWhenIdle();
 
 class FtpServer {
 public:

@@ -6,6 +6,9 @@ on stdout once it listens (port 0 picks a free one). With --drop-after N it
 cuts the whole session (data and control connection) as soon as a transfer
 has moved N bytes, as a server that crashes mid-transfer would. --perm
 gives the user's rights in pyftpdlib's letters (without "f" no rename).
+With --idle-timeout S a client that sends no command for S seconds gets
+"421 Control connection timed out." and its connection is closed, as busy
+servers do after a few minutes.
 """
 
 import argparse
@@ -26,6 +29,7 @@ def main():
     parser.add_argument("--drop-after", type=int, default=-1)
     parser.add_argument("--log", default=None)
     parser.add_argument("--perm", default="elradfmwMT")
+    parser.add_argument("--idle-timeout", type=float, default=0)
     args = parser.parse_args()
 
     if args.log:
@@ -65,6 +69,8 @@ def main():
     handler.auth_failed_timeout = 0.1
     handler.passive_ports = None
     handler.permit_foreign_addresses = False
+    if args.idle_timeout > 0:
+        handler.timeout = args.idle_timeout
     if drop_after >= 0:
         handler.dtp_handler = DroppingDTPHandler
 

@@ -69,6 +69,7 @@ const AccountTable* AccountTableOf(const ListItem* row) {
 
 bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& accountsFile) {
     carry.Clear();
+    RecoverInterruptedSave({accountsFile, PlayersFile});
     if (!FileExists(accountsFile)) {
         LoadFailed(host, accountsFile, Error(ErrorNumber::kFileNotFound));
         return false;
@@ -172,6 +173,7 @@ bool SaveAccounts(const ListView& list, const AccountsCarry& carry, const QStrin
 }
 
 bool DoesAccountExistByUsername(const QString& userName, const QString& accountsFile) {
+    RecoverInterruptedSave({accountsFile});
     QByteArray bytes;
     if (!QFileInfo(accountsFile).isFile() || !ReadWholeFile(accountsFile, &bytes)) {
         CountLinesInFile(accountsFile, false);

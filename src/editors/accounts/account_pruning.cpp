@@ -112,7 +112,7 @@ bool ExportAccount(const QString& path, const QString& sAccount, bool bIncludeCh
     SafeFileWriter file;
     // The temporary file is made the user's alone before anything is written,
     // whatever mode an old file of that name had.
-    const bool written = file.Open(path, QStringLiteral(".tmp"), 0600) &&
+    const bool written = file.Open(path, kOwnTemporaryName, 0600) &&
                          ::chmod(QFile::encodeName(file.TemporaryPath()).constData(), 0600) == 0 &&
                          file.Write(content) && file.Commit();
     if (!written) {

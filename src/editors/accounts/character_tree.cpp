@@ -5,6 +5,8 @@
 #include "core/general.h"
 #include "core/record.h"
 #include "data/account_file.h"
+#include "data/file_conventions.h"
+#include "data/row_index.h"
 #include "editors/accounts/account_list.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
@@ -12,6 +14,9 @@
 #include "ui/msgbox.h"
 
 #include <QFileInfo>
+
+#include <deque>
+#include <memory>
 
 namespace velkor {
 namespace {
@@ -41,20 +46,6 @@ bool AllDigits(QStringView text) {
     return true;
 }
 
-// Adds one node; false when the tree refused it for a repeated key.
-enum class Added { Ok, KeyClash, NoRelative };
-Added AddNode(TreeView& tree, const QString& relative, const QString& key, const QString& text, const QString& tag,
-              TreeNode** node = nullptr) {
-    try {
-        TreeNode* added = tree.Add(relative, TreeRelation::Child, key, text);
-        added->SetTag(tag);
-        if (node) *node = added;
-        return Added::Ok;
-    } catch (const VelkorError& error) {
-        return error.Info().number == ErrorNumber::kKeyNotUnique ? Added::KeyClash : Added::NoRelative;
-    }
-}
-
 } // namespace
 
 QString AccountNodeKey(QStringView accountId) {
@@ -80,9 +71,95 @@ void ReportOrphanCharacter(CharacterTreeHost& host, const QString& accountID) {
     if (answer == kResultNo) host.DisableSaveChanges();
 }
 
+namespace {
+
+// The tree's rows: accounts from 0, then characters. Keys, texts and records
+// are made from the tables' bytes when the tree asks for them; a key is
+// found through the tables' indexes.
+class CharacterTreeSource : public TreeSource {
+    struct AccountKeyOf {
+        const AccountTable* table;
+        QByteArrayView operator()(int row) const { return table->Field(row, 0); }
+    };
+    struct CharacterKeyOf {
+        const CharacterTable* table;
+        QByteArrayView operator()(int row) const { return table->AccountAndSlot(row); }
+    };
+    AccountKeyOf AccountKey() const { return {accounts_.get()}; }
+    CharacterKeyOf CharacterKey() const { return {characters_.get()}; }
+
+public:
+    CharacterTreeSource(std::shared_ptr<const AccountTable> accounts, std::shared_ptr<const CharacterTable> characters)
+        : accounts_(std::move(accounts)), characters_(std::move(characters)) {}
+
+    int Accounts() const { return accounts_->Count(); }
+    int Rows() const { return accounts_->Count() + characters_->Count(); }
+    const CharacterTable& Characters() const { return *characters_; }
+    const std::shared_ptr<const CharacterTable>& CharacterTablePtr() const { return characters_; }
+
+    QString Key(int row) const override {
+        if (row < Accounts()) return AccountNodeKey(accounts_->FieldText(row, 0));
+        return QStringLiteral("_player") + QLatin1StringView(characters_->AccountAndSlot(row - Accounts()));
+    }
+    QString Text(int row) const override {
+        if (row < Accounts()) return accounts_->FieldText(row, 1);
+        return FromFileBytes(characters_->Name(row - Accounts()));
+    }
+    QString Tag(int row) const override {
+        return row < Accounts() ? accounts_->Record(row) : characters_->Record(row - Accounts());
+    }
+    int FindRow(const QString& key) const override {
+        static const QString kAccount = QStringLiteral("_account");
+        static const QString kPlayer = QStringLiteral("_player");
+        QByteArray bytes;
+        if (key.startsWith(kPlayer)) {
+            if (!ToBytes(QStringView(key).sliced(kPlayer.size()), bytes)) return -1;
+            const int row = FindCharacter(bytes);
+            return row < 0 ? -1 : Accounts() + row;
+        }
+        if (!key.startsWith(kAccount)) return -1;
+        QStringView id = QStringView(key).sliced(kAccount.size());
+        const bool marked = !id.isEmpty() && id.front() == QChar(0xE001);
+        if (marked) id = id.sliced(1);
+        if (marked == AllDigits(id) || !ToBytes(id, bytes)) return -1; // not a key AccountNodeKey makes
+        return FindAccount(bytes);
+    }
+
+    // The indexes the loader fills as it adds nodes: -1 when the row went
+    // in, else the row that has the key already.
+    int AddAccount(int row) { return accountIndex_.Insert(accounts_->Field(row, 0), row, AccountKey()); }
+    int AddCharacter(int row) { return characterIndex_.Insert(characters_->AccountAndSlot(row), row, CharacterKey()); }
+    int FindAccount(QByteArrayView id) const { return accountIndex_.Find(id, AccountKey()); }
+    int FindCharacter(QByteArrayView accountAndSlot) const {
+        return characterIndex_.Find(accountAndSlot, CharacterKey());
+    }
+    void Reserve() {
+        accountIndex_.Reserve(accounts_->Count());
+        characterIndex_.Reserve(characters_->Count());
+    }
+
+private:
+    static bool ToBytes(QStringView text, QByteArray& bytes) {
+        bytes.resize(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].unicode() > 0xff) return false;
+            bytes[i] = static_cast<char>(text[i].unicode());
+        }
+        return true;
+    }
+
+    std::shared_ptr<const AccountTable> accounts_;
+    std::shared_ptr<const CharacterTable> characters_;
+    RowIndex accountIndex_;
+    RowIndex characterIndex_;
+};
+
+} // namespace
+
 void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carry, const QString& accountsFile,
                                   const QString& playersFile) {
     carry.Clear();
+    RecoverInterruptedSave({accountsFile, playersFile});
     TreeView& tree = *host.AccountTree();
     if (!FileExists(accountsFile)) {
         ReportError(QStringLiteral("The Accounts database file doesn't appear to exist. Please use the Settings window "
@@ -91,78 +168,141 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
                     Error(ErrorNumber::kFileNotFound));
         return;
     }
-    TreeNode* root = tree.Add(kRootKey, QStringLiteral("Accounts"));
 
     QByteArray bytes;
     QString readError;
-    if (!ReadWholeFile(accountsFile, &bytes, &readError)) {
+    const bool accountsRead = ReadWholeFile(accountsFile, &bytes, &readError);
+    auto accounts = std::make_shared<AccountTable>();
+    if (accountsRead) accounts->Read(std::move(bytes), kMinAccountLookupLength);
+    // players.txt is read before any node goes in, so that the tree is made
+    // over both tables at once; what the file holds is reported in the same
+    // order as before: accounts first.
+    auto characters = std::make_shared<CharacterTable>();
+    bool playersRead = true;
+    QString playersError;
+    const bool playersExist = accountsRead && !accounts->Failed() && QFileInfo::exists(playersFile);
+    if (playersExist) {
+        QByteArray players;
+        playersRead = ReadWholeFile(playersFile, &players, &playersError);
+        if (playersRead) characters->Read(std::move(players), IsDurnapV110);
+    }
+    auto source = std::make_shared<CharacterTreeSource>(accounts, characters);
+    source->Reserve();
+    carry.SetTable(characters);
+    tree.SetSource(source, source->Rows());
+    TreeNode* root = tree.Add(kRootKey, QStringLiteral("Accounts"));
+    if (!accountsRead) {
         ReportLoadError(host, accountsFile, {ErrorNumber::kPathFileAccess, readError});
         return;
     }
-    AccountsParse accounts = ParseAccounts(bytes, kMinAccountLookupLength);
-    for (ParsedAccount& account : accounts.accounts) {
-        if (account.fields.size() < kAccountFieldCount) break;
-        if (AddNode(tree, kRootKey, AccountNodeKey(account.fields[0]), account.fields[1], account.record) ==
-            Added::KeyClash) {
+    std::vector<TreeNode*> accountNodes(static_cast<size_t>(accounts->Count()), nullptr);
+    for (int row = 0; row < accounts->Count(); ++row) {
+        if (source->AddAccount(row) >= 0) {
             ReportKeyClash(host);
             return;
         }
-        account = ParsedAccount(); // what the node does not share goes now
+        accountNodes[static_cast<size_t>(row)] = tree.AddSourceNode(root, row);
     }
-    if (accounts.failed) {
+    if (accounts->Failed()) {
         ReportLoadError(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
         return;
     }
     root->SetExpanded(true);
 
-    if (!QFileInfo::exists(playersFile)) return;
-    if (!ReadWholeFile(playersFile, &bytes, &readError)) {
-        ReportLoadError(host, playersFile, {ErrorNumber::kPathFileAccess, readError});
+    if (!playersExist) return;
+    if (!playersRead) {
+        ReportLoadError(host, playersFile, {ErrorNumber::kPathFileAccess, playersError});
         return;
     }
-    CharactersParse characters = ParseCharacters(bytes, IsDurnapV110);
-    bytes = QByteArray(); // the records hold what the tree needs
-    int orphans = 0;
-    for (ParsedCharacter& character : characters.characters) {
-        const QString key = QStringLiteral("_player") + character.accountId + u',' + character.slot;
-        switch (AddNode(tree, AccountNodeKey(character.accountId), key, character.name, character.record)) {
-            case Added::Ok:
-                carry.Add(key, std::move(character.extras));
-                break;
-            case Added::KeyClash:
-                ReportKeyClash(host);
-                return;
-            case Added::NoRelative:
-                ReportOrphanCharacter(host, character.accountId);
-                // The line leaves the file at the next save; what stood before it passes on.
-                carry.Add(QStringLiteral("\x01orphan%1").arg(++orphans), std::move(character.extras));
-                break;
+    const int firstCharacter = accounts->Count();
+    for (int row = 0; row < characters->Count(); ++row) {
+        const int account = source->FindAccount(characters->AccountId(row));
+        if (account < 0) {
+            // The line leaves the file at the next save; what stood before it passes on.
+            ReportOrphanCharacter(host, FromFileBytes(characters->AccountId(row)));
+            continue;
         }
-        // What the node does not share goes now, so that the next nodes take its room.
-        character = ParsedCharacter();
+        if (source->AddCharacter(row) >= 0) {
+            ReportKeyClash(host);
+            return;
+        }
+        tree.AddSourceNode(accountNodes[static_cast<size_t>(account)], firstCharacter + row);
     }
-    if (characters.failed) {
+    if (characters->Failed()) {
         ReportLoadError(host, playersFile, Error(ErrorNumber::kSubscriptOutOfRange));
         return;
     }
-    carry.SetTrailingLines(std::move(characters.trailingLines));
 }
 
+namespace {
+
+// The characters of the tree in node order as the table writes them: rows
+// shown from the table and not edited are copied as bytes.
+template <typename Use>
+bool WithCharacterRows(const TreeView& tree, const CharactersCarry& carry, Use&& use) {
+    const TreeNode* root = tree.Find(kRootKey);
+    const auto* source = dynamic_cast<const CharacterTreeSource*>(tree.Source());
+    if (!source || source->CharacterTablePtr() != carry.Table()) return false;
+    const int firstCharacter = source->Accounts();
+    std::vector<CharacterTable::Out> rows;
+    rows.reserve(static_cast<size_t>(tree.Count()));
+    std::deque<QString> records; // of the edited and the new characters
+    for (int i = 2; i <= tree.Count(); ++i) {
+        const TreeNode* node = tree.Item(i);
+        if (node->Parent() == root) continue;
+        const int row = node->SourceRow() >= firstCharacter ? node->SourceRow() - firstCharacter : -1;
+        if (row >= 0 && !node->HasOwnTag()) {
+            rows.push_back({row, nullptr});
+            continue;
+        }
+        QString tag = node->Tag();
+        if (tag.isEmpty()) continue;
+        rows.push_back({row, &records.emplace_back(std::move(tag))});
+    }
+    use(source->Characters(), rows);
+    return true;
+}
+
+} // namespace
+
 QByteArray CharacterFileBytes(const TreeView& tree, const CharactersCarry& carry, bool v110) {
+    QByteArray bytes;
+    if (WithCharacterRows(tree, carry, [&](const CharacterTable& table, const std::vector<CharacterTable::Out>& rows) {
+            bytes = table.Serialize(rows);
+        }))
+        return bytes;
     const TreeNode* root = tree.Find(kRootKey);
     std::vector<CharactersCarry::Row> rows;
     rows.reserve(tree.Count());
     for (int i = 2; i <= tree.Count(); ++i) {
         const TreeNode* node = tree.Item(i);
-        if (node->Parent() == root || node->Tag().isEmpty()) continue;
-        rows.push_back({node->Key(), node->Tag()});
+        if (node->Parent() == root) continue;
+        QString tag = node->Tag();
+        if (tag.isEmpty()) continue;
+        rows.push_back({node->Key(), std::move(tag)});
     }
     return carry.Serialize(rows, v110);
 }
 
 bool SaveCharacterData(const TreeView& tree, const CharactersCarry& carry, const QString& playersFile) {
     QString detail;
-    if (SafeReplaceFile(playersFile, CharacterFileBytes(tree, carry), QStringLiteral(".tmp"), &detail)) return true;
+    bool saved = false;
+    // Streamed from the table into the replacement: players.txt is never
+    // held a second time.
+    const bool streamed =
+        WithCharacterRows(tree, carry, [&](const CharacterTable& table, const std::vector<CharacterTable::Out>& rows) {
+            SafeFileWriter out;
+            saved = out.Open(playersFile, QStringLiteral(".tmp")) &&
+                    table.Write(rows, [&out](QByteArrayView bytes) { return out.Write(bytes.data(), bytes.size()); }) &&
+                    out.Commit();
+            if (!saved) {
+                detail = out.Error();
+                out.Abort();
+            }
+        });
+    if (!streamed)
+        saved = SafeReplaceFile(playersFile, CharacterFileBytes(tree, carry), QStringLiteral(".tmp"), &detail);
+    if (saved) return true;
     ReportError(QStringLiteral("There was an error while trying to save the character data."), playersFile,
                 QStringLiteral("SaveCharacterData()"), QString(), QString(), {ErrorNumber::kPathFileAccess, detail});
     return false;
@@ -170,7 +310,8 @@ bool SaveCharacterData(const TreeView& tree, const CharactersCarry& carry, const
 
 bool ExportCharacter(CharacterTreeHost& host, const QString& path, const QString& record) {
     QString detail;
-    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), QStringLiteral(".tmp"),
+    // The user names the file: its temporary name is one nothing else has.
+    if (!SafeReplaceFile(path, ToFileBytes(RecordForFile(record) + QStringLiteral("\r\n")), kOwnTemporaryName,
                          &detail)) {
         MsgBoxEx(QStringLiteral("The character could not be exported to the following file: ") + path +
                      QStringLiteral("||The returned error was: ") + detail,

@@ -250,8 +250,12 @@ void wAccountsEditor::FillAccountEditor() {
     if (FtpEnabled) {
         // The copies are this window's own: no other window deletes or refills them.
         copies_ = std::make_unique<WindowTempFiles>();
+        // Window events run while the server is waited for; until the
+        // copies are in, nothing of this window may act.
+        BeginBusy();
         ftpCopies_ =
             DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
+        EndBusy();
         if (ftpCopies_) {
             accountsFile_ = copies_->File1();
             playersFile_ = copies_->File2();
@@ -267,6 +271,10 @@ void wAccountsEditor::FillAccountEditor() {
     ids_.Clear();
     ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
+    if (FtpEnabled && !ftpCopies_)
+        SetAccountEditorStatus(
+            QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "
+                           "why); the local files are shown.."));
     ShowLoading(false);
 }
 
@@ -603,9 +611,9 @@ void wAccountsEditor::SaveAccountChanges() {
     prgProgress->SetValue(rows);
     const AccountsCommit commit = CommitAccountFiles(*lvwAccounts, carry_, renumbering, accountsFile_, playersFile_);
     prgProgress->hide();
-    EndBusy();
 
     if (commit.result != AccountsCommitResult::kSaved) {
+        EndBusy();
         cmdSaveChanges->SetEnabled(true);
         cmdCloseWindow->SetEnabled(true);
         if (commit.result == AccountsCommitResult::kReplaceFailed) {
@@ -623,9 +631,10 @@ void wAccountsEditor::SaveAccountChanges() {
     }
     saved_ = true;
     TrackerPlayerCount = QString::number(rows);
-    if (ftpCopies_) {
-        UploadCopies();
-    } else if (FtpEnabled) {
+    // Still busy while uploading: window events run while the server is waited for.
+    if (ftpCopies_) UploadCopies();
+    EndBusy();
+    if (!ftpCopies_ && FtpEnabled) {
         MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + accountsFile_ + u'|' + playersFile_ +
                      QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
                                     "downloaded from it when the Account Editor opened."),

@@ -45,10 +45,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const TreeNode* node = tree_->NodeOf(index);
         if (!node) return QVariant();
-        if (role == Qt::DisplayRole) return node->text_;
+        if (role == Qt::DisplayRole) return node->Text();
         if (role == Qt::DecorationRole && tree_->images_) {
-            const QString& key =
-                node == tree_->selected_ && !node->selectedImage_.isEmpty() ? node->selectedImage_ : node->image_;
+            QString key = node == tree_->selected_ ? node->SelectedImage() : QString();
+            if (key.isEmpty()) key = node->Image();
             if (key.isEmpty()) return QVariant();
             const QIcon icon = tree_->images_->Icon(key);
             return icon.isNull() ? QVariant() : QVariant(icon);
@@ -86,18 +86,58 @@ void TreeNode::Changed() {
     if (tree_->IsCommitted(this)) tree_->model_->NodeChanged(tree_->IndexOf(this));
 }
 
+const TreeSource* TreeNode::Source() const { return sourceRow_ >= 0 ? tree_->source_.get() : nullptr; }
+
+TreeNode::Own& TreeNode::Owned() {
+    if (!own_) own_ = std::make_unique<Own>();
+    return *own_;
+}
+
+QString TreeNode::Pick(bool Own::*has, QString Own::*value, QString (TreeSource::*get)(int) const) const {
+    if (own_ && (own_.get()->*has || sourceRow_ < 0)) return own_.get()->*value;
+    const TreeSource* source = Source();
+    return source ? (source->*get)(sourceRow_) : QString();
+}
+
+QString TreeNode::Key() const {
+    if (const TreeSource* source = Source()) return source->Key(sourceRow_);
+    return own_ ? own_->key : QString();
+}
+
+QString TreeNode::Text() const { return Pick(&Own::hasText, &Own::text, &TreeSource::Text); }
+
+QString TreeNode::Tag() const { return Pick(&Own::hasTag, &Own::tag, &TreeSource::Tag); }
+
+QString TreeNode::Image() const { return Pick(&Own::hasImage, &Own::image, &TreeSource::Image); }
+
+QString TreeNode::SelectedImage() const {
+    return Pick(&Own::hasSelectedImage, &Own::selectedImage, &TreeSource::SelectedImage);
+}
+
 void TreeNode::SetText(const QString& text) {
-    text_ = text;
+    Own& own = Owned();
+    own.text = text;
+    own.hasText = true;
     Changed();
 }
 
+void TreeNode::SetTag(const QString& tag) {
+    Own& own = Owned();
+    own.tag = tag;
+    own.hasTag = true;
+}
+
 void TreeNode::SetImage(const QString& key) {
-    image_ = key;
+    Own& own = Owned();
+    own.image = key;
+    own.hasImage = true;
     Changed();
 }
 
 void TreeNode::SetSelectedImage(const QString& key) {
-    selectedImage_ = key;
+    Own& own = Owned();
+    own.selectedImage = key;
+    own.hasSelectedImage = true;
     Changed();
 }
 
@@ -128,7 +168,7 @@ void TreeNode::EnsureVisible() {
 // ---- TreeView ----
 
 TreeView::TreeView(QWidget* parent)
-    : QTreeView(parent), model_(new TreeViewModel(this)), root_(new TreeNode(this, nullptr, QString(), QString())) {
+    : QTreeView(parent), model_(new TreeViewModel(this)), root_(new TreeNode(this, nullptr, -1)) {
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,16 +209,48 @@ TreeNode* TreeView::Add(const QString& relative, TreeRelation, const QString& ke
         parent = Find(relative);
         if (!parent) throw MakeError(ErrorNumber::kElementNotFound);
     }
-    if (!key.isEmpty() && keys_.contains(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
-    std::unique_ptr<TreeNode> node(new TreeNode(this, parent, key, text));
+    if (!key.isEmpty() && Find(key)) throw MakeError(ErrorNumber::kKeyNotUnique);
+    std::unique_ptr<TreeNode> node(new TreeNode(this, parent, -1));
+    TreeNode::Own& own = node->Owned();
+    own.key = key;
+    own.text = text;
+    own.image = image;
+    own.selectedImage = selectedImage;
+    TreeNode* added = Append(parent, std::move(node));
+    if (!key.isEmpty()) keys_.insert(key, added);
+    return added;
+}
+
+void TreeView::SetSource(std::shared_ptr<const TreeSource> source, int rows) {
+    Clear();
+    source_ = std::move(source);
+    sourceNodes_.assign(static_cast<size_t>(std::max(0, rows)), nullptr);
+}
+
+TreeNode* TreeView::AddSourceNode(TreeNode* parent, int row) {
+    if (!source_ || row < 0 || static_cast<size_t>(row) >= sourceNodes_.size() ||
+        sourceNodes_[static_cast<size_t>(row)])
+        return nullptr;
+    if (!parent) parent = root_.get();
+    TreeNode* added = Append(parent, std::unique_ptr<TreeNode>(new TreeNode(this, parent, row)));
+    sourceNodes_[static_cast<size_t>(row)] = added;
+    return added;
+}
+
+TreeNode* TreeView::Find(const QString& key) const {
+    if (TreeNode* own = keys_.value(key, nullptr)) return own;
+    if (!source_ || key.isEmpty()) return nullptr;
+    const int row = source_->FindRow(key);
+    return row >= 0 && static_cast<size_t>(row) < sourceNodes_.size() ? sourceNodes_[static_cast<size_t>(row)]
+                                                                      : nullptr;
+}
+
+TreeNode* TreeView::Append(TreeNode* parent, std::unique_ptr<TreeNode> node) {
     TreeNode* added = node.get();
-    added->image_ = image;
-    added->selectedImage_ = selectedImage;
     added->position_ = Count();
     added->rowInParent_ = parent->Children();
     parent->children_.push_back(added);
     nodes_.push_back(std::move(node));
-    if (!key.isEmpty()) keys_.insert(key, added);
     if (!parent->pendingListed_) {
         parent->pendingListed_ = true;
         pendingParents_.push_back(parent);
@@ -292,7 +364,10 @@ void TreeView::Remove(TreeNode* node) {
     for (TreeNode* each : gone) {
         each->removed_ = true;
         firstPosition = std::min(firstPosition, each->Index() - 1);
-        if (!each->key_.isEmpty()) keys_.remove(each->key_);
+        if (each->sourceRow_ >= 0)
+            sourceNodes_[static_cast<size_t>(each->sourceRow_)] = nullptr;
+        else if (each->own_ && !each->own_->key.isEmpty())
+            keys_.remove(each->own_->key);
     }
     // Qt would select a neighbour of a removed current node; no node is
     // selected then, so that nothing is written into a node nobody chose.
@@ -316,6 +391,8 @@ void TreeView::Clear() {
     model_->beginResetModel();
     nodes_.clear();
     keys_.clear();
+    source_.reset();
+    sourceNodes_.clear();
     root_->children_.clear();
     root_->committedChildren_ = 0;
     root_->pendingListed_ = false;

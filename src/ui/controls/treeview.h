@@ -23,6 +23,14 @@
 //
 // As with the list view, nodes added in a row reach the view in one go, so a
 // fill of several hundred thousand nodes costs no signal per node.
+//
+// Nodes may also show the rows of a table (TreeSource): such a node holds
+// its row only, and its key, text, tag and images are made when someone asks
+// for them. Setting one of them keeps the new value in the node (the source
+// is never written to); HasOwnTag tells a saver which rows changed.
+//
+//     tree->SetSource(source, source->Rows());
+//     TreeNode* account = tree->AddSourceNode(root, row);
 
 #include "core/errors.h"
 
@@ -41,16 +49,36 @@ class TreeView;
 
 enum class TreeRelation { Child };
 
+// The rows a tree shows from a table, from 0. Keys must be unique among the
+// rows and differ from the keys of the tree's own nodes.
+class TreeSource {
+public:
+    virtual ~TreeSource() = default;
+    virtual QString Key(int row) const = 0;
+    virtual QString Text(int row) const = 0;
+    virtual QString Tag(int row) const = 0;
+    virtual QString Image(int) const { return QString(); }
+    virtual QString SelectedImage(int) const { return QString(); }
+    // The row whose key is key, or -1.
+    virtual int FindRow(const QString& key) const = 0;
+};
+
 class TreeNode {
 public:
-    const QString& Key() const { return key_; }
+    QString Key() const;
     // 1-based position in the order of adding.
     int Index() const;
 
-    const QString& Text() const { return text_; }
+    QString Text() const;
     void SetText(const QString& text);
-    const QString& Tag() const { return tag_; }
-    void SetTag(const QString& tag) { tag_ = tag; }
+    QString Tag() const;
+    void SetTag(const QString& tag);
+
+    // The row of the tree's source this node shows, or -1 for a node that
+    // holds its own texts; and whether its Tag was set since (it then no
+    // longer comes from the source).
+    int SourceRow() const { return sourceRow_; }
+    bool HasOwnTag() const { return own_ && own_->hasTag; }
 
     // The parent node; null at the top level.
     TreeNode* Parent() const;
@@ -66,9 +94,9 @@ public:
     // Expands the ancestors and scrolls the node into view.
     void EnsureVisible();
 
-    const QString& Image() const { return image_; }
+    QString Image() const;
     void SetImage(const QString& key);
-    const QString& SelectedImage() const { return selectedImage_; }
+    QString SelectedImage() const;
     void SetSelectedImage(const QString& key);
 
     TreeView* Tree() const { return tree_; }
@@ -76,18 +104,24 @@ public:
 private:
     friend class TreeView;
     friend class TreeViewModel;
-    TreeNode(TreeView* tree, TreeNode* parent, const QString& key, const QString& text)
-        : tree_(tree), parent_(parent), key_(key), text_(text) {}
+    // What a node holds of its own: everything for a node of its own, what
+    // was set since for a node of the source.
+    struct Own {
+        QString key, text, tag, image, selectedImage;
+        bool hasText = false, hasTag = false, hasImage = false, hasSelectedImage = false;
+    };
+    TreeNode(TreeView* tree, TreeNode* parent, int sourceRow) : tree_(tree), parent_(parent), sourceRow_(sourceRow) {}
+    Own& Owned();
+    const TreeSource* Source() const;
+    // The node's own value where it has one, else the source's.
+    QString Pick(bool Own::*has, QString Own::*value, QString (TreeSource::*get)(int) const) const;
     void Changed();
 
     TreeView* tree_;
     TreeNode* parent_; // the tree's hidden root for top-level nodes
-    QString key_;
-    QString text_;
-    QString tag_;
-    QString image_;
-    QString selectedImage_;
+    std::unique_ptr<Own> own_;
     std::vector<TreeNode*> children_;
+    int sourceRow_ = -1;
     int rowInParent_ = 0;
     int committedChildren_ = 0; // children the view has been told of: a prefix
     bool pendingListed_ = false;
@@ -115,10 +149,18 @@ public:
     TreeNode* Add(const QString& relative, TreeRelation relation, const QString& key, const QString& text,
                   const QString& image = QString(), const QString& selectedImage = QString());
 
+    // The table the source nodes show (replacing any before; the tree is
+    // then empty; Clear lets it go), and a node for its row as the last child of parent (null:
+    // at the top level). The caller keeps the keys unique: nothing is
+    // checked, so a fill costs no key.
+    void SetSource(std::shared_ptr<const TreeSource> source, int rows);
+    const TreeSource* Source() const { return source_.get(); }
+    TreeNode* AddSourceNode(TreeNode* parent, int row);
+
     int Count() const { return static_cast<int>(nodes_.size()); }
     TreeNode* Item(int position) const; // 1-based, order of adding; null outside
-    TreeNode* Find(const QString& key) const { return keys_.value(key, nullptr); }
-    bool Contains(const QString& key) const { return keys_.contains(key); }
+    TreeNode* Find(const QString& key) const;
+    bool Contains(const QString& key) const { return Find(key) != nullptr; }
     // Removes the node with all its descendants. Raises no NodeClick, also
     // when the selected node goes; no node is selected afterwards then.
     void Remove(TreeNode* node);
@@ -149,11 +191,14 @@ private:
     void RenumberFrom(int position) const;
     void ScheduleFlush();
     void Select(TreeNode* node);
+    TreeNode* Append(TreeNode* parent, std::unique_ptr<TreeNode> node);
 
     TreeViewModel* model_ = nullptr;
     std::unique_ptr<TreeNode> root_;               // hidden; its children are the top level
     std::vector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
-    QHash<QString, TreeNode*> keys_;
+    QHash<QString, TreeNode*> keys_;               // of the nodes of their own
+    std::shared_ptr<const TreeSource> source_;
+    std::vector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
     std::vector<TreeNode*> pendingParents_;
     int pendingCount_ = 0;
     bool flushScheduled_ = false;
