@@ -17,6 +17,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/accounts/wplayereditor.h"
 #include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
@@ -432,7 +433,7 @@ void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 void wMain::OpenHelperToolsWindow() { helperTools_ = ShowModeless(new wHelperTools); }
 
 // Character Editor: modal.
-void wMain::OpenPlayerEditorWindow() {}
+void wMain::OpenPlayerEditorWindow() { OpenPlayerEditor(this); }
 
 // Settings: modeless.
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }
