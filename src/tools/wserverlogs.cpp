@@ -507,8 +507,10 @@ wServerLog* LoadServerLogsWindow() {
 
 void ShowServerLogs() {
     wServerLog* window = LoadServerLogsWindow();
-    window->show();
-    window->raise();
+    if (window->isVisible())
+        window->raise();
+    else
+        window->show();
 }
 
 void HideServerLogs() {
