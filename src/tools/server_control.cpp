@@ -37,6 +37,12 @@ private:
     bool entered_;
 };
 
+// An event of the panel's own; once the program is ending there is no log to load again.
+void PanelEvent(const QString& text) {
+    if (QuittingFlag) return;
+    LoadServerLogsWindow()->ServerLog(text);
+}
+
 } // namespace
 
 QColor ServerStatusColour(int state) {
@@ -55,14 +61,13 @@ QColor ServerStatusColour(int state) {
 void LaunchServer(const QString& executable, const QString& name) {
     // Two servers of one installation would write the same files.
     if (IsServerRunning(executable)) {
-        LoadServerLogsWindow()->ServerLog(QStringLiteral("The ") + name +
-                                          QStringLiteral(" is already running, so it was not started again."));
+        PanelEvent(QStringLiteral("The ") + name + QStringLiteral(" is already running, so it was not started again."));
         return;
     }
     const ServerStart start = StartServerProcess(executable, DurnapDirectory, ServerLogFile(executable));
     if (!start.started)
-        LoadServerLogsWindow()->ServerLog(QStringLiteral("The ") + name + QStringLiteral(" could not be started (") +
-                                          start.error + QStringLiteral(")."));
+        PanelEvent(QStringLiteral("The ") + name + QStringLiteral(" could not be started (") + start.error +
+                   QStringLiteral(")."));
 }
 
 void StartServers() {
@@ -71,16 +76,26 @@ void StartServers() {
     if (!scope.Entered()) return;
 
     QPointer<wServerStatus> status = LoadServerStatusWindow();
+    status->BeginLaunch();
     status->cmdStart->SetEnabled(false);
     SetLampColour(status->labStatus[0], kServerStarting);
     QCoreApplication::processEvents();
+    // The program ending meanwhile starts nothing more and loads no window again.
+    const auto abandoned = [&status] {
+        if (!QuittingFlag && status) return false;
+        if (status) status->EndLaunch();
+        return true;
+    };
+    if (abandoned()) return;
     LaunchServer(LoginServerExe, QStringLiteral("login server"));
     QCoreApplication::processEvents();
-    if (status) SetLampColour(status->labStatus[1], kServerStarting);
+    if (abandoned()) return;
+    SetLampColour(status->labStatus[1], kServerStarting);
     QCoreApplication::processEvents();
+    if (abandoned()) return;
     LoadServerLogsWindow()->tmrServerPoll->start();
-    // A window closed meanwhile launches nothing more.
-    if (status) status->tmrLaunchServers->start();
+    // Closed meanwhile, the window is only hidden until the launch is over.
+    status->tmrLaunchServers->start();
 }
 
 void StopServers() {

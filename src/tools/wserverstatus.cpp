@@ -100,15 +100,20 @@ void wServerStatus::tmrLaunchServers_Timer() {
         tmrLaunchServers->stop();
         tmrLaunchServers->setProperty(kTag, QString());
         LaunchServer(MapServerExe, QStringLiteral("map server"));
-        if (closing_) deleteLater();
+        EndLaunch();
     }
+}
+
+void wServerStatus::EndLaunch() {
+    launching_ = false;
+    if (closing_) deleteLater();
 }
 
 void wServerStatus::closeEvent(QCloseEvent* event) {
     Form_Unload();
     // Closed in the middle of a launch, the window goes away but the launch
     // goes on: the map server would otherwise never start.
-    if (tmrLaunchServers->isActive()) {
+    if (launching_) {
         closing_ = true;
         hide();
         event->ignore();

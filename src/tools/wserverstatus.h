@@ -28,6 +28,10 @@ public:
     void cmdStart_Click();
     void cmdStop_Click();
     void tmrLaunchServers_Timer();
+    // From the start of StartServers until the map server's launch: a close meanwhile
+    // only hides the window, which goes once the launch is over.
+    void BeginLaunch() { launching_ = true; }
+    void EndLaunch();
 
     // The lamps (0 login, 1 char, 2 map) and the texts on them.
     std::array<QLabel*, 3> labStatus{};
@@ -42,6 +46,7 @@ protected:
 
 private:
     bool unloaded_ = false;
+    bool launching_ = false;
     bool closing_ = false; // closed while a launch goes on: it ends the launch first
 };
 

@@ -5,17 +5,13 @@
 #include "support/fake_server.h"
 #include "support/test_env.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-#include <functional>
 
 namespace velkor {
 namespace {
@@ -24,16 +20,6 @@ unsigned ModeOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     return st.st_mode & 07777;
-}
-
-// Waits, without an event loop (the processes are not ours to reap), for a condition.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 class ServerProcessTest : public test::ProgramTest {};
@@ -50,19 +36,19 @@ TEST_F(ServerProcessTest, StartsDetachedInTheDirectoryWithItsOutputAppendedToAPr
 
     const ServerStart start = StartServerProcess(server.Path(), durnap, log);
     ASSERT_TRUE(start.started) << start.error.toStdString();
-    ASSERT_TRUE(WaitFor([&] { return server.Runs().size() == 1; }));
+    ASSERT_TRUE(test::WaitQuietly([&] { return server.Runs().size() == 1; }));
     const test::FakeServerRun run = server.Runs().first();
     EXPECT_EQ(run.pid, start.pid);
     EXPECT_EQ(run.arguments, 0);
     EXPECT_EQ(run.directory, QFileInfo(durnap).canonicalFilePath());
     EXPECT_EQ(FindServerProcesses(server.Path()), QList<qint64>({start.pid}));
-    ASSERT_TRUE(WaitFor([&] { return test::ReadFile(log).contains("a warning"); }));
+    ASSERT_TRUE(test::WaitQuietly([&] { return test::ReadFile(log).contains("a warning"); }));
     EXPECT_EQ(test::ReadFile(log), "an earlier run\nlogin server ready\na warning\n");
     EXPECT_EQ(ModeOf(log), 0600u);
 
     // SIGTERM ends it; nothing waited for it.
     EXPECT_EQ(TerminateServerProcesses(server.Path()), 1);
-    ASSERT_TRUE(WaitFor([&] { return server.Runs().first().terminated; }));
+    ASSERT_TRUE(test::WaitQuietly([&] { return server.Runs().first().terminated; }));
     EXPECT_TRUE(test::WaitProcessGone(start.pid, 5000));
     EXPECT_EQ(TerminateServerProcesses(server.Path()), 0);
 }

@@ -23,6 +23,8 @@
 #include <sys/types.h>
 #include <csignal>
 
+#include <functional>
+
 namespace velkor::test {
 
 // One start of the copy, as it wrote it down.
@@ -43,14 +45,20 @@ inline bool ProcessGone(qint64 pid) {
     return close < 0 || text.mid(close + 2, 1) == "Z" || text.mid(close + 2, 1) == "X";
 }
 
-// Waits at most the time for the process to end.
-inline bool WaitProcessGone(qint64 pid, int milliseconds) {
+// Waits at most the time for the condition, without an event loop: no
+// timer of the program fires meanwhile.
+inline bool WaitQuietly(const std::function<bool()>& condition, int milliseconds = 10000) {
     const QDeadlineTimer deadline(milliseconds);
-    while (!ProcessGone(pid)) {
+    while (!condition()) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(10);
     }
     return true;
+}
+
+// Waits at most the time for the process to end.
+inline bool WaitProcessGone(qint64 pid, int milliseconds) {
+    return WaitQuietly([pid] { return ProcessGone(pid); }, milliseconds);
 }
 
 class FakeServer {

@@ -15,12 +15,10 @@
 #include "ui/controls/listview.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -60,14 +58,7 @@ protected:
         return QTest::qWaitFor(condition, milliseconds);
     }
     // Waits without it (no timer fires meanwhile).
-    static bool WaitQuietly(const std::function<bool()>& condition, int milliseconds = 10000) {
-        const QDeadlineTimer deadline(milliseconds);
-        while (!condition()) {
-            if (deadline.hasExpired()) return false;
-            QThread::msleep(10);
-        }
-        return true;
-    }
+    static bool WaitQuietly(const std::function<bool()>& condition) { return test::WaitQuietly(condition); }
     static QByteArray LogOf(const test::FakeServer& server) { return test::ReadFile(ServerLogFile(server.Path())); }
     static QColor Lamp(const QLabel* label) { return label->palette().color(QPalette::Window); }
     static QStringList Events(const wServerLog* window) {

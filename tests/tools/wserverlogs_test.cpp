@@ -154,6 +154,37 @@ TEST_F(ServerPanelTest, TheLaunchGoesOnWhenTheStatusWindowIsClosedMeanwhile) {
     EXPECT_EQ(Lamp(wServerLog::Instance()->labServerStatus[2]), kGreen);
 }
 
+TEST_F(ServerPanelTest, StartAndTheDiagnosisAreNotEnteredAgainWhileEventsRun) {
+    // A second press and a close arrive while Start lets window events run.
+    int nested = 0;
+    QTimer::singleShot(0, [&] {
+        ++nested;
+        StartServers();
+    });
+    QTimer::singleShot(0, [] {
+        if (wServerStatus* status = wServerStatus::Instance()) status->close();
+    });
+    StartServers();
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(StatusWindowShown);
+    ASSERT_TRUE(WaitEvents([&] { return map->Runs().size() == 1; }));
+    EXPECT_EQ(login->Runs().size(), 1);
+    EXPECT_EQ(chars->Runs().size(), 1);
+    wServerLog* logs = wServerLog::Instance();
+    ASSERT_NE(logs, nullptr);
+    for (const QString& event : Events(logs)) EXPECT_FALSE(event.contains("already running")) << event.toStdString();
+
+    StopServers();
+    ASSERT_TRUE(WaitQuietly([&] { return !IsServerRunning(MapServerExe) && !IsServerRunning(LoginServerExe); }));
+    map->Say("map: no data\n@exit\n");
+    QTimer::singleShot(0, [&] { logs->cmdMapServerDiagnosis_Click(); });
+    logs->cmdMapServerDiagnosis_Click();
+    ASSERT_TRUE(WaitEvents([&] { return boxes.Count() == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(map->Runs().size(), 2);
+}
+
 TEST_F(ServerPanelTest, ThePollNeverTouchesTheClipboard) {
     ASSERT_TRUE(login->Start());
     QClipboard* clipboard = QGuiApplication::clipboard();
