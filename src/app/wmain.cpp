@@ -151,6 +151,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 
     tray_ = new TrayIcon(this);
     connect(tray_, &TrayIcon::Activated, this, &wMain::HandleTrayIconMessage);
+    // The Server Logs window's own close sets the view button back.
+    SetServerLogsHiddenHandler([this] { cmdServersViewMode->SetCaption(QStringLiteral("View")); });
 }
 
 wMain::~wMain() {
@@ -159,6 +161,7 @@ wMain::~wMain() {
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
+        SetServerLogsHiddenHandler({});
     }
 }
 
@@ -448,8 +451,8 @@ void wMain::OpenItemEditorWindow() { itemEditor_ = OpenItemEditor(); }
 void wMain::OpenAboutWindow() { OpenAboutBox(this); }
 
 // The Server Logs window of the server-control panel, shown modeless and hidden again.
-void wMain::ShowServerLogsWindow() {}
-void wMain::HideServerLogsWindow() {}
+void wMain::ShowServerLogsWindow() { ShowServerLogs(); }
+void wMain::HideServerLogsWindow() { HideServerLogs(); }
 
 // ---- Tray menu ----
 
