@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/quit_rule.h"
 #include "app/wmain.h"
 #include "app/wsplash.h"
 #include "core/settings.h"
@@ -35,12 +36,7 @@ bool Main() {
         if (answer == kResultNo) return false;
     }
 
-    // The program ends when its last window is unloaded, not when the last
-    // visible one closes (the main window may sit in the tray).
-    QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, qApp, [] {
-        if (QuittingFlag) QApplication::quit();
-    });
+    InstallQuitRule();
 
     auto* splash = new wSplash;
     splash->show();

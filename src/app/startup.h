@@ -1,5 +1,5 @@
 #pragma once
-// The start procedure.
+// The start procedure, and the rule that ends the program.
 
 namespace velkor {
 

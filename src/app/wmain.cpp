@@ -1,26 +1,30 @@
 #include "app/wmain.h"
 #include "app/init_settings.h"
 
+#include "app/quit_rule.h"
+#include "app/wabout.h"
 #include "app/wsettings.h"
 #include "app/wsplash.h"
 #include "core/error_report.h"
 #include "core/ini.h"
 #include "core/numbers.h"
 #include "core/settings.h"
-#include "core/web_addresses.h"
 #include "core/settings_load.h"
 #include "core/version.h"
+#include "core/web_addresses.h"
 #include "data/file_conventions.h"
 #include "data/items.h"
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
 #include "editors/accounts/wplayereditor.h"
+#include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
+#include "tools/whelpertools.h"
 #include "tools/wserverlogs.h"
+#include "tools/wserversetup.h"
 #include "tools/wtracker.h"
-#include "app/wabout.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
@@ -31,6 +35,7 @@
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -54,7 +59,6 @@ wMain* instance = nullptr;
 const QString kTrayTag = QStringLiteral("SYSTRAYICON");
 
 QString TagOf(QObject* object) { return object->property("Tag").toString(); }
-
 
 // The function keys on the Account Editor button, and the button each one clicks.
 struct ShortcutKey {
@@ -83,6 +87,7 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
                    Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(3870), Twips(3855));
+    CentreOnScreen(this);
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);
     setFont(font);
@@ -148,6 +153,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 }
 
 wMain::~wMain() {
+    // Deleted without a close, it is unloaded all the same.
+    ShutDownMainWindow();
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
@@ -413,7 +420,7 @@ void wMain::cmdAccountsEditor_KeyUp(int& KeyCode, int& Shift) {
 // ShowLoading(false) where its button showed the label.
 
 // Server Setup: modal, owned by the main window.
-void wMain::OpenServerSetupWindow() {}
+void wMain::OpenServerSetupWindow() { OpenServerSetup(this); }
 
 // Tracker listing: modal.
 void wMain::OpenTrackerWindow() { velkor::OpenTrackerWindow(this); }
@@ -422,7 +429,7 @@ void wMain::OpenTrackerWindow() { velkor::OpenTrackerWindow(this); }
 void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 
 // Helper Tools: modeless, into helperTools_.
-void wMain::OpenHelperToolsWindow() {}
+void wMain::OpenHelperToolsWindow() { helperTools_ = ShowModeless(new wHelperTools); }
 
 // Character Editor: modal.
 void wMain::OpenPlayerEditorWindow() { OpenPlayerEditor(this); }
@@ -431,7 +438,7 @@ void wMain::OpenPlayerEditorWindow() { OpenPlayerEditor(this); }
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }
 
 // Monster Editor: modeless, into monsterEditor_ (it hides the main window while open).
-void wMain::OpenMonsterEditorWindow() {}
+void wMain::OpenMonsterEditorWindow() { monsterEditor_ = OpenMonsterEditor(this); }
 
 // Item Editor: modeless, into itemEditor_.
 void wMain::OpenItemEditorWindow() {}
@@ -523,6 +530,8 @@ void wMain::ShutDownMainWindow() {
     if (ServerLogLoaded) UnloadServerLogsWindow();
     DeleteTempFiles();
     RemoveTrayIcon(imgSystray, this);
+    // Hidden in the tray, the window's close ends no visible window: the rule is asked here.
+    QuitIfNoWindowLeft();
 }
 
 void wMain::closeEvent(QCloseEvent* event) {

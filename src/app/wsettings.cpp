@@ -6,29 +6,29 @@
 #include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
-#include "ui/artwork.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
+#include "ui/controls/placed_controls.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
 #include "ui/dialogs.h"
+#include "ui/fixed_window.h"
 #include "ui/loading.h"
 #include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_parts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <tuple>
 
@@ -174,19 +174,6 @@ bool RunFtpLoginTest(const QString& host, const QString& user, const QString& pa
 
 namespace {
 
-QRect TwipsRect(int left, int top, int width, int height) {
-    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
-}
-
-QLabel* Note(QWidget* parent, const QString& name, const QString& text, QRect place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
-
 QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, QRect place, bool blueCaption) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(name);
@@ -195,33 +182,13 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, Q
     return frame;
 }
 
-QelTextBoxXP* TextBox(QWidget* parent, const QString& name, QRect place) {
-    auto* box = new QelTextBoxXP(parent, name);
-    box->setGeometry(place);
-    return box;
-}
-
-xpcmdbutton* Button(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* button = new xpcmdbutton(parent, name);
-    button->SetCaption(caption);
-    button->setGeometry(place);
-    return button;
-}
-
-QelCheckBoxXP* CheckBox(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-    auto* box = new QelCheckBoxXP(parent, name);
-    box->SetCaption(caption);
-    box->setGeometry(place);
-    return box;
-}
-
 // A captioned frame holding one text box and a note under it.
 std::tuple<QGroupBox*, QelTextBoxXP*, QLabel*> MakeBoxFrame(QWidget* page, const QString& name, const QString& caption,
                                                             int top, int height, const QString& boxName, int boxWidth,
                                                             const QString& noteName, const QString& note) {
     QGroupBox* frame = Frame(page, name, caption, TwipsRect(0, top, 6420, height), true);
-    return {frame, TextBox(frame, boxName, TwipsRect(120, 285, boxWidth, 315)),
-            Note(frame, noteName, note, TwipsRect(120, 690, 6180, height - 735))};
+    return {frame, PlacedTextBox(frame, boxName, TwipsRect(120, 285, boxWidth, 315)),
+            PlacedLabel(frame, noteName, note, TwipsRect(120, 690, 6180, height - 735))};
 }
 
 QPixmap TreePicture(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which).pixmap(16, 16); }
@@ -230,25 +197,14 @@ QPixmap TreePicture(QStyle::StandardPixmap which) { return QApplication::style()
 
 wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wSettings"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setWindowIcon(ProgramIcon());
-    setFixedSize(Twips(8280), Twips(5655));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    picHeader = new QLabel(this);
-    picHeader->setObjectName(QStringLiteral("picHeader"));
-    picHeader->setGeometry(TwipsRect(90, 90, 720, 720));
-    picHeader->setPixmap(ProgramIcon().pixmap(Twips(720), Twips(720)));
-    labHeader = Note(this, QStringLiteral("labHeader"),
-                     QStringLiteral("Use this part of Velkor to configure the program to your needs, and also set the "
-                                    "required paths to Ragnarok and Durnap itself. You absolutely must set the Durnap "
-                                    "Base Directory path, otherwise Velkor will not work correctly, if at all."),
-                     TwipsRect(900, 120, 7290, 690));
+    SetupFixedWindow(this, 8280, 5655);
+    picHeader = AddHeaderPicture(this, TwipsRect(90, 90, 720, 720));
+    labHeader =
+        PlacedLabel(this, QStringLiteral("labHeader"),
+                    QStringLiteral("Use this part of Velkor to configure the program to your needs, and also set the "
+                                   "required paths to Ragnarok and Durnap itself. You absolutely must set the Durnap "
+                                   "Base Directory path, otherwise Velkor will not work correctly, if at all."),
+                    TwipsRect(900, 120, 7290, 690));
     linHeader = new MultiRule(this, QStringLiteral("linHeader"));
     linHeader->setGeometry(TwipsRect(0, 840, 8280, 90));
 
@@ -263,12 +219,14 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     tvwSections = new TreeView(this);
     tvwSections->setObjectName(QStringLiteral("tvwSections"));
     tvwSections->setGeometry(TwipsRect(90, 1020, 1680, 4050));
+    // The pages have no children: without the room for expand arrows their names fit.
+    tvwSections->setRootIsDecorated(false);
     connect(tvwSections, &TreeView::NodeClick, this, &wSettings::ShowSettingsPage);
 
-    cmdSaveChanges = Button(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
-                            TwipsRect(5205, 5190, 1485, 345));
-    cmdCloseWindow = Button(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Cancel Changes"),
-                            TwipsRect(6720, 5190, 1485, 345));
+    cmdSaveChanges = PlacedButton(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
+                                  TwipsRect(5205, 5190, 1485, 345));
+    cmdCloseWindow = PlacedButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Cancel Changes"),
+                                  TwipsRect(6720, 5190, 1485, 345));
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, &wSettings::SaveSettingsChanges);
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, &wSettings::CancelSettings);
 
@@ -282,58 +240,71 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
         if (!tags[i].isEmpty()) SetWidgetTag(fraContainer[i], tags[i]);
     }
 
-    // Paths.
+    BuildPathsPage();
+    BuildMiscellaneousPage();
+    BuildRegistrationsPage();
+    BuildFtpPage();
+
+    FillSettingsWindow();
+}
+
+// The game and server directories and the server layout.
+void wSettings::BuildPathsPage() {
     QWidget* page = fraContainer[0];
     std::tie(fraDirectoryRagnarok, txtDirectoryRagnarok, labDirectoryRagnarok) =
         MakeBoxFrame(page, QStringLiteral("fraDirectoryRagnarok"), QStringLiteral("Ragnarok Online Game Directory"), 0,
                      1215, QStringLiteral("txtDirectoryRagnarok"), 5010, QStringLiteral("labDirectoryRagnarok"),
                      QStringLiteral("This is the directory that contains the actual Ragnarok Online game "
                                     "(Ragexe.exe, Ragnarok.exe, and so forth) files."));
-    cmdBrowseRagnarok = Button(fraDirectoryRagnarok, QStringLiteral("cmdBrowseRagnarok"), QStringLiteral("Browse.."),
-                               TwipsRect(5220, 270, 1095, 345));
+    cmdBrowseRagnarok = PlacedButton(fraDirectoryRagnarok, QStringLiteral("cmdBrowseRagnarok"),
+                                     QStringLiteral("Browse.."), TwipsRect(5220, 270, 1095, 345));
     std::tie(fraDirectoryDurnap, txtDirectoryDurnap, labDirectoryDurnap) =
         MakeBoxFrame(page, QStringLiteral("fraDirectoryDurnap"), QStringLiteral("Durnap Base Directory"), 1305, 1395,
                      QStringLiteral("txtDirectoryDurnap"), 5010, QStringLiteral("labDirectoryDurnap"),
                      QStringLiteral("This is the directory that contains the main Durnap executables "
                                     "(login-server and so on) and the Data and Config directories (CFG and "
                                     "ETC if using Durnap CVS)."));
-    cmdBrowseDurnap = Button(fraDirectoryDurnap, QStringLiteral("cmdBrowseDurnap"), QStringLiteral("Browse.."),
-                             TwipsRect(5220, 270, 1095, 345));
+    cmdBrowseDurnap = PlacedButton(fraDirectoryDurnap, QStringLiteral("cmdBrowseDurnap"), QStringLiteral("Browse.."),
+                                   TwipsRect(5220, 270, 1095, 345));
     fraDurnapVersion = Frame(page, QStringLiteral("fraDurnapVersion"), QStringLiteral("Durnap Version"),
                              TwipsRect(0, 2790, 6420, 795), true);
-    labDurnapVersion = Note(fraDurnapVersion, QStringLiteral("labDurnapVersion"), QStringLiteral("I am using .."),
-                            TwipsRect(120, 360, 1140, 255));
+    labDurnapVersion = PlacedLabel(fraDurnapVersion, QStringLiteral("labDurnapVersion"),
+                                   QStringLiteral("I am using .."), TwipsRect(120, 360, 1140, 255));
     const QString versions[] = {QStringLiteral("Durnap v1.10"), QStringLiteral("Durnap CVS")};
     for (int i = 0; i < 2; ++i) {
         optDurnapVersion[i] = new QRadioButton(versions[i], fraDurnapVersion);
         optDurnapVersion[i]->setObjectName(QStringLiteral("optDurnapVersion%1").arg(i));
         optDurnapVersion[i]->setGeometry(TwipsRect(1320 + i * 1680, 330, 1620, 315));
     }
-    cmdDetectDurnapVersion = Button(fraDurnapVersion, QStringLiteral("cmdDetectDurnapVersion"),
-                                    QStringLiteral("Auto-Detect"), TwipsRect(4860, 315, 1455, 345));
+    cmdDetectDurnapVersion = PlacedButton(fraDurnapVersion, QStringLiteral("cmdDetectDurnapVersion"),
+                                          QStringLiteral("Auto-Detect"), TwipsRect(4860, 315, 1455, 345));
     connect(cmdBrowseRagnarok, &xpcmdbutton::Click, this, &wSettings::BrowseGameDirectory);
     connect(cmdBrowseDurnap, &xpcmdbutton::Click, this, &wSettings::BrowseServerDirectory);
     connect(cmdDetectDurnapVersion, &xpcmdbutton::Click, this, &wSettings::RunVersionDetection);
+}
 
-    // Miscellaneous.
-    page = fraContainer[1];
+// The four interface switches.
+void wSettings::BuildMiscellaneousPage() {
+    QWidget* page = fraContainer[1];
     chkMaskPasswordFields =
-        CheckBox(page, QStringLiteral("chkMaskPasswordFields"),
-                 QStringLiteral("Mask the passwords in the Account Editor."), TwipsRect(120, 120, 6180, 255));
+        PlacedCheckBox(page, QStringLiteral("chkMaskPasswordFields"),
+                       QStringLiteral("Mask the passwords in the Account Editor."), TwipsRect(120, 120, 6180, 255));
     chkHideToSystray =
-        CheckBox(page, QStringLiteral("chkHideToSystray"), QStringLiteral("Hide to the system tray upon minimise."),
-                 TwipsRect(120, 480, 6180, 255));
+        PlacedCheckBox(page, QStringLiteral("chkHideToSystray"),
+                       QStringLiteral("Hide to the system tray upon minimise."), TwipsRect(120, 480, 6180, 255));
     chkWriteInUnixMode =
-        CheckBox(page, QStringLiteral("chkWriteInUnixMode"), QStringLiteral("Write all files out in UNIX (LF) format."),
-                 TwipsRect(120, 840, 6180, 255));
+        PlacedCheckBox(page, QStringLiteral("chkWriteInUnixMode"),
+                       QStringLiteral("Write all files out in UNIX (LF) format."), TwipsRect(120, 840, 6180, 255));
     chkSuppressRunningMsg =
-        CheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
-                 QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
-                 TwipsRect(120, 1200, 6180, 255));
+        PlacedCheckBox(page, QStringLiteral("chkSuppressRunningMsg"),
+                       QStringLiteral("Don't display \"Durnap Servers are running\" message when editing."),
+                       TwipsRect(120, 1200, 6180, 255));
+}
 
-    // Registrations. The enable box sits over the first frame's caption but
-    // is no child of it, so that it stays usable while the frame is disabled.
-    page = fraContainer[2];
+// The sign-up settings. The enable box sits over the first frame's caption
+// but is no child of it, so that it stays usable while the frame is disabled.
+void wSettings::BuildRegistrationsPage() {
+    QWidget* page = fraContainer[2];
     std::tie(fraRegistrationFile, txtRegistration_RegFilePath, labRegistration_RegFilePath) =
         MakeBoxFrame(page, QStringLiteral("fraRegistrationFile"),
                      QStringLiteral("      Enable - Full HTTP Path to Registration File"), 0, 1275,
@@ -359,23 +330,26 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     for (QelTextBoxXP* box : {txtRegistration_RegFilePath, txtRegistration_RegScript, txtRegistration_KeyCode})
         box->SetHighlightOnFocus(true);
     chkEnableRegistration =
-        CheckBox(page, QStringLiteral("chkEnableRegistration"), QString(), TwipsRect(120, 0, 255, 255));
+        PlacedCheckBox(page, QStringLiteral("chkEnableRegistration"), QString(), TwipsRect(120, 0, 255, 255));
     chkEnableRegistration->raise();
     SetRegistrationControlsEnabled(false);
     connect(chkEnableRegistration, &QelCheckBoxXP::Click, this, &wSettings::ToggleRegistrationSettings);
+}
 
-    // FTP.
-    page = fraContainer[4];
+// FTP mode, its login and the login test.
+void wSettings::BuildFtpPage() {
+    QWidget* page = fraContainer[4];
     picFTP = new QLabel(page);
     picFTP->setObjectName(QStringLiteral("picFTP"));
     picFTP->setGeometry(TwipsRect(60, 60, 480, 480));
     picFTP->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(Twips(480), Twips(480)));
-    labFTPNote = Note(page, QStringLiteral("labFTPNote"),
-                      QStringLiteral("If your server is hosted on another system (eg. not locally), then you can still "
-                                     "use Velkor to administrate that server as though it was on your very own "
-                                     "machine. Enable FTP mode and fill out the details below and all modifications "
-                                     "will be carried out on the remote server."),
-                      TwipsRect(660, 60, 5760, 780));
+    labFTPNote =
+        PlacedLabel(page, QStringLiteral("labFTPNote"),
+                    QStringLiteral("If your server is hosted on another system (eg. not locally), then you can still "
+                                   "use Velkor to administrate that server as though it was on your very own "
+                                   "machine. Enable FTP mode and fill out the details below and all modifications "
+                                   "will be carried out on the remote server."),
+                    TwipsRect(660, 60, 5760, 780));
     fraFTP = Frame(page, QStringLiteral("fraFTP"), QStringLiteral("       Enable FTP Mode "),
                    TwipsRect(0, 900, 6420, 3240), false);
     const QString labels[] = {QStringLiteral("Host"), QStringLiteral("Directory"), QStringLiteral("Username"),
@@ -388,31 +362,29 @@ wSettings::wSettings(QWidget* parent) : QDialog(parent) {
     QelTextBoxXP** boxSlots[] = {&txtFTPHost, &txtFTPDirectory, &txtFTPUsername, &txtFTPPassword};
     for (int i = 0; i < 4; ++i) {
         const int top = 345 + i * 405;
-        *labelSlots[i] = Note(fraFTP, labelNames[i], labels[i], TwipsRect(240, top + 30, 1020, 255));
-        *boxSlots[i] = TextBox(fraFTP, boxNames[i], TwipsRect(1320, top, 4920, 315));
+        *labelSlots[i] = PlacedLabel(fraFTP, labelNames[i], labels[i], TwipsRect(240, top + 30, 1020, 255));
+        *boxSlots[i] = PlacedTextBox(fraFTP, boxNames[i], TwipsRect(1320, top, 4920, 315));
     }
     txtFTPUsername->SetAlignment(2);
     txtFTPPassword->SetAlignment(2);
     txtFTPPassword->SetPasswordChar(QStringLiteral("*"));
     linFTP = new MultiRule(fraFTP, QStringLiteral("linFTP"));
     linFTP->setGeometry(TwipsRect(120, 1995, 6180, 90));
-    chkFTPStayConnected = CheckBox(fraFTP, QStringLiteral("chkFTPStayConnected"),
-                                   QStringLiteral("Connect at Velkor startup, disconnect at Velkor shutdown."),
-                                   TwipsRect(240, 2160, 5940, 255));
-    chkFTPDisplayLog =
-        CheckBox(fraFTP, QStringLiteral("chkFTPDisplayLog"),
-                 QStringLiteral("Display FTP logging window while in FTP mode."), TwipsRect(240, 2460, 5940, 255));
+    chkFTPStayConnected = PlacedCheckBox(fraFTP, QStringLiteral("chkFTPStayConnected"),
+                                         QStringLiteral("Connect at Velkor startup, disconnect at Velkor shutdown."),
+                                         TwipsRect(240, 2160, 5940, 255));
+    chkFTPDisplayLog = PlacedCheckBox(fraFTP, QStringLiteral("chkFTPDisplayLog"),
+                                      QStringLiteral("Display FTP logging window while in FTP mode."),
+                                      TwipsRect(240, 2460, 5940, 255));
     chkFTPStayConnected->SetEnabled(false);
     chkFTPDisplayLog->SetEnabled(false);
-    cmdFTPTest =
-        Button(fraFTP, QStringLiteral("cmdFTPTest"), QStringLiteral("Test Login"), TwipsRect(4785, 2790, 1455, 345));
+    cmdFTPTest = PlacedButton(fraFTP, QStringLiteral("cmdFTPTest"), QStringLiteral("Test Login"),
+                              TwipsRect(4785, 2790, 1455, 345));
     cmdFTPTest->SetEnabled(false);
-    chkFTP = CheckBox(page, QStringLiteral("chkFTP"), QString(), TwipsRect(120, 900, 255, 255));
+    chkFTP = PlacedCheckBox(page, QStringLiteral("chkFTP"), QString(), TwipsRect(120, 900, 255, 255));
     chkFTP->raise();
     connect(chkFTP, &QelCheckBoxXP::Click, this, &wSettings::UpdateFtpControls);
     connect(cmdFTPTest, &xpcmdbutton::Click, this, &wSettings::TestFtpLogin);
-
-    FillSettingsWindow();
 }
 
 void wSettings::FillSettingsWindow() {
@@ -439,7 +411,8 @@ void wSettings::FillSettingsWindow() {
     chkFTP->SetValue(BoolToInt(FtpEnabled));
     chkFTPStayConnected->SetValue(BoolToInt(FtpStayConnected));
     chkFTPDisplayLog->SetValue(BoolToInt(FtpLogging));
-    if (chkFTP->Value() == 1) UpdateFtpControls();
+    // Run with FTP mode off too, so that the page looks as disabled as it is.
+    UpdateFtpControls();
 
     chkEnableRegistration->SetValue(BoolToInt(RegistrationEnabled));
     txtRegistration_RegFilePath->SetText(RegistrationHost + RegistrationFilePath);
@@ -467,7 +440,11 @@ void wSettings::SetupSettingsTree() {
 void wSettings::UpdateFtpControls() {
     const bool on = chkFTP->Value() == 1;
     for (QLabel* label : {labFTPHost, labFTPDirectory, labFTPUsername, labFTPPassword}) label->setEnabled(on);
-    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(on);
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) {
+        box->SetEnabled(on);
+        // An empty white box looks the same enabled or not: a disabled one takes the window's colour.
+        box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
+    }
     // While a test runs its button stays off; the test's end sets it again.
     if (!testRunning_) cmdFTPTest->SetEnabled(on);
 }

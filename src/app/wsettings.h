@@ -172,6 +172,11 @@ protected:
 
 private:
     enum class Pending { kNone, kSave, kCancel };
+    // The controls of each page, in their page frames.
+    void BuildPathsPage();
+    void BuildMiscellaneousPage();
+    void BuildRegistrationsPage();
+    void BuildFtpPage();
     void SetRegistrationControlsEnabled(bool enabled);
     void ShowPageByKey(const QString& key);
     void Unload();

@@ -4,6 +4,8 @@ namespace velkor {
 
 QString ErrorDescription(int number) {
     switch (number) {
+        case ErrorNumber::kOverflow:
+            return QStringLiteral("Overflow");
         case ErrorNumber::kSubscriptOutOfRange:
             return QStringLiteral("Subscript out of range");
         case ErrorNumber::kTypeMismatch:

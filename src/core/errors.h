@@ -15,6 +15,7 @@ struct ErrorInfo {
 
 // The error numbers the report shows for the failures we raise ourselves.
 namespace ErrorNumber {
+inline constexpr int kOverflow = 6;
 inline constexpr int kSubscriptOutOfRange = 9;
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kBadFileName = 52;

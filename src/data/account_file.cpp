@@ -213,6 +213,33 @@ QByteArray AccountsCarry::Serialize(const std::vector<Row>& rows, const QString&
     return out;
 }
 
+bool BreaksAccountText(QChar ch) {
+    return ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == RecordSeparator.at(0) || ch.unicode() > 0xFF;
+}
+
+bool IsStorableAccountText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar ch : text)
+        if (BreaksAccountText(ch)) return false;
+    return true;
+}
+
+bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
+    bool failed = false;
+    ForEachLine(bytes, [&](QByteArrayView line, bool) {
+        if (failed || line.size() < kMinUserNameLookupLineLength) return;
+        const qsizetype start = line.indexOf('\t') + 1;
+        if (start == 0) {
+            failed = true;
+            return;
+        }
+        qsizetype end = line.sliced(start).indexOf('\t');
+        end = end < 0 ? line.size() : start + end;
+        names->insert(line.sliced(start, end - start).toByteArray());
+    });
+    return !failed;
+}
+
 // ---- AccountIdSet ----
 
 namespace {

@@ -55,6 +55,20 @@ QString AccountLine(const QString& record);
 // Whether fields 1 and 2 both carry the disabled mark "|".
 bool IsDisabledAccount(const QString& userName, const QString& password);
 
+// Characters a user name or password cannot hold: TAB, CR and LF would
+// shift the fields of the line, the record separator would split the
+// record, and accounts.txt's single bytes hold nothing beyond Latin-1.
+bool BreaksAccountText(QChar ch);
+// A user name or password that accounts.txt can hold as typed: not empty,
+// none of the characters above.
+bool IsStorableAccountText(const QString& text);
+
+// The user names (field 1) of the lines a user-name look-up reads: lines of
+// 6 characters or more. False, with the names so far, when such a line has
+// no TAB.
+inline constexpr qsizetype kMinUserNameLookupLineLength = 6;
+bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names);
+
 // What a load carries to the save besides the rows' records, by row key.
 class AccountTable;
 

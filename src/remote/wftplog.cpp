@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTime>
 
 #include <algorithm>
@@ -39,6 +41,26 @@ int ReadMetric(const QString& key, int currentTwips, bool* stored) {
     const QString text = ReadINI(kMetrics, key, QString(), IniFile);
     *stored = !text.isEmpty();
     return *stored ? static_cast<int>(LeadingNumber32(text)) : currentTwips;
+}
+
+// The time column's least width; the space the rest of the list keeps
+// beside its two columns (frame and scroll bar).
+constexpr int kTimeColumnTwips = 1000;
+constexpr int kListRoomTwips = 319;
+
+// The pixels a cell needs to show the text whole, with the row's icon when it has one.
+int CellWidth(const ListView& list, const QString& text, bool withIcon) {
+    QStyleOptionViewItem option;
+    option.initFrom(&list);
+    option.font = list.font();
+    option.fontMetrics = QFontMetrics(list.font());
+    option.text = text;
+    option.features = QStyleOptionViewItem::HasDisplay;
+    if (withIcon) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = list.iconSize().isValid() ? list.iconSize() : QSize(16, 16);
+    }
+    return list.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &list).width();
 }
 
 } // namespace
@@ -66,7 +88,9 @@ wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
     lvwLog = new ListView(this);
     lvwLog->setObjectName(QStringLiteral("lvwLog"));
     lvwLog->SetSmallIcons(imlImages);
-    lvwLog->AddColumn(QStringLiteral("_time"), QStringLiteral("Time"), 1000);
+    // The time column holds the seconds too, whatever the font.
+    timeColumn_ = std::max(kTimeColumnTwips, CellWidth(*lvwLog, QStringLiteral("00:00:00"), true) * 15);
+    lvwLog->AddColumn(QStringLiteral("_time"), QStringLiteral("Time"), timeColumn_);
     lvwLog->AddColumn(QStringLiteral("_event"), QStringLiteral("Event"), 15);
     // The event column may shrink to its rule's least width.
     lvwLog->header()->setMinimumSectionSize(1);
@@ -97,7 +121,9 @@ void wFTPLog::Form_Resize() {
     const int listWidth = std::max(width() * 15 - 90, 15);
     const int listHeight = std::max(height() * 15 - 90, 15);
     lvwLog->resize(Twips(listWidth), Twips(listHeight));
-    lvwLog->SetColumnWidth(2, std::max(listWidth - 1319, 15));
+    // The event column fills the list, and grows past it (the list then scrolls
+    // sideways) so that the longest event shows whole.
+    lvwLog->SetColumnWidth(2, std::max({listWidth - kListRoomTwips - timeColumn_, 15, widestEvent_}));
 }
 
 void wFTPLog::Form_Unload() {
@@ -124,10 +150,18 @@ void wFTPLog::AddLogRow(int icon, const QString& text) {
     row->SetSmallIcon(icon);
     row->SetTag(QString::number(icon));
     row->SetSubItem(1, text);
+    if (const int needed = CellWidth(*lvwLog, text, false) * 15; needed > widestEvent_) {
+        widestEvent_ = needed;
+        Form_Resize();
+    }
     row->EnsureVisible();
 }
 
-void wFTPLog::ClearLog() { lvwLog->Clear(); }
+void wFTPLog::ClearLog() {
+    lvwLog->Clear();
+    widestEvent_ = 0;
+    Form_Resize();
+}
 
 void wFTPLog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -28,6 +28,8 @@ public:
     // the text; the list scrolls to it.
     void AddLogRow(int icon, const QString& text);
     void ClearLog();
+    // The time column's width in twips: wide enough for the icon and the seconds.
+    int TimeColumnWidth() const { return timeColumn_; }
 
     ListView* lvwLog = nullptr;
     ImageList* imlImages = nullptr;
@@ -38,6 +40,8 @@ protected:
 
 private:
     bool unloaded_ = false;
+    int timeColumn_ = 0;
+    int widestEvent_ = 0; // the longest event's cell
 };
 
 // Shows the window (modeless), loading it first when it is not loaded.

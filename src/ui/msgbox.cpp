@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QtMath>
 
 namespace velkor {
 namespace {
@@ -117,7 +118,8 @@ QPushButton* wMsgBoxEx::AddButton(QFrame* frame, const QString& name, const QStr
                                   int code) {
     auto* button = new QPushButton(caption, frame);
     button->setObjectName(name);
-    button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
     // The buttons sit on a strip placed 525,150 inside the frame.
     button->setGeometry(Twips(525 + left), Twips(150 + top), Twips(1770), Twips(330));
     connect(button, &QPushButton::clicked, this, [this, code] { Answer(code); });
@@ -152,6 +154,8 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
             break;
     }
     for (int i = 0; i < 4; ++i) fraContainer[i]->setVisible(i == frame);
+    // Enter with the focus elsewhere in the box (the text) presses the set's first button.
+    defaultButton_->setDefault(true);
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     const int w = width();
@@ -189,10 +193,12 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
     setWindowTitle(request.title);
 
     builtText_ = BuildMsgBoxText(request.text);
-    textArea_ = (!request.scrolling && request.text.count(u'|') <= 7) ? 1 : 0;
-    QPlainTextEdit* area = txtText[textArea_];
     QString shown = builtText_;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    textArea_ = (!request.scrolling && request.text.count(u'|') <= 7) ? 1 : 0;
+    // A text of few line breaks may still wrap into more lines than the plain area shows.
+    if (textArea_ == 1 && !FitsPlainArea(shown)) textArea_ = 0;
+    QPlainTextEdit* area = txtText[textArea_];
     area->setPlainText(shown);
     txtText[1 - textArea_]->hide();
     area->show();
@@ -201,6 +207,15 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
     fraContainer[frame]->move(fraContainer[frame]->x(), Twips(kBoxHeight - 945));
     area->resize(area->width(), Twips(kBoxHeight - 1155));
     move(left_, top_);
+}
+
+bool wMsgBoxEx::FitsPlainArea(const QString& text) const {
+    const QPlainTextEdit* area = txtText[1];
+    const int margin = qCeil(area->document()->documentMargin());
+    const int width = area->width() - 2 * margin;
+    const int height = Twips(kBoxHeight - 1155) - 2 * margin;
+    const QRect needed = area->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+    return needed.width() <= width && needed.height() <= height;
 }
 
 int wMsgBoxEx::AutoCloseMilliseconds() const { return tmrAutoClose->interval(); }

@@ -70,6 +70,8 @@ protected:
 private:
     QPushButton* AddButton(QFrame* frame, const QString& name, const QString& caption, int left, int top, int code);
     void Answer(int code);
+    // Whether the text, wrapped, fits in the area without scroll bar.
+    bool FitsPlainArea(const QString& text) const;
 
     int buttons_ = 0;
     int result_ = 0;

@@ -9,7 +9,25 @@ std::function<void(const PlainMessage&)>& Hook() {
     static std::function<void(const PlainMessage&)> hook;
     return hook;
 }
+std::function<bool(const PlainMessage&)>& QuestionHook() {
+    static std::function<bool(const PlainMessage&)> hook;
+    return hook;
+}
 } // namespace
+
+void SetPlainQuestionHook(std::function<bool(const PlainMessage&)> hook) { QuestionHook() = std::move(hook); }
+
+bool AskPlainQuestion(const QString& text, const QString& title, QWidget* parent) {
+    PlainMessage message{PlainIcon::Question, title.isEmpty() ? QCoreApplication::applicationName() : title, text};
+    if (QuestionHook()) return QuestionHook()(message);
+    if (Hook()) {
+        Hook()(message);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, message.title, message.text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
 
 void SetPlainMessageHook(std::function<void(const PlainMessage&)> hook) { Hook() = std::move(hook); }
 
@@ -29,6 +47,9 @@ void ShowPlainMessage(PlainIcon icon, const QString& text, const QString& title,
             break;
         case PlainIcon::Error:
             qtIcon = QMessageBox::Critical;
+            break;
+        case PlainIcon::Question:
+            qtIcon = QMessageBox::Question;
             break;
         case PlainIcon::None:
             break;

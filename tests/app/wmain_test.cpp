@@ -2,6 +2,7 @@
 #include "app/init_settings.h"
 #include "ui/loading.h"
 
+#include "app/quit_rule.h"
 #include "app/startup.h"
 #include "core/ini.h"
 #include "core/settings.h"
@@ -16,8 +17,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,17 @@ TEST_F(MainWindowTest, LoadSetsCaptionStampAndCounter) {
     window->close();
     Load()->close();
     EXPECT_EQ(ReadINI("Statistics", "Velkor Launch Total", "", IniFile), "2");
+}
+
+TEST_F(MainWindowTest, OpensCentredOnTheScreen) {
+    MarkFirstRunDone();
+    test::ScriptedMsgBoxes boxes;
+    wMain* window = Load();
+    const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+    // Within the few pixels of a frame the window manager adds.
+    const QPoint off = window->frameGeometry().center() - centre;
+    EXPECT_LE(std::abs(off.x()), 3) << window->frameGeometry().x();
+    EXPECT_LE(std::abs(off.y()), 3) << window->frameGeometry().y();
 }
 
 TEST_F(MainWindowTest, CounterThatIsNoNumberRestartsAtOne) {
@@ -191,6 +206,71 @@ TEST_F(MainWindowTest, UnloadMarksQuittingAndDeletesTheTemporaryFiles) {
     EXPECT_TRUE(QuittingFlag);
     EXPECT_FALSE(QFileInfo::exists(TempFile1));
     EXPECT_FALSE(QFileInfo::exists(TempFile2));
+}
+
+// The quit rule, with the window on screen and hidden in the tray: each end
+// of the program is counted instead of carried out.
+class QuitRuleTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        MarkFirstRunDone();
+        SetQuitAction([this] { ++quits; });
+        InstallQuitRule();
+    }
+    void TearDown() override {
+        SetQuitAction([] {});
+        MainWindowTest::TearDown();
+    }
+    test::ScriptedMsgBoxes boxes;
+    int quits = 0;
+};
+
+TEST_F(QuitRuleTest, EveryWayOfQuittingEndsTheProgram) {
+    HideToSystray = true;
+    TrayIcon::SetAvailabilityOverride(1);
+    struct Route {
+        const char* name;
+        bool inTray;
+        void (*quit)(wMain*);
+    };
+    const Route routes[] = {
+        {"tray Quit, hidden in the tray", true, [](wMain* w) { w->mQUIT->trigger(); }},
+        {"tray Quit, on screen", false, [](wMain* w) { w->mQUIT->trigger(); }},
+        {"the window system's close (close box, Alt+F4)", false, [](wMain* w) { w->windowHandle()->close(); }},
+        {"unloaded by code while hidden in the tray", true, [](wMain* w) { w->close(); }},
+        {"deleted", false, [](wMain* w) { delete w; }},
+    };
+    for (const Route& route : routes) {
+        QuittingFlag = false;
+        quits = 0;
+        wMain* window = Load();
+        if (route.inTray) {
+            window->setWindowState(Qt::WindowMinimized);
+            QApplication::processEvents();
+            ASSERT_FALSE(window->isVisible()) << route.name;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(quits, 0) << route.name;
+        route.quit(window);
+        QApplication::processEvents();
+        EXPECT_EQ(quits, 1) << route.name;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(QuitRuleTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
+    wMain* window = Load();
+    auto* tool = new QWidget;
+    tool->setAttribute(Qt::WA_DeleteOnClose);
+    tool->show();
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(QuittingFlag);
+    EXPECT_EQ(quits, 0);
+    tool->close();
+    QApplication::processEvents();
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(MainWindowTest, MissingMapTableIsReportedAndTheWindowStillShows) {

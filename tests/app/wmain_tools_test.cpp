@@ -5,10 +5,12 @@
 #include "core/ini.h"
 #include "core/settings.h"
 #include "core/settings_load.h"
+#include "editors/world/wmonstereditor.h"
 #include "support/fake_server.h"
 #include "support/pointer.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/controls/listview.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
@@ -56,6 +58,17 @@ protected:
         return found;
     }
     bool Loading() const { return window->labLoading->isVisible(); }
+    QList<wMonsterEditor*> MonsterEditors() {
+        QList<wMonsterEditor*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<wMonsterEditor*>(widget); editor && editor->isVisible()) found << editor;
+        return found;
+    }
+    // Closes the open Monster Editors, which show the main window again.
+    void CloseMonsterEditors() {
+        for (wMonsterEditor* editor : MonsterEditors()) editor->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     test::ScriptedMsgBoxes boxes;
     test::RecordedPlainMessages notices;
@@ -149,7 +162,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
     const Case cases[] = {
         {"F1 account editor", Qt::Key_F1, false, 0, 0},   // opened: its load hid the label
         {"F2 character editor", Qt::Key_F2, false, 0, 0}, // opened: its load hid the label
-        {"F3 monster editor", Qt::Key_F3, true, 0, 0},
+        {"F3 monster editor", Qt::Key_F3, false, 0, 0},   // opened: its load hid the label
         {"F4 nothing", Qt::Key_F4, false, 0, 0},
         {"F5 nothing", Qt::Key_F5, false, 0, 0},
         {"F6 settings", Qt::Key_F6, false, 0, 1}, // the Settings window's load hides the label again
@@ -169,6 +182,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         SCOPED_TRACE(c.name);
         window->ShowLoading(false);
         for (wSettings* settings : SettingsWindows()) settings->close();
+        CloseMonsterEditors();
         const int noticesBefore = notices.Count();
         QTest::keyClick(accounts, c.key);
         EXPECT_EQ(Loading(), c.loading);
@@ -223,6 +237,9 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
         } else if (QLatin1String(editor) == QLatin1String("cmdPlayerEditor")) {
             EXPECT_EQ(CharacterEditorsOpened(), 1);
             EXPECT_FALSE(Loading());
+        } else if (QLatin1String(editor) == QLatin1String("cmdMonsterEditor")) {
+            EXPECT_EQ(MonsterEditors().size(), 1);
+            CloseMonsterEditors();
         } else {
             EXPECT_TRUE(Loading());
         }
@@ -247,6 +264,32 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
     EXPECT_FALSE(AreServersRunning());
     QTest::mouseClick(Button("cmdItemEditor"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(boxes.Count(), before);
+}
+
+TEST_F(MainToolsTest, MonsterEditorOpensModelesslyWhileTheMainWindowHides) {
+    MonsterFile = test::NewDirectory(QStringLiteral("config")) + QStringLiteral("/monster2.txt");
+    test::WriteFile(MonsterFile, "1001,PORING\r\n");
+    window->show();
+    QTest::mouseClick(Button("cmdMonsterEditor"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(MonsterEditors().size(), 1);
+    wMonsterEditor* editor = MonsterEditors().first();
+    EXPECT_FALSE(editor->isModal());
+    EXPECT_TRUE(modals.Opened().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(Loading());
+    EXPECT_EQ(editor->lvwMonsters->Count(), 1);
+
+    // F3 again brings the open one to the front.
+    int keyCode = 114;
+    int shift = 0;
+    window->cmdAccountsEditor_KeyUp(keyCode, shift);
+    EXPECT_EQ(MonsterEditors(), QList<wMonsterEditor*>({editor}));
+
+    QTest::mouseClick(editor->cmdCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(MonsterEditors().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(QuittingFlag);
 }
 
 TEST_F(MainToolsTest, AProgramOfTheServersNameElsewhereIsNoServer) {

@@ -204,6 +204,33 @@ TEST_F(ButtonTest, KeysRaiseKeyEventsButNeverClick) {
                                 "keydown 16 1", "keydown 65 1", "keypress 65", "keyup 65 1", "keyup 16 0"}));
 }
 
+TEST_F(ButtonTest, TabbingShowsAFocusMarkOnTheFocusedButtonOnly) {
+    auto* other = new xpcmdbutton(window.get(), QStringLiteral("cmdOther"));
+    other->setGeometry(20, 60, 99, 23);
+    other->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    const QImage unfocused = button->grab().toImage();
+    const QImage otherFocused = other->grab().toImage();
+
+    QTest::keyClick(other, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    // The mark lies inside the border: a dark dot on the inner rectangle's top edge, the centre unchanged.
+    bool dotted = false;
+    for (int x = 3; x < focused.width() - 3; ++x)
+        if (qGray(focused.pixel(x, 3)) < 64) dotted = true;
+    EXPECT_TRUE(dotted);
+    EXPECT_NE(other->grab().toImage(), otherFocused); // the other lost its mark
+
+    QTest::keyClick(button, Qt::Key_Backtab);
+    ASSERT_TRUE(other->hasFocus());
+    EXPECT_EQ(button->grab().toImage(), unfocused);
+}
+
 TEST_F(ButtonTest, EnterAndEscapeOnAButtonDoNotCloseItsDialog) {
     QDialog dialog;
     auto* dialogButton = new xpcmdbutton(&dialog, QStringLiteral("cmdOk"));

@@ -7,6 +7,7 @@
 #include "editors/accounts/waccountseditor.h"
 #include "support/ftp_server.h"
 #include "support/test_env.h"
+#include "support/widget_input.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
@@ -90,19 +91,9 @@ protected:
         const QPoint at = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
-    static void Click(QWidget* control) {
-        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
-    }
-    static void ClickCheck(QelCheckBoxXP* box) {
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-    }
-    // Replaces the box's text by typing.
-    static void Type(QelTextBoxXP* box, const QString& text) {
-        box->txtText->setFocus();
-        QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box->txtText, Qt::Key_Delete);
-        QTest::keyClicks(box->txtText, text);
-    }
+    static void Click(QWidget* control) { test::Click(control); }
+    static void ClickCheck(QelCheckBoxXP* box) { test::ClickCheck(box); }
+    static void Type(QelTextBoxXP* box, const QString& text) { test::Type(box, text); }
     void SaveAndExpectClosed() {
         Click(window->cmdSaveChanges);
         EXPECT_TRUE(window->Saved());

@@ -50,7 +50,8 @@ TEST_F(FtpLogWindow, LoadsEmptyWithItsFirstSizeAndLogsOnlyWhileLoaded) {
     EXPECT_EQ(window->lvwLog->Count(), 0);
     EXPECT_EQ(window->lvwLog->Column(1).text, "Time");
     EXPECT_EQ(window->lvwLog->Column(2).text, "Event");
-    EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
+    EXPECT_GE(window->lvwLog->ColumnWidth(1), 1000);
+    EXPECT_EQ(window->lvwLog->ColumnWidth(1), window->TimeColumnWidth());
     EXPECT_EQ(window->imlImages->Count(), 4);
     EXPECT_EQ(window->imlImages->IndexOf("_information"), 1);
     EXPECT_EQ(window->imlImages->IndexOf("_question"), 2);
@@ -118,10 +119,10 @@ TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips
         int heightTwips;
         int listWidth;
         int listHeight;
-        int eventColumn;
     };
-    const Case cases[] = {
-        {6000, 3000, 5910, 2910, 4591}, {1500, 1500, 1410, 1410, 91}, {1320, 900, 1230, 810, 15}, {90, 90, 15, 15, 15}};
+    const Case cases[] = {{6000, 3000, 5910, 2910}, {1500, 1500, 1410, 1410}, {1320, 900, 1230, 810}, {90, 90, 15, 15}};
+    // The event column takes what the time column (1000 twips, or what the seconds need) leaves.
+    const int time = window->TimeColumnWidth();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.widthTwips);
         window->setMinimumSize(1, 1);
@@ -130,10 +131,37 @@ TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips
         if (window->width() != Twips(c.widthTwips)) continue; // the platform's smallest window
         EXPECT_EQ(window->lvwLog->width(), Twips(c.listWidth));
         EXPECT_EQ(window->lvwLog->height(), Twips(c.listHeight));
-        EXPECT_EQ(window->lvwLog->ColumnWidth(2), c.eventColumn);
-        EXPECT_EQ(window->lvwLog->header()->sectionSize(1), Twips(c.eventColumn));
-        EXPECT_EQ(window->lvwLog->ColumnWidth(1), 1000);
+        const int eventColumn = std::max(c.listWidth - 319 - time, 15);
+        EXPECT_EQ(window->lvwLog->ColumnWidth(2), eventColumn);
+        EXPECT_EQ(window->lvwLog->header()->sectionSize(1), Twips(eventColumn));
+        EXPECT_EQ(window->lvwLog->ColumnWidth(1), time);
     }
+}
+
+TEST_F(FtpLogWindow, TimesAndLongEventsShowWhole) {
+    wFTPLog* window = Open();
+    ListView* list = window->lvwLog;
+    // The view's own measure of a column (public on the base view).
+    const auto needs = [list](int column) { return static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column); };
+    const QString longEvent =
+        "Couldn't download players.txt. Reason: 550 /durnap/etc/players.txt: No such file or "
+        "directory (the remote directory was changed by another administrator meanwhile)";
+    FtpLogEvent(3, "short");
+    FtpLogEvent(3, longEvent);
+    list->Flush();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(1)->Text().size(), 8); // hh:mm:ss
+    // What the view's own delegate needs for the rows it shows, icon and margins included.
+    EXPECT_LE(needs(0), list->header()->sectionSize(0));
+    EXPECT_LE(needs(1), list->header()->sectionSize(1));
+    // A narrower window keeps the event whole; the list scrolls sideways instead.
+    window->resize(Twips(3000), window->height());
+    QCoreApplication::processEvents();
+    EXPECT_LE(needs(1), list->header()->sectionSize(1));
+    // Emptied, the column goes back to the window's rule.
+    ClearFtpLog();
+    EXPECT_EQ(list->ColumnWidth(2), std::max(3000 - 90 - 319 - window->TimeColumnWidth(), 15));
 }
 
 TEST_F(FtpLogWindow, DoubleClickShowsTheSelectedRow) {

@@ -1,16 +1,14 @@
 #include "support/ftp_server.h"
 
+#include "support/child_process.h"
+
 #include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
 #include "ui/controls/listview.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-
-#include <sys/types.h>
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +87,7 @@ bool FtpServer::Start() {
         ADD_FAILURE() << "the FTP server did not start: " << process_->errorString().toStdString();
         return false;
     }
-    QByteArray output;
-    const QDeadlineTimer deadline(15000);
-    while (!output.contains('\n') && !deadline.hasExpired()) {
-        if (process_->state() != QProcess::Running) break;
-        process_->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        output += process_->readAllStandardOutput();
-    }
+    const QByteArray output = ReadFirstLine(*process_, 15000);
     if (!output.startsWith("PORT ")) {
         QFile errors(logFile_ + QStringLiteral(".stderr"));
         errors.open(QIODevice::ReadOnly);
@@ -110,14 +102,7 @@ bool FtpServer::Start() {
 
 void FtpServer::Stop() {
     if (!process_) return;
-    const qint64 pid = process_->processId();
-    if (pid > 0 && process_->state() != QProcess::NotRunning) {
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
-        if (!process_->waitForFinished(5000)) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
-            process_->waitForFinished(2000);
-        }
-    }
+    EndProcess(*process_);
     process_.reset();
 }
 

@@ -2,6 +2,7 @@
 // and a program directory and private directory of this run's own, so test
 // programs running side by side never share a settings or temporary file.
 
+#include "app/quit_rule.h"
 #include "app/startup.h"
 #include "platform/private_dir.h"
 #include "platform/program_dir.h"
@@ -28,5 +29,7 @@ int main(int argc, char** argv) {
     velkor::test::InstallSafeDesktop();
     velkor::test::InstallWindowTestHooks();
     velkor::InstallMessageBoxSink();
+    // A closed main window never ends the test program; the quit rule's tests set their own action.
+    velkor::SetQuitAction([] {});
     return RUN_ALL_TESTS();
 }

@@ -13,7 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,14 +53,38 @@ TEST_F(MsgBoxTest, TextAreaChoice) {
         bool scrolling;
         int area;
     };
-    const Case cases[] = {{0, false, 1}, {7, false, 1}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
+    // Seven breaks are eight lines, more than the plain area shows: they scroll too.
+    const Case cases[] = {{0, false, 1}, {2, false, 1}, {7, false, 0}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
     for (const Case& c : cases) {
         wMsgBoxEx box;
-        box.Setup({QString(c.bars, '|'), 0, 0, "t", 0, 0, false, c.scrolling});
+        QStringList lines;
+        for (int i = 0; i <= c.bars; ++i) lines << QString("Line %1").arg(i);
+        box.Setup({lines.join('|'), 0, 0, "t", 0, 0, false, c.scrolling});
         EXPECT_EQ(box.TextArea(), c.area) << c.bars << " " << c.scrolling;
         EXPECT_TRUE(box.txtText[c.area]->isVisibleTo(&box));
         EXPECT_FALSE(box.txtText[1 - c.area]->isVisibleTo(&box));
     }
+}
+
+TEST_F(MsgBoxTest, AWrappedTextThatDoesNotFitScrolls) {
+    const QString text =
+        "There was an error while saving your Accounts.txt and Players.txt files! Neither file has been changed, "
+        "and your changes are still here in the Account Editor.||The returned error was: the new copy of "
+        "/srv/durnap/server-files/save/accounts.txt could not take the place of the old one, because the "
+        "directory /srv/durnap/server-files/save does not let this user replace files in it (the administrator "
+        "may have made it read-only on purpose): Permission denied";
+    wMsgBoxEx box;
+    box.Setup({text, 2, 0, "t", 0, 0, false, false});
+    EXPECT_EQ(box.TextArea(), 0);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QPlainTextEdit* area = box.txtText[0];
+    // The whole text can be scrolled to: the reason at its end is there.
+    EXPECT_TRUE(area->toPlainText().endsWith("Permission denied"));
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const QRect last = area->cursorRect(QTextCursor(area->document()->lastBlock()));
+    EXPECT_TRUE(area->viewport()->rect().contains(last)) << last.y();
 }
 
 TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
@@ -99,6 +125,40 @@ TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
                          [](wMsgBoxEx& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
                   c.closed);
     }
+}
+
+TEST_F(MsgBoxTest, EnterPressesTheFocusedButton) {
+    struct Case {
+        int set;
+        const char* focus; // null: the focus stays where the box put it
+        int key;
+        int code;
+    };
+    const Case cases[] = {
+        {0, nullptr, Qt::Key_Return, kResultOkay},      {3, nullptr, Qt::Key_Return, kResultYes},
+        {3, nullptr, Qt::Key_Enter, kResultYes},        {3, "cmdNo", Qt::Key_Return, kResultNo},
+        {1, "Command2", Qt::Key_Return, kResultCancel}, {2, nullptr, Qt::Key_Enter, kResultRetry},
+        {3, "cmdNo", Qt::Key_Space, kResultNo},
+    };
+    for (const Case& c : cases) {
+        const int result = RunBox({"text", 1, c.set, "Title", 0, 0, false, false}, [&](wMsgBoxEx& box) {
+            QWidget* target = c.focus ? box.findChild<QPushButton*>(c.focus) : box.focusWidget();
+            ASSERT_NE(target, nullptr);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(c.key));
+            // A key that pressed nothing leaves the box open: close it.
+            if (box.isVisible()) box.close();
+        });
+        EXPECT_EQ(result, c.code) << c.set << " " << (c.focus ? c.focus : "") << " " << c.key;
+    }
+    // With the focus in the text, Enter presses the set's first button.
+    const int fromText = RunBox({"text", 1, kButtonsYesNo, "Title", 0, 0, false, false}, [](wMsgBoxEx& box) {
+        QPlainTextEdit* area = box.txtText[box.TextArea()];
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_Return);
+        if (box.isVisible()) box.close();
+    });
+    EXPECT_EQ(fromText, kResultYes);
 }
 
 TEST_F(MsgBoxTest, Positions) {

@@ -104,6 +104,7 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
     SetFixedDialogLook(this);
     // 6555 x 6720 twips with the border and caption: the inside that leaves.
     setFixedSize(Twips(6465), Twips(6300));
+    CentreOnScreen(this);
 
     labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
     labHeader->setText(QStringLiteral(
@@ -136,7 +137,10 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
 
     HRule[1]->setGeometry(0, Twips(5535), width(), Twips(60));
     labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
+    // Up to three lines beside the buttons, so that the longer messages wrap rather than end mid-word.
+    labStatus->setGeometry(Twips(90), Twips(5610), Twips(3600), Twips(645));
+    labStatus->setWordWrap(true);
+    labStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     labStatus->setText(QStringLiteral("Waiting .."));
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(90), Twips(5730), Twips(3600), Twips(255));
@@ -337,6 +341,15 @@ void wAccountsEditor::SetAccountControlsEnabled(bool enabled) {
 
 void wAccountsEditor::ForgetShownRow() {
     shown_ = nullptr;
+    // Emptied, so that the disabled boxes do not go on showing the account they no longer edit.
+    const bool loading = LoadingControls;
+    LoadingControls = true;
+    txtUsername->SetText(QString());
+    txtPassword->SetText(QString());
+    cboGender->setCurrentIndex(-1);
+    chkGM->SetValue(0);
+    chkGMSprite->SetValue(0);
+    LoadingControls = loading;
     txtUsername->SetEnabled(false);
     txtPassword->SetEnabled(false);
     cboGender->setEnabled(false);
@@ -344,13 +357,17 @@ void wAccountsEditor::ForgetShownRow() {
     chkGMSprite->SetEnabled(false);
 }
 
+void wAccountsEditor::ShowSelectedStatus(const ListItem* row) {
+    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
+                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+}
+
 void wAccountsEditor::lvwAccounts_ItemClick(ListItem* row) {
     if (busy_ || !row) return;
     shown_ = row;
     LoadingControls = true;
     SetAccountControlsEnabled(true);
-    SetAccountEditorStatus(QStringLiteral("Account #") + QLocale(QLocale::English).toString(row->Index()) +
-                           QStringLiteral(" (ID: ") + row->Text() + QStringLiteral(") selected.."));
+    ShowSelectedStatus(row);
     const QString gender = Field(row, kGender);
     cboGender->setCurrentIndex(gender == u"M" ? 1 : gender == u"F" ? 2 : 0);
     txtUsername->SetText(Field(row, kUsername));
@@ -501,12 +518,15 @@ void wAccountsEditor::ToggleGMAccount() {
         chkGMSprite->SetEnabled(false);
     }
     SetRowID(shown_, QString::number(id));
+    // The status names the ID the row has now.
+    ShowSelectedStatus(shown_);
 }
 
 void wAccountsEditor::ToggleGMSprite() {
     if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
     if (chkGMSprite->Value() == 1) {
         SetRowID(shown_, QString::number(GetFreeGMNoSpriteAccountID()));
+        ShowSelectedStatus(shown_);
         return;
     }
     const std::int32_t id = GetFreeGMAccountID();
@@ -519,6 +539,7 @@ void wAccountsEditor::ToggleGMSprite() {
         return;
     }
     SetRowID(shown_, QString::number(id));
+    ShowSelectedStatus(shown_);
 }
 
 // ---- Edit Account ID ----
@@ -621,8 +642,7 @@ void wAccountsEditor::SaveAccountChanges() {
                                     "Neither file has been changed, and your changes are still here in the Account "
                                     "Editor.||The returned error was: ") +
                          commit.detail,
-                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error: ") + commit.detail, 0, 0, false,
-                     false);
+                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error"), 0, 0, false, false);
         }
         SetAccountEditorStatus(
             QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "

@@ -138,7 +138,9 @@ private:
     // Makes exactly the rows at these ascending positions the selected ones.
     void SelectOnly(const std::vector<int>& positions);
     void SetAccountControlsEnabled(bool enabled);
-    // Drops the shown row: the edit boxes write nowhere until a row is shown.
+    // "Account #n (ID: id) selected.." for the row.
+    void ShowSelectedStatus(const ListItem* row);
+    // Drops the shown row: the edit boxes are emptied and write nowhere until a row is shown.
     void ForgetShownRow();
     // The row text and ACCOUNTID := id, the ID index following.
     void SetRowID(ListItem* row, const QString& id);

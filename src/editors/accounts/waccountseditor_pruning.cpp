@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace velkor {
 namespace {
@@ -35,6 +37,35 @@ std::optional<QString> CharacterOwner(const ListItem* row) {
     if (!IsLoadedAccountRow(row)) return std::nullopt;
     return AccountField(row, kAccountIdOld);
 }
+
+// An option whose caption wraps onto a second line instead of being cut off
+// at the page's edge; the whole caption stays its text.
+class WrappedOption : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        option.state &= ~QStyle::State_HasFocus;
+        painter.drawControl(QStyle::CE_RadioButton, option);
+        const QRect room = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+        constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+        painter.drawItemText(room, kFlags, option.palette, isEnabled(), caption, QPalette::WindowText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = painter.fontMetrics().boundingRect(room, kFlags, caption).adjusted(-1, 0, 1, 0);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+    // The whole option takes the click, the second line of its caption too.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 } // namespace
 
@@ -51,10 +82,11 @@ void wAccountsEditor::BuildPruningPage() {
     static const char* const kTags[] = {"_notloggedin",        "_nologindays",       "_nologindays",
                                         "_onecharatbaselevel", "_onecharatjoblevel", "_onechartatjobclass"};
     for (int i = 0; i < int(optSelectAccounts.size()); ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kCaptions[i]), page);
+        auto* option = new WrappedOption(QString::fromLatin1(kCaptions[i]), page);
         option->setObjectName(QStringLiteral("optSelectAccounts(%1)").arg(i));
         SetWidgetTag(option, QString::fromLatin1(kTags[i]));
-        option->setGeometry(Twips(150), Twips(120 + i * 360), Twips(6200), Twips(300));
+        // Room for two lines each.
+        option->setGeometry(Twips(150), Twips(90 + i * 420), Twips(6200), Twips(405));
         option->setEnabled(i < 3);
         optSelectAccounts[i] = option;
     }
@@ -62,20 +94,20 @@ void wAccountsEditor::BuildPruningPage() {
 
     cboJob = new QComboBox(page);
     cboJob->setObjectName(QStringLiteral("cboJob"));
-    cboJob->setGeometry(Twips(150), Twips(2400), Twips(1800), Twips(330));
+    cboJob->setGeometry(Twips(150), Twips(2700), Twips(1800), Twips(330));
     txtValue = new QelTextBoxXP(page, QStringLiteral("txtValue"));
     txtValue->SetInputType(1);
     txtValue->SetAppearance(0);
     txtValue->SetHighlightOnFocus(true);
     txtValue->SetAlignment(2);
-    txtValue->setGeometry(Twips(150), Twips(2400), Twips(1800), Twips(330));
+    txtValue->setGeometry(Twips(150), Twips(2700), Twips(1800), Twips(330));
     txtValue->raise();
     cmdDoIt = new xpcmdbutton(page, QStringLiteral("cmdDoIt"));
     cmdDoIt->SetCaption(QStringLiteral("Do it"));
-    cmdDoIt->setGeometry(Twips(2070), Twips(2393), Twips(1200), Twips(345));
+    cmdDoIt->setGeometry(Twips(2070), Twips(2693), Twips(1200), Twips(345));
     prgPrune = new ProgressBar(page);
     prgPrune->setObjectName(QStringLiteral("prgPrune"));
-    prgPrune->setGeometry(Twips(150), Twips(2880), Twips(6165), Twips(255));
+    prgPrune->setGeometry(Twips(150), Twips(3180), Twips(6165), Twips(255));
     prgPrune->hide();
 }
 
@@ -141,6 +173,8 @@ void wAccountsEditor::SelectPruneMatches() {
     if (shown_ && !shown_->Selected()) ForgetShownRow();
     SetAccountEditorStatus(PruneMatchStatus(count));
     ShowAccountEditorPage(tbrSections->Button(QStringLiteral("_accounts")));
+    // The first match is brought into view.
+    if (!matches.empty()) lvwAccounts->Item(matches.front())->EnsureVisible();
     if (lvwAccounts->isEnabled()) lvwAccounts->setFocus();
 }
 

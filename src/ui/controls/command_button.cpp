@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,6 +21,7 @@ constexpr int kIconSide = 16;
 
 const QColor kCaptionEnabled(0, 0, 0);
 const QColor kCaptionDisabled(161, 161, 146);
+const QColor kFocusMark(0, 0, 0);
 
 } // namespace
 
@@ -127,6 +129,23 @@ void xpcmdbutton::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawPixmap(IconRect(), picture_);
     }
+    if (hasFocus()) {
+        // The keyboard focus: a dotted rectangle inside the border.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setPen(QPen(kFocusMark, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+}
+
+void xpcmdbutton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void xpcmdbutton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void xpcmdbutton::resizeEvent(QResizeEvent* event) {

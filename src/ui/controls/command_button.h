@@ -1,7 +1,8 @@
 #pragma once
 // The program's own push button: painted from a five-cell skin strip, a
 // centred caption and an optional 16 x 16 icon. It clicks only on a left
-// release over itself; Enter and Space never click it. It tells its window
+// release over itself; Enter and Space never click it. A dotted rectangle
+// shows where the keyboard focus is. It tells its window
 // when the cursor has left it (MouseOut), so hover hints can be cleared.
 
 #include <QPixmap>
@@ -73,6 +74,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

@@ -1,0 +1,211 @@
+#include "data/item_file.h"
+
+#include "core/numbers.h"
+#include "core/record.h"
+#include "platform/text_lines.h"
+
+#include <limits>
+
+namespace velkor {
+
+const QStringList& ItemRecordKeys() {
+    static const QStringList keys = {
+        QStringLiteral("ID"),     QStringLiteral("NAME"), QStringLiteral("JNAME"),    QStringLiteral("TYPE"),
+        QStringLiteral("PRICE"),  QStringLiteral("SELL"), QStringLiteral("WEIGHT"),   QStringLiteral("ATK"),
+        QStringLiteral("MATK"),   QStringLiteral("DEF"),  QStringLiteral("MDEF"),     QStringLiteral("RANGE"),
+        QStringLiteral("SLOT"),   QStringLiteral("STR"),  QStringLiteral("AGI"),      QStringLiteral("VIT"),
+        QStringLiteral("INT"),    QStringLiteral("DEX"),  QStringLiteral("LUK"),      QStringLiteral("JOB"),
+        QStringLiteral("GENDER"), QStringLiteral("LOC"),  QStringLiteral("WLV"),      QStringLiteral("ELV"),
+        QStringLiteral("VIEW"),   QStringLiteral("ELE"),  QStringLiteral("EFF"),      QStringLiteral("HP1"),
+        QStringLiteral("HP2"),    QStringLiteral("SP1"),  QStringLiteral("SP2"),      QStringLiteral("RARE"),
+        QStringLiteral("BOX"),    QStringLiteral("HIT"),  QStringLiteral("CRITICAL"), QStringLiteral("FLEE"),
+        QStringLiteral("SKILLID")};
+    return keys;
+}
+
+bool ItemFieldNumber(QStringView field, std::int32_t* value) {
+    const std::int64_t rounded = RoundHalfEven(LeadingDecimal(field));
+    if (rounded < std::numeric_limits<std::int32_t>::min() || rounded > std::numeric_limits<std::int32_t>::max())
+        return false;
+    *value = static_cast<std::int32_t>(rounded);
+    return true;
+}
+
+QStringView ItemRows::Field(int row, int n) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    if (n < 0 || n >= r.count) return {};
+    const qsizetype start = bounds_[static_cast<size_t>(r.first + n)];
+    const qsizetype next = bounds_[static_cast<size_t>(r.first + n + 1)];
+    // Every field but the last ends at the comma before the next one.
+    const qsizetype end = n + 1 < r.count ? next - 1 : next;
+    return QStringView(text_).mid(start, end - start);
+}
+
+struct ItemTableParser {
+    static ItemTableParse Parse(QByteArrayView bytes) {
+        ItemTableParse parse;
+        ItemRows& rows = parse.rows;
+        rows.text_.reserve(bytes.size());
+        rows.rows_.reserve(kItemTableMaxRows);
+        rows.bounds_.reserve(static_cast<size_t>(kItemTableMaxRows) * (kItemFieldCount + 1));
+        parse.types.reserve(kItemTableMaxRows);
+
+        const auto fail = [&](int number, const QString& why, QByteArrayView line) {
+            parse.failed = true;
+            parse.error = {number, ErrorDescription(number) + QStringLiteral(" (") + why + QStringLiteral(")")};
+            parse.failedLine = FromFileBytes(line);
+            parse.failedLine.remove(u'\t');
+        };
+
+        ForEachLine(bytes, [&](QByteArrayView line, bool) {
+            if (parse.failed) return;
+            if (line.isEmpty() || line.startsWith("//")) return;
+            if (rows.Count() >= kItemTableMaxRows) {
+                fail(ErrorNumber::kSubscriptOutOfRange,
+                     QStringLiteral("the item table holds at most %1 items").arg(kItemTableMaxRows), line);
+                return;
+            }
+            const qsizetype textStart = rows.text_.size();
+            const size_t boundsStart = rows.bounds_.size();
+            int count = 1;
+            rows.bounds_.push_back(textStart);
+            for (const char c : line) {
+                if (c == '\t') continue;
+                rows.text_.append(QChar(static_cast<uchar>(c)));
+                if (c == ',') {
+                    ++count;
+                    rows.bounds_.push_back(rows.text_.size());
+                }
+            }
+            rows.bounds_.push_back(rows.text_.size());
+            const auto undo = [&] {
+                rows.text_.truncate(textStart);
+                rows.bounds_.resize(boundsStart);
+            };
+            if (count > kItemTableMaxFields) {
+                undo();
+                fail(ErrorNumber::kSubscriptOutOfRange,
+                     QStringLiteral("an item line holds at most %1 fields").arg(kItemTableMaxFields), line);
+                return;
+            }
+            rows.rows_.push_back({static_cast<qsizetype>(boundsStart), count});
+            std::int32_t type = 3;
+            if (count >= 4 && !ItemFieldNumber(rows.Field(rows.Count() - 1, 3), &type)) {
+                rows.rows_.pop_back();
+                undo();
+                fail(ErrorNumber::kOverflow, QStringLiteral("the item's TYPE does not fit a 32-bit integer"), line);
+                return;
+            }
+            parse.types.push_back(type);
+        });
+
+        // The text is complete now, so views into it stay valid.
+        rows.firstById_.reserve(rows.Count());
+        for (int row = 0; row < rows.Count(); ++row) {
+            const QStringView id = rows.Field(row, 0);
+            if (!rows.firstById_.contains(id)) rows.firstById_.insert(id, row);
+        }
+        rows.text_.squeeze();
+        rows.bounds_.shrink_to_fit();
+        rows.rows_.shrink_to_fit();
+        parse.types.shrink_to_fit();
+        return parse;
+    }
+};
+
+ItemTableParse ParseItemTable(QByteArrayView bytes) { return ItemTableParser::Parse(bytes); }
+
+QString MakeItemRecord(const QStringList& fields) {
+    const QStringList& keys = ItemRecordKeys();
+    qsizetype size = 0;
+    for (int i = 0; i < kItemFieldCount; ++i) {
+        size += keys[i].size() + 1 + (i > 0 ? 1 : 0);
+        if (i < fields.size()) size += fields[i].size();
+    }
+    QString record(size, Qt::Uninitialized);
+    QChar* out = record.data();
+    const QChar separator = RecordSeparator.front();
+    for (int i = 0; i < kItemFieldCount; ++i) {
+        if (i > 0) *out++ = separator;
+        out = PutText(out, keys[i]);
+        *out++ = u'=';
+        if (i < fields.size()) out = PutText(out, fields[i]);
+    }
+    return record;
+}
+
+ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes) {
+    ItemsEditorParse parse;
+    parse.items.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
+    QString held;
+    QString lineText;
+    ForEachLine(bytes, [&](QByteArrayView line, bool) {
+        if (line.isEmpty() || line.front() == '/') {
+            held += FromFileBytes(line);
+            held += u'\n';
+            return;
+        }
+        lineText.resize(0);
+        for (const char c : line)
+            if (c != '\r' && c != '\t') lineText.append(QChar(static_cast<uchar>(c)));
+
+        EditorItem item;
+        item.fields.reserve(kItemFieldCount);
+        const QStringView text(lineText);
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype comma = text.indexOf(u',', start);
+            const qsizetype end = comma < 0 ? text.size() : comma;
+            if (item.fields.size() < kItemFieldCount) {
+                item.fields.append(text.mid(start, end - start).toString());
+            } else {
+                // What lies beyond the 37th field stays as it was, commas included.
+                item.extraFields = text.mid(start - 1).toString();
+                break;
+            }
+            if (comma < 0) break;
+            start = comma + 1;
+        }
+        item.record = MakeItemRecord(item.fields);
+        if (parse.items.empty()) {
+            parse.headLines = std::move(held);
+        } else {
+            item.heldLines = std::move(held);
+        }
+        held = QString();
+        parse.items.push_back(std::move(item));
+    });
+    if (parse.items.empty()) {
+        parse.headLines = std::move(held);
+    } else {
+        parse.tailLines = std::move(held);
+    }
+    return parse;
+}
+
+QString ItemLine(QStringView record, QStringView extraFields) {
+    static const QStringList prefixes = ElementPrefixes(ItemRecordKeys());
+    QStringView values[kItemFieldCount];
+    std::vector<QString> looked;
+    if (!ValuesInKeyOrder(record, prefixes, values)) {
+        // A record not in the usual order is read key by key.
+        const QString whole = record.toString();
+        looked.reserve(kItemFieldCount);
+        for (int i = 0; i < kItemFieldCount; ++i) {
+            looked.push_back(GetField(whole, ItemRecordKeys()[i], RecordSeparator, RecordMark));
+            values[i] = looked.back();
+        }
+    }
+    qsizetype size = kItemFieldCount - 1 + extraFields.size();
+    for (const QStringView value : values) size += value.size();
+    QString line(size, Qt::Uninitialized);
+    QChar* out = line.data();
+    for (int i = 0; i < kItemFieldCount; ++i) {
+        if (i > 0) *out++ = u',';
+        out = PutText(out, values[i]);
+    }
+    PutText(out, extraFields);
+    return line;
+}
+
+} // namespace velkor

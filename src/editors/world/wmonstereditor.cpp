@@ -1,0 +1,650 @@
+#include "editors/world/wmonstereditor.h"
+
+#include "core/general.h"
+#include "core/numbers.h"
+#include "core/record.h"
+#include "core/settings.h"
+#include "data/items.h"
+#include "editors/world/hidden.h"
+#include "editors/world/monster_editor_art.h"
+#include "platform/private_dir.h"
+#include "remote/ftp_transfer.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/text_box.h"
+#include "ui/dialogs.h"
+#include "ui/input_blocker.h"
+#include "ui/loading.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <cstdlib>
+
+namespace velkor {
+namespace {
+
+// The drop changes (Add, Remove, Rate) are not built yet: until they are,
+// their buttons stay disabled whatever the window would give them.
+constexpr bool kDropChangesAvailable = false;
+
+constexpr int kDropNameColumn = 1;
+constexpr int kDropRateColumn = 2;
+constexpr int kNameColumn = 1;
+// The hidden picture shows when the draw of 0 to 23 gives this.
+constexpr int kHiddenDraw = 14;
+constexpr int kNpcIdLimit = 1000;
+
+struct MonsterColumn {
+    const char* caption;
+    int width;
+};
+// Columns 1 to 24 of the monster list; the keys are "_id" and MonsterColumnKeys().
+constexpr MonsterColumn kMonsterColumns[kMonsterValueCount] = {
+    {"ID", 1147},        {"Name", 3649},      {"JName", 3792},        {"Level", 1005},      {"HP", 1109},
+    {"Exp", 1111},       {"Job Exp", 1376},   {"Attack Range", 2117}, {"Attack 1", 1376},   {"Attack 2", 1614},
+    {"Defense 1", 1614}, {"Defense 2", 1614}, {"MDefense 1", 1852},   {"MDefense 2", 1852}, {"Hit", 1614},
+    {"Flee", 873},       {"Scale", 1614},     {"Race", 1614},         {"Ele", 1614},        {"Mode", 1614},
+    {"Speed", 1614},     {"aDelay", 1614},    {"aMotion", 1614},      {"dMotion", 1614}};
+
+struct BatchStatistic {
+    const char* text;
+    int subItem;
+};
+constexpr BatchStatistic kBatchStatistics[] = {
+    {"LV", 3},    {"HP", 4},    {"EXP", 5},    {"JEXP", 6},   {"Range", 7},   {"ATK1", 8},     {"ATK2", 9},
+    {"DEF1", 10}, {"DEF2", 11}, {"MDEF1", 12}, {"MDEF2", 13}, {"HIT", 14},    {"FLEE", 15},    {"Scale", 16},
+    {"Race", 17}, {"Ele", 18},  {"Mode", 19},  {"Speed", 20}, {"ADelay", 21}, {"aMotion", 22}, {"dMotion", 23}};
+
+std::function<QTime()>& Clock() {
+    static std::function<QTime()> clock;
+    return clock;
+}
+
+QPointer<wMonsterEditor>& Loaded() {
+    static QPointer<wMonsterEditor> window;
+    return window;
+}
+
+// The name shown for a drop's item ID: "" for an ID the item table lacks.
+QString DropItemName(const QString& id) { return ResolveItemID(id); }
+
+QString RefusedCharactersStatus() {
+    return QStringLiteral(
+        "Commas, tabs, line breaks and characters that monster2.txt cannot hold are not allowed in a monster's "
+        "values; they were left out..");
+}
+
+xpcmdbutton* Button(QWidget* parent, const char* name, const char* caption, const char* tip) {
+    auto* button = new xpcmdbutton(parent, QString::fromLatin1(name));
+    button->SetCaption(QString::fromLatin1(caption));
+    if (*tip) button->setToolTip(QString::fromLatin1(tip));
+    return button;
+}
+
+} // namespace
+
+void SetMonsterEditorClock(std::function<QTime()> clock) { Clock() = std::move(clock); }
+
+QTime MonsterEditorClock() { return Clock() ? Clock()() : QTime::currentTime(); }
+
+wMonsterEditor* wMonsterEditor::Instance() { return Loaded().data(); }
+
+wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("wMonsterEditor"));
+    setWindowTitle(ProgramName + QStringLiteral(": Monster Editor"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    // 11040 x 6990 twips with the border and caption: the inside that leaves.
+    setFixedSize(Twips(10950), Twips(6570));
+    BuildControls();
+
+    connect(lvwMonsters, &ListView::ItemClick, this, [this](ListItem* row) {
+        if (!busy_) SelectMonster(row);
+    });
+    connect(lvwMonsters, &ListView::ColumnClick, this, [this](const ColumnHeader&) { RefuseMonsterSort(); });
+    connect(lvwFields, &ListView::ItemClick, this, [this](ListItem* row) {
+        if (busy_ || !row) return;
+        shownField_ = row;
+        ShowMonsterField();
+    });
+    connect(lvwDrops, &ListView::ItemClick, this, [this](ListItem* row) {
+        if (!busy_) SelectDrop(row);
+    });
+    connect(txtValue, &QelTextBoxXP::Change, this, [this] { StoreMonsterField(); });
+    connect(cmdSearch, &xpcmdbutton::Click, this, [this] { SearchMonster(); });
+    connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveMonsterChanges(); });
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelMonsterChanges(); });
+    imgHeader->installEventFilter(this);
+}
+
+wMonsterEditor::~wMonsterEditor() { CloseMonsterEditor(); }
+
+void wMonsterEditor::BuildControls() {
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setGeometry(Twips(90), Twips(75), Twips(780), Twips(780));
+    imgHeader->setPixmap(MonsterHeaderPicture(imgHeader->size()));
+    imgHidden = Named(new QLabel(this), QStringLiteral("imgHidden"));
+    imgHidden->setGeometry(imgHeader->geometry());
+    imgHidden->setPixmap(MonsterHiddenPicture(imgHidden->size()));
+    imgHidden->setToolTip(QStringLiteral("You've found a hidden image! Oooh, whoop fer you!"));
+    imgHidden->hide();
+
+    labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
+    labHeader->setText(QStringLiteral(
+        "The Monster editor allows you to edit each monster within the Ragnarok world. Select a monster from the lits "
+        "below and then use the available controls to set its individual parameters. Please note that not all "
+        "parameters are displayed - this is because it is currently unknown what they all do. If you have any further "
+        "information on them, then please let me know."));
+    labHeader->setWordWrap(true);
+    labHeader->setGeometry(Twips(960), Twips(75), Twips(9900), Twips(780));
+
+    HRule[0] = new MultiRule(this, QStringLiteral("HRule(0)"));
+    HRule[0]->setGeometry(0, Twips(900), width(), Twips(60));
+
+    lvwMonsters = Named(new ListView(this), QStringLiteral("lvwMonsters"));
+    lvwMonsters->setGeometry(Twips(90), Twips(990), Twips(10770), Twips(2410));
+    lvwMonsters->AddColumn(QStringLiteral("_id"), QString::fromLatin1(kMonsterColumns[0].caption),
+                           kMonsterColumns[0].width);
+    for (int i = 1; i < kMonsterValueCount; ++i)
+        lvwMonsters->AddColumn(MonsterColumnKeys()[i - 1], QString::fromLatin1(kMonsterColumns[i].caption),
+                               kMonsterColumns[i].width);
+    lvwMonsters->hide();
+    labLoading =
+        Named(new QLabel(QStringLiteral(".. loading monster database .."), this), QStringLiteral("labLoading"));
+    QFont loadingFont(QStringLiteral("Tahoma"));
+    loadingFont.setPointSizeF(20.25);
+    labLoading->setFont(loadingFont);
+    labLoading->setAlignment(Qt::AlignCenter);
+    labLoading->setGeometry(lvwMonsters->geometry());
+    labLoading->hide();
+
+    lvwFields = Named(new ListView(this), QStringLiteral("lvwFields"));
+    lvwFields->setGeometry(Twips(90), Twips(3480), Twips(3300), Twips(2420));
+    lvwFields->AddColumn(QStringLiteral("_field"), QStringLiteral("Select a Field to Edit its Value"), 4789);
+
+    fraValue = Named(new QGroupBox(QStringLiteral("Value"), this), QStringLiteral("fraValue"));
+    fraValue->setGeometry(Twips(3480), Twips(3480), Twips(3500), Twips(900));
+    labValue = Named(
+        new QLabel(QStringLiteral("Enter the new value for the selected field into this text box below."), fraValue),
+        QStringLiteral("labValue"));
+    labValue->setWordWrap(true);
+    labValue->setGeometry(Twips(120), Twips(210), Twips(3260), Twips(390));
+    txtValue = new QelTextBoxXP(fraValue, QStringLiteral("txtValue"));
+    txtValue->SetAlignment(2);
+    txtValue->setGeometry(Twips(120), Twips(570), Twips(3260), Twips(285));
+
+    fraBatch = Named(new QGroupBox(QStringLiteral("Batch Operations"), this), QStringLiteral("fraBatch"));
+    fraBatch->setGeometry(Twips(3480), Twips(4420), Twips(3500), Twips(1480));
+    cboBatchDirection = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchDirection"));
+    cboBatchDirection->setGeometry(Twips(120), Twips(255), Twips(1000), Twips(315));
+    cboBatchType = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchType"));
+    cboBatchType->setGeometry(Twips(1170), Twips(255), Twips(1000), Twips(315));
+    labBy = Named(new QLabel(QStringLiteral("by"), fraBatch), QStringLiteral("labBy"));
+    labBy->setGeometry(Twips(2230), Twips(285), Twips(250), Twips(255));
+    txtBatchValue = new QelTextBoxXP(fraBatch, QStringLiteral("txtBatchValue"));
+    txtBatchValue->SetInputType(1);
+    txtBatchValue->SetAlignment(2);
+    txtBatchValue->setGeometry(Twips(2520), Twips(255), Twips(560), Twips(315));
+    labBatchPercentage = Named(new QLabel(QStringLiteral("%"), fraBatch), QStringLiteral("labBatchPercentage"));
+    labBatchPercentage->setGeometry(Twips(3130), Twips(285), Twips(250), Twips(255));
+    cmdPerformBatchSelected = Button(fraBatch, "cmdPerformBatchSelected", "Perform on selected", "");
+    cmdPerformBatchSelected->setGeometry(Twips(120), Twips(660), Twips(1600), Twips(345));
+    cmdPerformBatchSelected->SetEnabled(false);
+    cmdPerformBatch = Button(fraBatch, "cmdPerformBatch", "Perform on all items", "");
+    cmdPerformBatch->setGeometry(Twips(1780), Twips(660), Twips(1600), Twips(345));
+    cmdPerformBatch->SetEnabled(false);
+    linBatch = new MultiRule(fraBatch, QStringLiteral("linBatch"));
+    linBatch->setGeometry(Twips(120), Twips(1065), Twips(3260), Twips(30));
+    cmdSearch = Button(fraBatch, "cmdSearch", "Search for a specified monster..", "");
+    cmdSearch->setGeometry(Twips(120), Twips(1110), Twips(3260), Twips(330));
+
+    fraItemDrops = Named(new QGroupBox(QStringLiteral("Item Drops"), this), QStringLiteral("fraItemDrops"));
+    fraItemDrops->setGeometry(Twips(7070), Twips(3480), Twips(3790), Twips(2420));
+    lvwDrops = Named(new ListView(fraItemDrops), QStringLiteral("lvwDrops"));
+    lvwDrops->setGeometry(Twips(120), Twips(240), Twips(3550), Twips(1650));
+    lvwDrops->AddColumn(QStringLiteral("_itemid"), QStringLiteral("Item ID"), 1295);
+    lvwDrops->AddColumn(QStringLiteral("_name"), QStringLiteral("Slots - Item Drops"), 3702);
+    lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1702);
+    labDrops = Named(new QLabel(QStringLiteral("Drops"), fraItemDrops), QStringLiteral("labDrops"));
+    labDrops->setGeometry(Twips(120), Twips(2025), Twips(800), Twips(255));
+    cmdDropsAdd = Button(fraItemDrops, "cmdDropsAdd", "Add", "Add a new drop to the selected monster..");
+    cmdDropsAdd->setGeometry(Twips(1000), Twips(1965), Twips(860), Twips(345));
+    cmdDropsRemove =
+        Button(fraItemDrops, "cmdDropsRemove", "Remove", "Remove the selected drop from the seelcted monster..");
+    cmdDropsRemove->setGeometry(Twips(1900), Twips(1965), Twips(860), Twips(345));
+    cmdDropRate = Button(fraItemDrops, "cmdDropRate", "Rate", "");
+    cmdDropRate->setGeometry(Twips(2800), Twips(1965), Twips(860), Twips(345));
+    for (xpcmdbutton* button : {cmdDropsAdd, cmdDropsRemove, cmdDropRate}) button->SetEnabled(false);
+
+    HRule[1] = new MultiRule(this, QStringLiteral("HRule(1)"));
+    HRule[1]->setGeometry(0, Twips(5955), width(), Twips(60));
+    imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
+    imgStatus->setGeometry(Twips(90), Twips(6090), Twips(240), Twips(240));
+    imgStatus->setPixmap(MonsterStatusPicture(imgStatus->size()));
+    labStatus = Named(new QLabel(QStringLiteral("Waiting .."), this), QStringLiteral("labStatus"));
+    labStatus->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
+    prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
+    prgProgress->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
+    prgProgress->hide();
+    cmdSaveChanges = Button(this, "cmdSaveChanges", "Save Changes", "Save any changes made and close the window..");
+    cmdSaveChanges->setGeometry(Twips(8280), Twips(6045), Twips(1260), Twips(345));
+    cmdCloseWindow = Button(this, "cmdCloseWindow", "Cancel Changes", "Cancel any changes made and close the window..");
+    cmdCloseWindow->setGeometry(Twips(9600), Twips(6045), Twips(1260), Twips(345));
+}
+
+// ---- opening ----
+
+void wMonsterEditor::FillMonsterEditor() {
+    Loaded() = this;
+    // Until the load has ended nothing may act: a click on Save Changes would
+    // write an empty monster2.txt.
+    busy_ = true;
+    loading_ = true;
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
+
+    if (mainWindow_) mainWindow_->hide();
+    IncrementUsageCounter(QStringLiteral("Monster Launch Total"));
+    setWindowTitle(ProgramName + QStringLiteral(": Monster Editor"));
+    for (QGroupBox* frame : {fraValue, fraBatch, fraItemDrops}) PlaceFrameCaption(frame);
+
+    lvwMonsters->hide();
+    QCoreApplication::processEvents();
+    labLoading->show();
+    labLoading->repaint();
+    show();
+    repaint();
+    QCoreApplication::processEvents();
+
+    SetupMonsterEditorLists();
+    // The shared temporary pair belongs to no window: this one works on a
+    // copy of its own and leaves the pair alone.
+    QCoreApplication::processEvents();
+
+    configuredMonsterFile_ = MonsterFile;
+    monsterFile_ = MonsterFile;
+    if (FtpEnabled) {
+        copy_ = std::make_unique<WindowTempFiles>();
+        ftpCopy_ = DownloadServerFile(kFtpMonsters, copy_->File1());
+        if (ftpCopy_) {
+            monsterFile_ = copy_->File1();
+            MonsterFile = monsterFile_;
+            pathChanged_ = true;
+        } else {
+            copy_->Delete();
+        }
+    }
+
+    if (!LoadMonsterData(*this, carry_, monsterFile_)) locked_ = true;
+    lvwMonsters->show();
+    labLoading->hide();
+
+    const int rows = lvwMonsters->Count();
+    if (rows == 0) {
+        SetMonsterEditorStatus(QStringLiteral(
+            "Couldn't load Monster2.txt - please check the Settings window (or is Monster2.txt empty?) ..."));
+        SetMonsterEditorEnabled(false);
+        locked_ = true;
+    } else {
+        LoadingControls = true;
+        ListItem* first = lvwMonsters->Item(1);
+        first->SetSelected(true);
+        SelectMonster(first);
+        ListItem* firstField = lvwFields->Item(1);
+        firstField->SetSelected(true);
+        shownField_ = firstField;
+        ShowMonsterField();
+        LoadingControls = false;
+        SetMonsterEditorStatus(QStringLiteral("Loaded ") + FormatThousands(rows) +
+                               QStringLiteral(" monsters from the database .."));
+    }
+
+    const QTime now = MonsterEditorClock();
+    std::srand(static_cast<unsigned>(QTime(0, 0).secsTo(now)));
+    if (RandomRange(0, 23) == kHiddenDraw) {
+        imgHeader->hide();
+        imgHidden->show();
+    }
+    ShowLoading(false);
+    LoadFinished();
+}
+
+void wMonsterEditor::LoadFinished() {
+    blocker_.reset();
+    busy_ = false;
+    loading_ = false;
+    // A close asked for during the load happens now.
+    if (closeWanted_) CloseWindow();
+}
+
+void wMonsterEditor::SetupMonsterEditorLists() {
+    cboBatchDirection->clear();
+    cboBatchDirection->addItems({QStringLiteral("Increase"), QStringLiteral("Decrease")});
+    cboBatchDirection->setCurrentIndex(0);
+    cboBatchType->clear();
+    for (const BatchStatistic& statistic : kBatchStatistics)
+        cboBatchType->addItem(QString::fromLatin1(statistic.text), statistic.subItem);
+    cboBatchType->setCurrentIndex(0);
+
+    shownField_ = nullptr;
+    lvwFields->Clear();
+    for (int i = 1; i <= lvwMonsters->ColumnCount(); ++i)
+        lvwFields->Add(QStringLiteral("_") + QString::number(i), lvwMonsters->Column(i).text);
+}
+
+// ---- host of the loader ----
+
+ListView* wMonsterEditor::MonsterList() { return lvwMonsters; }
+
+ListView* wMonsterEditor::DropsList() { return lvwDrops; }
+
+ProgressBar* wMonsterEditor::MonsterProgress() { return prgProgress; }
+
+void wMonsterEditor::SetMonsterEditorEnabled(bool enabled) {
+    // A window that could not read its file never becomes ready again.
+    if (enabled && locked_) return;
+    cmdSaveChanges->SetEnabled(enabled);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lvwFields, labValue, lvwMonsters, lvwDrops, cboBatchDirection, cboBatchType,
+                                         labBy, labBatchPercentage, cmdSearch})
+        control->setEnabled(enabled);
+    txtValue->SetEnabled(enabled);
+    txtBatchValue->SetEnabled(enabled);
+    cmdDropsAdd->SetEnabled(enabled && kDropChangesAvailable);
+    SetDropButtons(enabled, enabled);
+    if (!enabled) {
+        cmdPerformBatchSelected->SetEnabled(false);
+        cmdPerformBatch->SetEnabled(false);
+    }
+}
+
+void wMonsterEditor::SetDropButtons(bool removeWanted, bool rateWanted) {
+    dropRemoveWanted_ = removeWanted && !locked_;
+    dropRateWanted_ = rateWanted && !locked_;
+    cmdDropsRemove->SetEnabled(dropRemoveWanted_ && kDropChangesAvailable);
+    cmdDropRate->SetEnabled(dropRateWanted_ && kDropChangesAvailable);
+}
+
+void wMonsterEditor::SetMonsterEditorStatus(const QString& text) {
+    labStatus->setText(text);
+    labStatus->setToolTip(text);
+    labStatus->repaint();
+}
+
+// ---- showing a monster ----
+
+void wMonsterEditor::SelectMonster(ListItem* row) {
+    if (!row) return;
+    shownMonster_ = row;
+    SetMonsterEditorStatus(QStringLiteral("Resolving items.."));
+
+    const std::vector<DropSlot> entries = DropSlotsOf(GetField(row->Tag(), kDropsKey, RecordSeparator, RecordMark));
+    lvwDrops->Clear();
+    int drops = 0;
+    for (const DropSlot& slot : entries) {
+        ListItem* dropRow = lvwDrops->Add(slot.text);
+        dropRow->SetSubItem(kDropNameColumn, slot.isDrop ? DropItemName(slot.tag) : QString());
+        dropRow->SetSubItem(kDropRateColumn, slot.rate);
+        if (slot.isDrop) {
+            dropRow->SetTag(slot.tag);
+            ++drops;
+        }
+    }
+    if (lvwDrops->Count() > 0) {
+        ListItem* first = lvwDrops->Item(1);
+        first->SetSelected(true);
+        SelectDrop(first);
+        first->EnsureVisible();
+    } else {
+        SetDropButtons(false, false);
+    }
+
+    const QString name = row->SubItem(kNameColumn);
+    if (LeadingNumber(row->Text()) <= kNpcIdLimit) {
+        SetMonsterEditorStatus(QStringLiteral("You have selected what appears to be an NPC .."));
+    } else if (drops > 0) {
+        SetMonsterEditorStatus(QStringLiteral("The selected ") + name + QStringLiteral(" monster has ") +
+                               QString::number(drops) + QStringLiteral(" item drop(s).."));
+    } else {
+        SetMonsterEditorStatus(QStringLiteral("The selected ") + name +
+                               QStringLiteral(" monster doesn't appear to have any item drops.."));
+    }
+    ShowMonsterField();
+}
+
+void wMonsterEditor::SelectDrop(ListItem* row) {
+    if (!row) return;
+    ListItem* selected = lvwDrops->SelectedItem();
+    if (!selected) selected = row;
+    SetDropButtons(!row->Text().isEmpty(),
+                   !selected->Text().isEmpty() && !selected->SubItem(kDropRateColumn).isEmpty());
+}
+
+void wMonsterEditor::ShowMonsterField() { ShowFieldOf(shownMonster_, shownField_); }
+
+void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
+    LoadingControls = true;
+    QString value;
+    if (monster && field) {
+        const QString& key = MonsterValueKeys().value(field->Index() - 1);
+        value = GetField(monster->Tag(), key, RecordSeparator, RecordMark);
+    }
+    txtValue->SetText(value);
+    LoadingControls = false;
+}
+
+// ---- the value box ----
+
+bool wMonsterEditor::RefuseBadCharacters() {
+    const QString text = txtValue->Text();
+    const QString clean = WithoutLineBreakers(text, u',');
+    if (clean == text) return false;
+    // Setting the cleaned text runs the change handler again, which stores it.
+    txtValue->SetText(clean);
+    SetMonsterEditorStatus(RefusedCharactersStatus());
+    return true;
+}
+
+void wMonsterEditor::StoreMonsterField() {
+    if (LoadingControls || busy_ || locked_ || !shownMonster_ || !shownField_) return;
+    if (RefuseBadCharacters()) return;
+    const int index = shownField_->Index();
+    const QString& key = MonsterValueKeys().value(index - 1);
+    if (key.isEmpty()) return;
+    ListItem* row = shownMonster_;
+    row->SetTag(SetField(row->Tag(), key, txtValue->Text(), RecordSeparator, RecordMark));
+    const QString value = GetField(row->Tag(), key, RecordSeparator, RecordMark);
+    if (index == 1)
+        row->SetText(value);
+    else
+        row->SetSubItem(index - 1, value);
+}
+
+// ---- search and sorting ----
+
+void wMonsterEditor::SearchMonster() {
+    if (busy_ || locked_ || !cmdSearch->isEnabled()) return;
+    SetMonsterEditorStatus(QStringLiteral("Enter your search terms into the input box.."));
+    const QString answer =
+        InputBox(QStringLiteral("Enter the (partial) name of the monster or NPC you would like to search for.."),
+                 QStringLiteral("Search"), QString(), this);
+    if (answer.isEmpty()) {
+        SetMonsterEditorStatus(QStringLiteral("Search aborted - no string entered.."));
+        return;
+    }
+    SetMonsterEditorStatus(QStringLiteral("Searching..."));
+    for (int n = 1; n <= lvwMonsters->Count(); ++n) {
+        ListItem* row = lvwMonsters->Item(n);
+        if (!row->SubItem(kNameColumn).contains(answer, Qt::CaseInsensitive)) continue;
+        row->SetSelected(true);
+        SelectMonster(row);
+        row->EnsureVisible();
+        lvwMonsters->setFocus();
+        SetMonsterEditorStatus(QStringLiteral("Search item found.."));
+        return;
+    }
+    SetMonsterEditorStatus(QStringLiteral("Sorry, I was unable to find your search term within the list.."));
+}
+
+void wMonsterEditor::RefuseMonsterSort() {
+    if (busy_) return;
+    MsgBoxEx(QStringLiteral("Sorry, column sorting isn't available. The reason for this is that the order of the "
+                            "monsters when saved would be changed. It is better to keep them in their current "
+                            "positions incase manual editing of the monster database is required."),
+             kIconInformation, kButtonsOkay, QStringLiteral("lvwMonsters_ColumnClick()"), 0, 0, false, false);
+}
+
+void wMonsterEditor::RevealHiddenMessage() {
+    if (busy_) return;
+    ShowHiddenMessage(MonsterEditorClock());
+}
+
+bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgHeader && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && imgHeader->rect().contains(mouse->position().toPoint()))
+            RevealHiddenMessage();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Save and Cancel ----
+
+void wMonsterEditor::SaveMonsterChanges() {
+    if (busy_ || locked_ || !cmdSaveChanges->Enabled()) return;
+    SetMonsterEditorStatus(QStringLiteral("Please wait, saving the database.."));
+    busy_ = true;
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
+    const bool written = SaveMonsterData(*this, carry_, monsterFile_);
+    blocker_.reset();
+    busy_ = false;
+    if (!written) {
+        // Nothing was replaced: the window stays ready with every edit.
+        prgProgress->hide();
+        SetMonsterEditorEnabled(true);
+        if (ListItem* drop = lvwDrops->SelectedItem())
+            SelectDrop(drop);
+        else
+            SetDropButtons(false, false);
+        SetMonsterEditorStatus(QStringLiteral("Nothing was saved: monster2.txt has not been changed.."));
+        return;
+    }
+    saved_ = true;
+    if (ftpCopy_) {
+        SetMonsterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
+        UploadCopy();
+    } else if (FtpEnabled) {
+        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + monsterFile_ +
+                     QStringLiteral("||Nothing was uploaded to the FTP server, because monster2.txt could not be "
+                                    "downloaded from it when the Monster Editor opened."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    }
+    CloseWindow();
+}
+
+void wMonsterEditor::UploadCopy() {
+    if (UploadServerFile(kFtpMonsters, copy_->File1())) {
+        copy_->Delete();
+        return;
+    }
+    // Keep the saved file under a name that no window deletes, and say where.
+    const QString kept = NewPrivateFileName(QStringLiteral("monster2-not-uploaded"));
+    const bool moved = QFile::rename(copy_->File1(), kept);
+    MsgBoxEx(QStringLiteral("Your changes were saved, but monster2.txt could not be uploaded to the FTP server (the "
+                            "FTP Log window says why). Nothing on the server has been changed.") +
+                 (moved ? QStringLiteral("||The saved file is kept here; upload it to the server yourself:|") + kept
+                        : QStringLiteral("||The saved file could not be kept.")),
+             kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
+}
+
+void wMonsterEditor::CancelMonsterChanges() {
+    if (busy_) {
+        // The load has not ended yet: the window closes once it has.
+        if (loading_) closeWanted_ = true;
+        return;
+    }
+    CloseWindow();
+}
+
+void wMonsterEditor::RestorePath() {
+    if (!pathChanged_) return;
+    pathChanged_ = false;
+    // Settings read again meanwhile have named the configured file already.
+    if (MonsterFile == monsterFile_) MonsterFile = configuredMonsterFile_;
+}
+
+void wMonsterEditor::CloseMonsterEditor() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    blocker_.reset();
+    busy_ = false;
+    RestorePath();
+    if (copy_) copy_->Delete();
+    if (Loaded() == this) Loaded() = nullptr;
+    // A main window unloaded meanwhile stays closed.
+    if (mainWindow_ && !QuittingFlag) mainWindow_->show();
+}
+
+void wMonsterEditor::CloseWindow() {
+    closing_ = true;
+    CloseMonsterEditor();
+    close();
+}
+
+void wMonsterEditor::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // During the load the close waits for its end; during Save it is ignored.
+        if (loading_) closeWanted_ = true;
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    CloseMonsterEditor();
+    QDialog::closeEvent(event);
+}
+
+void wMonsterEditor::keyPressEvent(QKeyEvent* event) {
+    // Escape does not throw the edits away; only Cancel Changes and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void wMonsterEditor::reject() {
+    // Only a close that closeEvent allowed hides the window.
+    if (closing_) QDialog::reject();
+}
+
+// ---- opening ----
+
+QWidget* OpenMonsterEditor(QWidget* mainWindow) {
+    if (wMonsterEditor* open = wMonsterEditor::Instance()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* window = new wMonsterEditor(mainWindow);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->FillMonsterEditor();
+    return window;
+}
+
+} // namespace velkor

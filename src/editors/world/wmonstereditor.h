@@ -1,0 +1,165 @@
+#pragma once
+// The Monster Editor: monster2.txt as a list of rows, one per monster, each
+// holding its MonsterRecord. One field of the shown monster is retyped in the
+// value box; the drops list shows the monster's drop slots; a monster is found
+// by part of its name. Save Changes writes the file the window opened (and
+// uploads it in FTP mode); Cancel Changes and the close box drop the edits.
+//
+// The value box writes into the monster and the field the window keeps as
+// shown (ShownMonster, ShownField): every move of either list's selection
+// shows the box anew, so what Qt makes current never redirects an edit.
+
+#include "data/monster_file.h"
+#include "data/temp_files.h"
+#include "editors/world/monster_list.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTime>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+
+namespace velkor {
+
+class ListItem;
+class ListView;
+class MultiRule;
+class ProgressBar;
+class QelTextBoxXP;
+class WindowInputBlocker;
+class xpcmdbutton;
+
+class wMonsterEditor : public QDialog, public MonsterListHost {
+    Q_OBJECT
+public:
+    // mainWindow is hidden while the editor is open and shown again when it closes.
+    explicit wMonsterEditor(QWidget* mainWindow = nullptr);
+    ~wMonsterEditor() override;
+
+    // The loaded Monster Editor, or null.
+    static wMonsterEditor* Instance();
+
+    // The window's load: counter, lists, FTP copy, the monsters.
+    void FillMonsterEditor();
+    void SetupMonsterEditorLists();
+
+    // What the loader, the writer and the drop routines use.
+    ListView* MonsterList() override;
+    ListView* DropsList() override;
+    ProgressBar* MonsterProgress() override;
+    void SetMonsterEditorEnabled(bool enabled) override;
+    void SetMonsterEditorStatus(const QString& text);
+
+    // Event handlers.
+    void SelectMonster(ListItem* row);
+    void SelectDrop(ListItem* row);
+    void ShowMonsterField();
+    void StoreMonsterField();
+    void SearchMonster();
+    void RefuseMonsterSort();
+    void SaveMonsterChanges();
+    void CancelMonsterChanges();
+    void RevealHiddenMessage();
+
+    // The monster and the field row the value box shows and writes into.
+    ListItem* ShownMonster() const { return shownMonster_; }
+    ListItem* ShownField() const { return shownField_; }
+    // The file this opening works on (its FTP copy or the configured file).
+    const QString& WorkingMonsterFile() const { return monsterFile_; }
+    bool WorksOnFtpCopy() const { return ftpCopy_; }
+    // True from the opening until the load has ended, and while Save runs.
+    bool Busy() const { return busy_; }
+    // True once a load failed or found no monster: nothing can be saved.
+    bool Locked() const { return locked_; }
+    bool Saved() const { return saved_; }
+    // What the drop buttons would be given, before the drop changes that
+    // enable them exist.
+    bool DropRemoveWanted() const { return dropRemoveWanted_; }
+    bool DropRateWanted() const { return dropRateWanted_; }
+
+    QLabel* imgHeader = nullptr;
+    QLabel* imgHidden = nullptr;
+    QLabel* labHeader = nullptr;
+    ListView* lvwMonsters = nullptr;
+    QLabel* labLoading = nullptr;
+    ListView* lvwFields = nullptr;
+    QGroupBox* fraValue = nullptr;
+    QLabel* labValue = nullptr;
+    QelTextBoxXP* txtValue = nullptr;
+    QGroupBox* fraItemDrops = nullptr;
+    ListView* lvwDrops = nullptr;
+    xpcmdbutton* cmdDropsAdd = nullptr;
+    xpcmdbutton* cmdDropsRemove = nullptr;
+    xpcmdbutton* cmdDropRate = nullptr;
+    QGroupBox* fraBatch = nullptr;
+    QComboBox* cboBatchDirection = nullptr;
+    QComboBox* cboBatchType = nullptr;
+    QLabel* labBy = nullptr;
+    QelTextBoxXP* txtBatchValue = nullptr;
+    QLabel* labBatchPercentage = nullptr;
+    xpcmdbutton* cmdPerformBatchSelected = nullptr;
+    xpcmdbutton* cmdPerformBatch = nullptr;
+    MultiRule* linBatch = nullptr;
+    xpcmdbutton* cmdSearch = nullptr;
+    QLabel* labDrops = nullptr;
+    ProgressBar* prgProgress = nullptr;
+    QLabel* imgStatus = nullptr;
+    QLabel* labStatus = nullptr;
+    xpcmdbutton* cmdSaveChanges = nullptr;
+    xpcmdbutton* cmdCloseWindow = nullptr;
+    std::array<MultiRule*, 2> HRule{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ShowFieldOf(ListItem* monster, ListItem* field);
+    void SetDropButtons(bool removeWanted, bool rateWanted);
+    bool RefuseBadCharacters();
+    void LoadFinished();
+    void UploadCopy();
+    void RestorePath();
+    void CloseMonsterEditor();
+    void CloseWindow();
+
+    MonsterCarry carry_;
+    ListItem* shownMonster_ = nullptr;
+    ListItem* shownField_ = nullptr;
+    std::unique_ptr<WindowTempFiles> copy_;
+    std::unique_ptr<WindowInputBlocker> blocker_;
+    QPointer<QWidget> mainWindow_;
+    QString monsterFile_;
+    QString configuredMonsterFile_;
+    bool pathChanged_ = false;
+    bool ftpCopy_ = false;
+    bool busy_ = false;
+    bool loading_ = false;
+    bool locked_ = false;
+    bool saved_ = false;
+    bool closeWanted_ = false;
+    bool closing_ = false;
+    bool unloaded_ = false;
+    bool dropRemoveWanted_ = false;
+    bool dropRateWanted_ = false;
+};
+
+// Brings an open Monster Editor to the front, else opens one modelessly
+// (deleted when it closes) and returns it.
+QWidget* OpenMonsterEditor(QWidget* mainWindow);
+
+// Tests: the clock that seeds the hidden picture's draw; an empty function
+// restores the real clock.
+void SetMonsterEditorClock(std::function<QTime()> clock);
+QTime MonsterEditorClock();
+
+} // namespace velkor

@@ -1,0 +1,843 @@
+#include "tools/whelpertools.h"
+
+#include "core/error_report.h"
+#include "core/general.h"
+#include "core/ini.h"
+#include "core/record.h"
+#include "core/settings.h"
+#include "data/account_file.h"
+#include "data/backups.h"
+#include "data/file_conventions.h"
+#include "data/registration_file.h"
+#include "editors/accounts/waccountseditor.h"
+#include "net/http_download.h"
+#include "platform/private_dir.h"
+#include "platform/safe_replace.h"
+#include "platform/text_lines.h"
+#include "remote/ftp_transfer.h"
+#include "tools/helper_tools_art.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+#include "ui/dialogs.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui/plain_message.h"
+#include "ui/shell.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSet>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace velkor {
+namespace {
+
+const QString kBackupPage = QStringLiteral("_backup");
+const QString kRegistrationPage = QStringLiteral("_registration");
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kBackupAccountsKey = QStringLiteral("Backup - Accounts");
+const QString kBackupPlayersKey = QStringLiteral("Backup - Players");
+
+// Sub-items of a backup row.
+constexpr int kNameColumn = 1;
+constexpr int kDateColumn = 2;
+// Sub-items of a request row.
+constexpr int kRealNameColumn = 1;
+constexpr int kMessageColumn = 2;
+
+QPointer<wHelperTools>& Loaded() {
+    static QPointer<wHelperTools> window;
+    return window;
+}
+
+// A menu check read as flags are; a text that does not convert is on.
+bool ReadBackupChoice(const QString& key) {
+    try {
+        return ReadFlagText(ReadINI(kSettingsSection, key, QStringLiteral("-1"), IniFile));
+    } catch (const VelkorError&) {
+        return true;
+    }
+}
+
+bool AnyRowChecked(const ListView* list) {
+    for (int n = 1; n <= list->Count(); ++n)
+        if (list->Item(n)->Checked()) return true;
+    return false;
+}
+
+QString RestoreLine(const QString& database, const QString& outcome) {
+    return QStringLiteral("Restoring ") + database + QStringLiteral(" ... ") + outcome + u'.';
+}
+
+} // namespace
+
+wHelperTools* wHelperTools::Instance() { return Loaded().data(); }
+
+QString wHelperTools::BackupFolderRoot() {
+    if (BackupLocation.isEmpty()) return QString();
+    QString location = BackupLocation;
+    return AddTrailingBackslash(location);
+}
+
+wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wHelperTools"));
+    setWindowTitle(ProgramName + QStringLiteral(": Helper Tools"));
+    SetFixedDialogLook(this);
+    // 6225 x 5865 twips with the border and caption: the inside that leaves.
+    setFixedSize(Twips(6135), Twips(5445));
+    CentreOnScreen(this);
+
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(HelperToolsHeaderPicture());
+    imgHeader->setGeometry(Twips(90), Twips(90), Twips(480), Twips(480));
+    labHeader = Named(new QLabel(this), QStringLiteral("labHeader"));
+    labHeader->setText(QStringLiteral(
+        "Registration allows you to quickly and easily add new user sign-ups to your server. For more information "
+        "on how this process works, please take a read of the Registration section of the Velkor manual."));
+    labHeader->setWordWrap(true);
+    labHeader->setGeometry(Twips(660), Twips(75), Twips(5385), Twips(630));
+
+    for (int i = 0; i < 3; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
+    HRule[0]->setGeometry(0, Twips(735), width(), Twips(60));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(kBackupPage, BackupPagePicture());
+    imlImages->Add(kRegistrationPage, RegistrationPagePicture());
+    tbrMain = Named(new Toolbar(this), QStringLiteral("tbrMain"));
+    tbrMain->setGeometry(Twips(60), Twips(795), width() - Twips(120), Twips(600));
+    HRule[1]->setGeometry(0, Twips(1395), width(), Twips(60));
+
+    for (int i = 0; i < 2; ++i) {
+        fraContainer[i] = Named(new QFrame(this), QStringLiteral("fraContainer(%1)").arg(i));
+        fraContainer[i]->setFrameShape(QFrame::NoFrame);
+        fraContainer[i]->setAutoFillBackground(true);
+        fraContainer[i]->setGeometry(0, Twips(1440), width(), Twips(3330));
+    }
+    SetWidgetTag(fraContainer[1], kBackupPage);
+    SetWidgetTag(fraContainer[0], kRegistrationPage);
+    BuildBackupPage();
+
+    HRule[2]->setGeometry(0, Twips(4800), width(), Twips(60));
+    imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
+    imgStatus->setPixmap(StatusPicture());
+    imgStatus->setGeometry(Twips(90), Twips(5010), Twips(240), Twips(240));
+    labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
+    labStatus->setGeometry(Twips(390), Twips(5010), Twips(4230), Twips(255));
+    labStatus->setText(QStringLiteral("Waiting .."));
+    cmdCloseWindow = new xpcmdbutton(this, QStringLiteral("cmdCloseWindow"));
+    cmdCloseWindow->SetCaption(QStringLiteral("Close window"));
+    cmdCloseWindow->setToolTip(QStringLiteral("Close the window.."));
+    cmdCloseWindow->setGeometry(Twips(4710), Twips(4950), Twips(1335), Twips(345));
+
+    mBackupOptions = Named(new QMenu(QStringLiteral("Backup Options"), this), QStringLiteral("mBackupOptions"));
+    mAccounts = Named(mBackupOptions->addAction(QStringLiteral("Backup: Accounts")), QStringLiteral("mAccounts"));
+    mAccounts->setCheckable(true);
+    mPlayers = Named(mBackupOptions->addAction(QStringLiteral("Backup: Players")), QStringLiteral("mPlayers"));
+    mPlayers->setCheckable(true);
+
+    connect(tbrMain, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { tbrMain_ButtonClick(button); });
+    connect(cmdCreateBackup, &xpcmdbutton::Click, this, [this] { cmdCreateBackup_Click(); });
+    connect(cmdRestoreBackup, &xpcmdbutton::Click, this, [this] { cmdRestoreBackup_Click(); });
+    connect(cmdRemoveBackups, &xpcmdbutton::Click, this, [this] { cmdRemoveBackups_Click(); });
+    connect(cmdBackupMenu, &xpcmdbutton::Click, this, [this] { cmdBackupMenu_Click(); });
+    connect(mAccounts, &QAction::triggered, this, [this](bool checked) { mAccounts_Click(checked); });
+    connect(mPlayers, &QAction::triggered, this, [this](bool checked) { mPlayers_Click(checked); });
+    connect(lvwBackups, &ListView::ItemCheck, this, [this](ListItem* row) { lvwBackups_ItemCheck(row); });
+    connect(lvwBackups, &ListView::DblClick, this, [this] { lvwBackups_DblClick(); });
+    connect(cmdBrowseBackupDir, &xpcmdbutton::Click, this, [this] { cmdBrowseBackupDir_Click(); });
+    connect(txtBackupLocation, &QelTextBoxXP::Change, this, [this] { txtBackupLocation_Change(); });
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { cmdCloseWindow_Click(); });
+
+    BuildRegistrationPage();
+    download_ = new HttpDownload(this);
+    sckSocket = download_->Socket();
+    sckSocket->setObjectName(QStringLiteral("sckSocket"));
+    connect(download_, &HttpDownload::Connected, this, [this] { sckSocket_Connect(); });
+    connect(download_, &HttpDownload::DataArrived, this, [this] { sckSocket_DataArrival(); });
+    connect(download_, &HttpDownload::Closed, this, [this] { sckSocket_Close(); });
+    connect(download_, &HttpDownload::Failed, this, [this](const QString& text) { sckSocket_Error(text); });
+    connect(download_, &HttpDownload::TooLarge, this, [this] {
+        download_->ClearReceived();
+        SetStatus(QStringLiteral("The answer was larger than 8 MiB, so the download was stopped.."));
+    });
+    connect(lvwRegistrations, &ListView::ItemClick, this, [this](ListItem* row) { lvwRegistrations_ItemClick(row); });
+    connect(lvwRegistrations, &ListView::ItemCheck, this, [this](ListItem* row) { lvwRegistrations_ItemCheck(row); });
+    connect(txtName, &QelTextBoxXP::Change, this, [this] { txtName_Change(); });
+    connect(txtUser, &QelTextBoxXP::Change, this, [this] { txtUser_Change(); });
+    connect(txtPassword, &QelTextBoxXP::Change, this, [this] { txtPassword_Change(); });
+    connect(txtMsg, &QelTextBoxXP::Change, this, [this] { txtMsg_Change(); });
+    connect(cmdConnect, &xpcmdbutton::Click, this, [this] { cmdConnect_Click(); });
+    connect(cmdValidateRequests, &xpcmdbutton::Click, this, [this] { cmdValidateRequests_Click(); });
+    connect(cmdImportIntoAccounts, &xpcmdbutton::Click, this, [this] { cmdImportIntoAccounts_Click(); });
+    connect(cmdDeleteRegFile, &xpcmdbutton::Click, this, [this] { cmdDeleteRegFile_Click(); });
+
+    // The download goes to a file of this window's own, which no editor uses.
+    downloadFile_ = NewPrivateFileName(QStringLiteral("signup"));
+    LoadHelperTools();
+}
+
+wHelperTools::~wHelperTools() {
+    DeleteOwnTempFiles();
+    if (Loaded() == this) Loaded() = nullptr;
+}
+
+void wHelperTools::BuildBackupPage() {
+    QFrame* page = fraContainer[1];
+    fraBackupDirectory =
+        Named(new QGroupBox(QStringLiteral("Backup && Restore Location"), page), QStringLiteral("fraBackupDirectory"));
+    fraBackupDirectory->setGeometry(Twips(90), Twips(0), Twips(5955), Twips(690));
+    txtBackupLocation = new QelTextBoxXP(fraBackupDirectory, QStringLiteral("txtBackupLocation"));
+    txtBackupLocation->setGeometry(Twips(120), Twips(270), Twips(5280), Twips(315));
+    cmdBrowseBackupDir = new xpcmdbutton(fraBackupDirectory, QStringLiteral("cmdBrowseBackupDir"));
+    cmdBrowseBackupDir->SetCaption(QString());
+    cmdBrowseBackupDir->SetPictureNormal(FolderButtonPicture());
+    cmdBrowseBackupDir->setGeometry(Twips(5475), Twips(255), Twips(360), Twips(345));
+
+    fraCurrentBackups = Named(new QGroupBox(QStringLiteral("Current Backups At Above Location"), page),
+                              QStringLiteral("fraCurrentBackups"));
+    fraCurrentBackups->setGeometry(Twips(90), Twips(750), Twips(5955), Twips(2550));
+    lvwBackups = Named(new ListView(fraCurrentBackups), QStringLiteral("lvwBackups"));
+    lvwBackups->setGeometry(Twips(120), Twips(270), Twips(5715), Twips(1740));
+    lvwBackups->SetCheckboxes(true);
+    lvwBackups->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1270);
+    lvwBackups->AddColumn(QStringLiteral("_name"), QStringLiteral("Backup Name"), 5980);
+    lvwBackups->AddColumn(QStringLiteral("_date"), QStringLiteral("Backup Date"), 2117);
+
+    const auto button = [this](const QString& name, const QString& caption, int left, int width) {
+        auto* b = new xpcmdbutton(fraCurrentBackups, name);
+        b->SetCaption(caption);
+        b->setGeometry(Twips(left), Twips(2085), Twips(width), Twips(345));
+        return b;
+    };
+    cmdCreateBackup = button(QStringLiteral("cmdCreateBackup"), QStringLiteral("Create Backup"), 120, 1530);
+    cmdRestoreBackup = button(QStringLiteral("cmdRestoreBackup"), QStringLiteral("Restore Backup"), 1710, 1530);
+    cmdRemoveBackups = button(QStringLiteral("cmdRemoveBackups"), QStringLiteral("Remove Checked"), 3300, 1530);
+    cmdRemoveBackups->SetEnabled(false);
+    cmdBackupMenu = button(QStringLiteral("cmdBackupMenu"), QString(), 5475, 360);
+    cmdBackupMenu->SetPictureNormal(MenuArrowPicture());
+}
+
+void wHelperTools::BuildRegistrationPage() {
+    QFrame* page = fraContainer[0];
+    labRegistrations = Named(new QLabel(page), QStringLiteral("labRegistrations"));
+    labRegistrations->setText(QStringLiteral("Users that have requested an account on your server..."));
+    labRegistrations->setGeometry(Twips(90), Twips(30), Twips(5955), Twips(255));
+    lvwRegistrations = Named(new ListView(page), QStringLiteral("lvwRegistrations"));
+    lvwRegistrations->setGeometry(Twips(90), Twips(300), Twips(5955), Twips(1605));
+    lvwRegistrations->SetCheckboxes(true);
+    lvwRegistrations->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1323);
+    lvwRegistrations->AddColumn(QStringLiteral("_name"), QStringLiteral("Name"), 3528);
+    lvwRegistrations->AddColumn(QStringLiteral("_message"), QStringLiteral("Optional Message"), 5424);
+
+    picRegBoxes = Named(new QFrame(page), QStringLiteral("picRegBoxes"));
+    picRegBoxes->setFrameShape(QFrame::NoFrame);
+    picRegBoxes->setGeometry(Twips(90), Twips(1965), Twips(5955), Twips(735));
+    const auto label = [this](const QString& name, const QString& caption, int left, int top) {
+        auto* l = Named(new QLabel(caption, picRegBoxes), name);
+        l->setGeometry(Twips(left), Twips(top), Twips(765), Twips(255));
+        return l;
+    };
+    const auto box = [this](const QString& name, int left, int top) {
+        auto* b = new QelTextBoxXP(picRegBoxes, name);
+        b->setGeometry(Twips(left), Twips(top), Twips(2115), Twips(315));
+        return b;
+    };
+    labName = label(QStringLiteral("labName"), QStringLiteral("Name"), 0, 45);
+    txtName = box(QStringLiteral("txtName"), 795, 0);
+    labUser = label(QStringLiteral("labUser"), QStringLiteral("User"), 3000, 45);
+    txtUser = box(QStringLiteral("txtUser"), 3840, 0);
+    labPassword = label(QStringLiteral("labPassword"), QStringLiteral("Password"), 0, 435);
+    txtPassword = box(QStringLiteral("txtPassword"), 795, 390);
+    txtPassword->SetPasswordChar(QStringLiteral("*"));
+    labMsg = label(QStringLiteral("labMsg"), QStringLiteral("Msg"), 3000, 435);
+    txtMsg = box(QStringLiteral("txtMsg"), 3840, 390);
+    SetRegistrationFieldsEnabled(false);
+
+    const auto button = [page](const QString& name, const QString& caption, int left, int width) {
+        auto* b = new xpcmdbutton(page, name);
+        b->SetCaption(caption);
+        b->setGeometry(Twips(left), Twips(2835), Twips(width), Twips(345));
+        return b;
+    };
+    cmdConnect = button(QStringLiteral("cmdConnect"), QStringLiteral("Download requests"), 90, 1440);
+    cmdValidateRequests =
+        button(QStringLiteral("cmdValidateRequests"), QStringLiteral("Validate requests"), 1590, 1440);
+    cmdValidateRequests->SetEnabled(false);
+    cmdImportIntoAccounts =
+        button(QStringLiteral("cmdImportIntoAccounts"), QStringLiteral("Import into Accounts"), 3090, 1530);
+    cmdImportIntoAccounts->SetEnabled(false);
+    cmdDeleteRegFile = button(QStringLiteral("cmdDeleteRegFile"), QStringLiteral("Delete Reg File"), 4680, 1365);
+}
+
+// ---- load and close ----
+
+void wHelperTools::LoadHelperTools() {
+    Loaded() = this;
+    SetupHelperToolsToolbar();
+    QPalette heading = labRegistrations->palette();
+    heading.setColor(QPalette::WindowText, kFrameCaptionColour);
+    labRegistrations->setPalette(heading);
+    PlaceFrameCaption(fraBackupDirectory);
+    PlaceFrameCaption(fraCurrentBackups);
+    txtBackupLocation->SetText(BackupLocation);
+    mAccounts->setChecked(ReadBackupChoice(kBackupAccountsKey));
+    mPlayers->setChecked(ReadBackupChoice(kBackupPlayersKey));
+    UpdateBackupButtons();
+    ScanBackups();
+    DeleteOwnTempFiles();
+}
+
+// Only what this window made itself: an editor's FTP copies are not ours.
+void wHelperTools::DeleteOwnTempFiles() { DeleteFileQuiet(downloadFile_); }
+
+void wHelperTools::cmdCloseWindow_Click() { close(); }
+
+void wHelperTools::closeEvent(QCloseEvent* event) {
+    download_->Close();
+    DeleteOwnTempFiles();
+    if (Loaded() == this) Loaded() = nullptr;
+    QDialog::closeEvent(event);
+}
+
+// ---- frame ----
+
+void wHelperTools::SetupHelperToolsToolbar() {
+    tbrMain->SetImageList(imlImages);
+    if (tbrMain->Count() == 0) {
+        tbrMain->AddButton(kBackupPage, QStringLiteral("Backup      "), ButtonStyle::Check, kBackupPage)
+            ->SetTag(kBackupPage);
+        tbrMain->AddButton(kRegistrationPage, QStringLiteral("Registration"), ButtonStyle::Check, kRegistrationPage)
+            ->SetTag(kRegistrationPage);
+    }
+    tbrMain->Button(kBackupPage)->SetValue(1);
+    tbrMain->Button(kRegistrationPage)->SetValue(0);
+    fraContainer[1]->raise();
+}
+
+void wHelperTools::tbrMain_ButtonClick(ToolbarButton* button) {
+    if (!button) return;
+    ShowPage(fraContainer, button->Tag(), tbrMain, button->Index(), true);
+}
+
+void wHelperTools::SetStatus(const QString& text) {
+    labStatus->setText(text);
+    labStatus->setToolTip(text);
+    labStatus->repaint();
+}
+
+// ---- backups ----
+
+void wHelperTools::ScanBackups() {
+    lvwBackups->Clear();
+    int number = 0;
+    for (const QString& folder : ListBackupFolders(BackupFolderRoot())) {
+        ListItem* row = lvwBackups->Add(QString::number(++number));
+        row->SetSubItem(kNameColumn, BackupNameOf(folder));
+        row->SetSubItem(kDateColumn, BackupDateOf(folder));
+        row->SetTag(folder);
+    }
+    if (lvwBackups->Count() > 0) {
+        cmdRestoreBackup->SetEnabled(true);
+    } else {
+        cmdRestoreBackup->SetEnabled(false);
+        cmdRemoveBackups->SetEnabled(false);
+    }
+}
+
+void wHelperTools::UpdateBackupButtons() {
+    const bool anyChosen = mAccounts->isChecked() || mPlayers->isChecked();
+    cmdCreateBackup->SetEnabled(anyChosen);
+    if (lvwBackups->Count() > 0 && anyChosen) cmdRestoreBackup->SetEnabled(true);
+}
+
+void wHelperTools::mAccounts_Click(bool checked) {
+    WriteINI(kSettingsSection, kBackupAccountsKey, checked ? QStringLiteral("1") : QStringLiteral("0"), IniFile);
+    UpdateBackupButtons();
+}
+
+void wHelperTools::mPlayers_Click(bool checked) {
+    WriteINI(kSettingsSection, kBackupPlayersKey, checked ? QStringLiteral("1") : QStringLiteral("0"), IniFile);
+    UpdateBackupButtons();
+}
+
+void wHelperTools::cmdBackupMenu_Click() { mBackupOptions->popup(QCursor::pos()); }
+
+void wHelperTools::lvwBackups_ItemCheck(ListItem*) { cmdRemoveBackups->SetEnabled(AnyRowChecked(lvwBackups)); }
+
+void wHelperTools::lvwBackups_DblClick() {
+    if (lvwBackups->Count() == 0) return;
+    ListItem* row = lvwBackups->SelectedItem();
+    if (!row) return;
+    ShellExe(BackupFolderRoot() + row->Tag(), QString(), this, 1, QString());
+}
+
+void wHelperTools::cmdCreateBackup_Click() {
+    const QString name = InputBox(QStringLiteral("Enter a name for this backup, if required."),
+                                  QStringLiteral("Create Backup.."), QStringLiteral("Manual Backup"), this);
+    if (name.isEmpty()) return;
+    CreateBackup(name, mAccounts->isChecked(), mPlayers->isChecked());
+    ScanBackups();
+}
+
+void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool bBackupPlayers) {
+    // The name becomes a folder under the location: nothing of it may lead elsewhere.
+    if (!IsAcceptableBackupName(sName)) {
+        MsgBoxEx(QStringLiteral("A backup name cannot be \".\" or \"..\", and cannot hold \"/\", \"\\\" or control "
+                                "characters. Please choose another name."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Create Backup.."), 0, 0, false, false);
+        return;
+    }
+    const auto fail = [&](const ErrorInfo& error) {
+        ReportError(QStringLiteral("Error while trying to create backup."), sName, QStringLiteral("CreateBackup()"),
+                    QString(), QString(), error);
+    };
+    const QString location = BackupFolderRoot();
+    ErrorInfo error;
+    if (location.isEmpty()) {
+        fail({ErrorNumber::kPathNotFound, QStringLiteral("No backup location is set")});
+        return;
+    }
+    // The default location does not exist on a first run.
+    if (!MakePrivateDirectory(location, &error)) {
+        fail(error);
+        return;
+    }
+    const QString folderName = BackupFolderName(BackupToday(), sName);
+    const QString folder = location + folderName + PathSeparator;
+    if (IsSymbolicLink(folder)) {
+        // Emptying it would delete whatever the link points to.
+        SetStatus(QStringLiteral("\"") + folderName +
+                  QStringLiteral("\" is a link, not a backup folder; left alone.."));
+        return;
+    }
+    if (PathExists(folder)) {
+        if (!AskPlainQuestion(QStringLiteral("There is already a backup with this name. Replace it?"),
+                              QStringLiteral("Backup.."), this))
+            return;
+        if (EmptyBackupFolder(folder, &error) != FolderRemoval::kDone) {
+            fail(error);
+            return;
+        }
+    } else if (!MakePrivateDirectory(folder, &error)) {
+        fail(error);
+        return;
+    }
+
+    if (FtpEnabled) {
+        // The transfers report through the FTP Log alone.
+        if (bBackupAccounts) {
+            DeleteFileQuiet(folder + kBackupAccountsName);
+            DownloadServerFile(kFtpAccounts, folder + kBackupAccountsName);
+        }
+        if (bBackupPlayers) {
+            DeleteFileQuiet(folder + kBackupPlayersName);
+            DownloadServerFile(kFtpPlayers, folder + kBackupPlayersName);
+        }
+        return;
+    }
+    if (bBackupAccounts &&
+        !CopyFileSafely(ServerDataDirectory + kBackupAccountsName, folder + kBackupAccountsName, 0600, &error)) {
+        fail(error);
+        return;
+    }
+    if (bBackupPlayers &&
+        !CopyFileSafely(ServerDataDirectory + kBackupPlayersName, folder + kBackupPlayersName, 0600, &error)) {
+        fail(error);
+        return;
+    }
+}
+
+void wHelperTools::cmdRestoreBackup_Click() {
+    QString question = QStringLiteral(
+        "Are you completely sure you want to replace your current\r\nserver data with this backup? You can select what "
+        "you would\r\nlike to restore by using the > arrow button.\r\n\r\n");
+    if (FtpEnabled)
+        question += QStringLiteral("FTP mode is enabled. The data on the FTP server\r\nwill be overwritten.\r\n\r\n");
+    question += QStringLiteral("Continue with restoration?");
+    if (!AskPlainQuestion(question, QString(), this)) return;
+    ListItem* row = lvwBackups->SelectedItem();
+    if (!row) return;
+    RestoreBackup(BackupFolderRoot() + row->Tag() + PathSeparator, mAccounts->isChecked(), mPlayers->isChecked());
+}
+
+void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts, bool bBackupPlayers) {
+    const auto fail = [&](const ErrorInfo& error) {
+        ReportError(
+            QStringLiteral("There was an error while trying to restore the selected backup."),
+            QStringLiteral("[see Extra Information]"), QStringLiteral("RestoreBackup()"), QString(),
+            QStringLiteral("sBackupDir = ") + sBackupDir + QStringLiteral("\r\nDurnapData = ") + ServerDataDirectory,
+            error);
+    };
+    if (IsSymbolicLink(sBackupDir)) {
+        fail({ErrorNumber::kPathFileAccess, sBackupDir + QStringLiteral(" is a link")});
+        return;
+    }
+    const QString skipped = QStringLiteral("skipped");
+    QString accountsOutcome = skipped;
+    QString playersOutcome = skipped;
+    if (FtpEnabled) {
+        const auto upload = [&](int kind, const QString& name) {
+            const QString file = sBackupDir + name;
+            return !IsSymbolicLink(file) && UploadServerFile(kind, file) ? QStringLiteral("complete")
+                                                                         : QStringLiteral("failed");
+        };
+        if (bBackupAccounts) accountsOutcome = upload(kFtpAccounts, kBackupAccountsName);
+        if (bBackupPlayers) playersOutcome = upload(kFtpPlayers, kBackupPlayersName);
+    } else {
+        // Both files change together or not at all: the old accounts beside
+        // the current characters would put characters under the wrong accounts.
+        std::vector<RestoredFile> files;
+        if (bBackupAccounts)
+            files.push_back({sBackupDir + kBackupAccountsName, ServerDataDirectory + kBackupAccountsName});
+        if (bBackupPlayers)
+            files.push_back({sBackupDir + kBackupPlayersName, ServerDataDirectory + kBackupPlayersName});
+        ErrorInfo error;
+        if (!files.empty() && !RestoreBackupFiles(files, &error)) {
+            fail(error);
+            return;
+        }
+        if (bBackupAccounts) accountsOutcome = QStringLiteral("complete");
+        if (bBackupPlayers) playersOutcome = QStringLiteral("complete");
+    }
+    ShowPlainMessage(PlainIcon::Information,
+                     RestoreLine(QStringLiteral("Accounts"), accountsOutcome) + QStringLiteral("\r\n") +
+                         RestoreLine(QStringLiteral("Players"), playersOutcome) +
+                         QStringLiteral("\r\n\r\n\r\nRestoration complete."),
+                     QStringLiteral("RestoreBackup Complete"), this);
+}
+
+void wHelperTools::cmdRemoveBackups_Click() { RemoveBackup(); }
+
+void wHelperTools::RemoveBackup() {
+    const QString location = BackupFolderRoot();
+    QStringList links;
+    for (int n = 1; n <= lvwBackups->Count(); ++n) {
+        const ListItem* row = lvwBackups->Item(n);
+        if (!row->Checked()) continue;
+        const QString folder = location + row->Tag() + PathSeparator;
+        ErrorInfo error;
+        switch (RemoveBackupFolder(folder, &error)) {
+            case FolderRemoval::kDone:
+                break;
+            case FolderRemoval::kIsLink:
+                // What it points to is not a backup of ours to delete.
+                links.append(row->Tag());
+                break;
+            case FolderRemoval::kFailed:
+                ReportError(QStringLiteral("There was an error while trying to remove the selected backups."), folder,
+                            QStringLiteral("RemoveBackup()"), QString(), QString(), error);
+                return;
+        }
+    }
+    ScanBackups();
+    UpdateBackupButtons();
+    if (lvwBackups->Count() == 0) cmdRestoreBackup->SetEnabled(false);
+    if (!links.isEmpty())
+        SetStatus(QStringLiteral("Left alone, being links and not backup folders: \"") +
+                  links.join(QStringLiteral("\", \"")) + QStringLiteral("\".."));
+}
+
+void wHelperTools::cmdBrowseBackupDir_Click() {
+    QString chosen = BrowseForFolder(this, QStringLiteral("Select the directory to place your backups into.."));
+    if (chosen.isEmpty()) return;
+    AddTrailingBackslash(chosen);
+    txtBackupLocation->SetText(chosen);
+    BackupLocation = chosen;
+    WriteINI(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile);
+    ShowPlainMessage(PlainIcon::Information,
+                     QStringLiteral("Please note that the backups in the old location were not copied to the new "
+                                    "location.\r\nYou will have to do this manually if you want to preserve them."),
+                     QString(), this);
+    ScanBackups();
+}
+
+// Typing into the box changes nothing: the scan reads BackupLocation.
+void wHelperTools::txtBackupLocation_Change() { ScanBackups(); }
+
+// ---- sign-up requests ----
+
+void wHelperTools::SetRegistrationFieldsEnabled(bool enabled) {
+    picRegBoxes->setEnabled(enabled);
+    for (QLabel* label : {labName, labUser, labPassword, labMsg}) label->setEnabled(enabled);
+}
+
+void wHelperTools::ClearRegistrationFields() {
+    // No row takes the emptied texts.
+    shownRequest_ = nullptr;
+    for (QelTextBoxXP* box : {txtName, txtUser, txtPassword, txtMsg}) box->SetText(QString());
+    lvwRegistrations->Clear();
+    UpdateImportButton();
+}
+
+void wHelperTools::cmdConnect_Click() {
+    if (RegistrationFilePath.isEmpty() || RegistrationHost.isEmpty() || RegistrationScript.isEmpty()) {
+        MsgBoxEx(QStringLiteral("You do not appear to have set this up. You will need to go to the Registration "
+                                "section of the Settings window and fill it in. It is also strongly recommended that "
+                                "you read the Registration section of the Velkor manual, otherwise you will become "
+                                "stuck."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("No HTTP Server defined.."), 0, 0, false, false);
+        return;
+    }
+    if (RegistrationKeyCode == kDefaultRegistrationKeyCode) {
+        MsgBoxEx(QStringLiteral("You have not yet changed your KeyCode. It is strongly recommended that you read the "
+                                "Registration section of the Velkor manual for further information!"),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Default KeyCode has not been changed.."), 0, 0, false,
+                 false);
+        return;
+    }
+    ClearRegistrationFields();
+    DeleteOwnTempFiles();
+    SetStatus(QStringLiteral("Connecting..."));
+    // Connect ends a download still running and starts with an empty buffer.
+    download_->Connect(RegistrationHost, static_cast<quint16>(RegistrationPort));
+}
+
+void wHelperTools::sckSocket_Connect() {
+    SetStatus(QStringLiteral("Connected. Requesting registrations.."));
+    const QByteArray request =
+        BuildHttpGetRequest(download_->PeerName(), RegistrationPort, RegistrationFilePath, UseProxy, HttpRequestTime());
+    SetStatus(QStringLiteral("Registrations requested, starting download.."));
+    download_->Send(request);
+}
+
+void wHelperTools::sckSocket_DataArrival() { SetStatus(QStringLiteral("Downloading registrations..")); }
+
+void wHelperTools::sckSocket_Close() {
+    download_->Close();
+    if (download_->Received().isEmpty()) {
+        labStatus->setText(QStringLiteral("Could not download the reg file."));
+        return;
+    }
+    const QByteArray body = HttpAnswerBody(download_->Received()) + "\r\n";
+    download_->ClearReceived();
+    QString why;
+    if (!SafeReplaceFile(downloadFile_, body, QStringLiteral(".tmp"), &why, 0600)) {
+        SetStatus(QStringLiteral("Could not save the downloaded reg file.."));
+        return;
+    }
+    SetStatus(QStringLiteral("Loading registrations.."));
+    LoadRegistrations();
+}
+
+void wHelperTools::sckSocket_Error(const QString& description) {
+    SetStatus(QStringLiteral("SocketError: ") + description);
+}
+
+void wHelperTools::LoadRegistrations() {
+    QByteArray bytes;
+    if (!QFileInfo(downloadFile_).isFile() || !ReadWholeFile(downloadFile_, &bytes)) {
+        SetStatus(QStringLiteral("Could not read the downloaded reg file.."));
+        return;
+    }
+    const RegistrationParse parse = ParseRegistrationFile(bytes);
+    int number = 0;
+    for (const QString& record : parse.records) {
+        ListItem* row = lvwRegistrations->Add(QString::number(++number));
+        row->SetSubItem(kRealNameColumn, RegistrationField(record, kRegistrationRealName));
+        row->SetSubItem(kMessageColumn, RegistrationMessageColumn(RegistrationField(record, kRegistrationMessage)));
+        row->SetTag(record);
+    }
+    if (!parse.valid) {
+        SetStatus(QStringLiteral("Downloaded Registration file is not valid."));
+        MsgBoxEx(QStringLiteral("The file that was downloaded wasn't a Velkor Registration file. This could be because "
+                                "you have specified the 'Full HTTP Path To Registration File' wrong in the Settings, "
+                                "the file doesn't exist on the server, or there was a general download error. It is "
+                                "very likely the one of the former two."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("LoadRegistrations()"), 0, 0, false, false);
+    } else {
+        SetStatus(QStringLiteral("Loading registrations.. done."));
+    }
+    cmdValidateRequests->SetEnabled(parse.valid);
+    if (lvwRegistrations->Count() == 0) {
+        SetRegistrationFieldsEnabled(false);
+        return;
+    }
+    SetRegistrationFieldsEnabled(true);
+    ListItem* first = lvwRegistrations->Item(1);
+    first->SetSelected(true);
+    lvwRegistrations_ItemClick(first);
+}
+
+void wHelperTools::lvwRegistrations_ItemClick(ListItem* row) {
+    if (!row) return;
+    shownRequest_ = row;
+    // Each box's change stores its text back, as typing would.
+    txtName->SetText(RegistrationField(row->Tag(), kRegistrationRealName));
+    txtUser->SetText(RegistrationField(row->Tag(), kRegistrationUserName));
+    txtPassword->SetText(RegistrationField(row->Tag(), kRegistrationPassword));
+    txtMsg->SetText(ShownRegistrationMessage(RegistrationField(row->Tag(), kRegistrationMessage)));
+}
+
+void wHelperTools::StoreRequestField(const QString& key, const QString& value) {
+    if (!shownRequest_) return;
+    shownRequest_->SetTag(SetField(shownRequest_->Tag(), key, value, RecordSeparator, RecordMark));
+}
+
+void wHelperTools::txtName_Change() {
+    if (!shownRequest_) return;
+    StoreRequestField(kRegistrationRealName, txtName->Text());
+    shownRequest_->SetSubItem(kRealNameColumn, RegistrationField(shownRequest_->Tag(), kRegistrationRealName));
+}
+
+void wHelperTools::txtUser_Change() { StoreRequestField(kRegistrationUserName, txtUser->Text()); }
+
+void wHelperTools::txtPassword_Change() { StoreRequestField(kRegistrationPassword, txtPassword->Text()); }
+
+void wHelperTools::txtMsg_Change() {
+    if (!shownRequest_) return;
+    StoreRequestField(kRegistrationMessage, txtMsg->Text());
+    shownRequest_->SetSubItem(kMessageColumn,
+                              RegistrationMessageColumn(RegistrationField(shownRequest_->Tag(), kRegistrationMessage)));
+}
+
+void wHelperTools::UpdateImportButton() { cmdImportIntoAccounts->SetEnabled(AnyRowChecked(lvwRegistrations)); }
+
+void wHelperTools::lvwRegistrations_ItemCheck(ListItem*) { UpdateImportButton(); }
+
+void wHelperTools::cmdValidateRequests_Click() { ValidateRegistrations(); }
+
+void wHelperTools::ValidateRegistrations() {
+    SetStatus(QStringLiteral("Checking for duplicate usernames in Accounts.txt ..."));
+    // accounts.txt is read once for the whole batch.
+    const QString accountsFile = AccountsFile;
+    QByteArray bytes;
+    QSet<QByteArray> existing;
+    bool readable = QFileInfo(accountsFile).isFile() && ReadWholeFile(accountsFile, &bytes);
+    if (!readable) {
+        CountLinesInFile(accountsFile, false);
+    } else if (!CollectAccountUserNames(bytes, &existing)) {
+        readable = false;
+        ReportError(QStringLiteral("There was an error while trying to found out if the specified username already "
+                                   "exists in the Accounts.txt file."),
+                    accountsFile, QStringLiteral("DoesAccountExistByUsername()"), QString(), QString(),
+                    MakeError(ErrorNumber::kSubscriptOutOfRange).Info());
+    }
+    if (!readable) {
+        for (int n = 1; n <= lvwRegistrations->Count(); ++n) lvwRegistrations->Item(n)->SetChecked(false);
+        cmdImportIntoAccounts->SetEnabled(false);
+        SetStatus(QStringLiteral("Accounts.txt could not be read, so no request was selected."));
+        return;
+    }
+
+    std::vector<RequestToJudge> requests;
+    requests.reserve(static_cast<size_t>(lvwRegistrations->Count()));
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const QString& record = lvwRegistrations->Item(n)->Tag();
+        requests.push_back(
+            {RegistrationField(record, kRegistrationUserName), RegistrationField(record, kRegistrationPassword)});
+    }
+    const std::vector<RequestVerdict> verdicts = JudgeRegistrations(requests, existing);
+    int duplicates = 0;
+    int refused = 0;
+    bool anyChosen = false;
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const RequestVerdict verdict = verdicts[static_cast<size_t>(n - 1)];
+        lvwRegistrations->Item(n)->SetChecked(verdict == RequestVerdict::kChosen);
+        anyChosen = anyChosen || verdict == RequestVerdict::kChosen;
+        if (verdict == RequestVerdict::kExisting || verdict == RequestVerdict::kDuplicate) ++duplicates;
+        if (verdict == RequestVerdict::kRefused) ++refused;
+    }
+    cmdImportIntoAccounts->SetEnabled(anyChosen);
+    QString status = QString::number(duplicates) + QStringLiteral(" duplicate username(s) found and not selected.");
+    if (refused > 0)
+        status += u' ' + QString::number(refused) +
+                  QStringLiteral(
+                      " request(s) with an empty user name or password, or characters that accounts.txt "
+                      "cannot hold, not selected.");
+    SetStatus(status);
+}
+
+void wHelperTools::cmdImportIntoAccounts_Click() {
+    SetStatus(QStringLiteral("Loading Account Editor ..."));
+    QPointer<wAccountsEditor> editor = OpenAccountEditorModeless();
+    int skipped = 0;
+    for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
+        const ListItem* row = lvwRegistrations->Item(n);
+        if (!row->Checked()) continue;
+        // Rows may have been changed by hand since they were validated.
+        const QString userName = RegistrationField(row->Tag(), kRegistrationUserName);
+        const QString password = RegistrationField(row->Tag(), kRegistrationPassword);
+        if (!IsStorableAccountText(userName) || !IsStorableAccountText(password)) {
+            ++skipped;
+            continue;
+        }
+        // The boxes write into the editor's shown row: without a new row they
+        // would change an existing account.
+        const int before = editor ? editor->lvwAccounts->Count() : 0;
+        if (editor) editor->cmdCreateAccount_Click();
+        if (!editor || editor->lvwAccounts->Count() != before + 1) {
+            SetStatus(QStringLiteral("The Account Editor took no new account (it is locked, did not load or is "
+                                     "saving), so the import stopped at request #") +
+                      row->Text() + QStringLiteral(".."));
+            return;
+        }
+        editor->txtUsername->SetText(userName);
+        editor->txtPassword->SetText(password);
+    }
+    if (skipped > 0)
+        SetStatus(QString::number(skipped) +
+                  QStringLiteral(" request(s) with an empty user name or password, or characters that accounts.txt "
+                                 "cannot hold, were not imported.."));
+}
+
+void wHelperTools::cmdDeleteRegFile_Click() {
+    if (RegistrationScript.isEmpty()) {
+        MsgBoxEx(QStringLiteral("You have not specified the full HTTP path to your doreg.php script on your "
+                                "webserver. Please see the Registration section of the Settings window and of the "
+                                "Velkor manual for further information."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("doreg.php file not set.."), 0, 0, false, false);
+        return;
+    }
+    // The key code goes to the browser only for a web address.
+    const QUrl script(RegistrationScript);
+    const QString scheme = script.scheme().toLower();
+    if (!script.isValid() || (scheme != u"http" && scheme != u"https") || script.host().isEmpty()) {
+        MsgBoxEx(QStringLiteral("The full HTTP path to your doreg.php script must begin with http:// or https://. "
+                                "Please see the Registration section of the Settings window."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("doreg.php file not set.."), 0, 0, false, false);
+        return;
+    }
+    if (MsgBoxExResult(QStringLiteral("Are you sure you want to delete the Registration file on your HTTP server? Any "
+                                      "accounts within it will be deleted and unrecoverable. Make sure you have "
+                                      "created any accounts from it before you delete the file.||Continue with "
+                                      "Registration file deletion?"),
+                       kIconQuestion, kButtonsYesNo, QStringLiteral("Delete Registration file.."), 0, 0, false,
+                       false) != kResultYes)
+        return;
+    const QString joiner = RegistrationScript.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?");
+    ShellExe(RegistrationScript + joiner + QStringLiteral("mode=delete&keycode=") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(RegistrationKeyCode)),
+             QString(), this, 1, QString());
+}
+
+wAccountsEditor* OpenAccountEditorModeless() {
+    if (wAccountsEditor* open = wAccountsEditor::Instance()) {
+        if (open->isMinimized()) open->showNormal();
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* editor = new wAccountsEditor;
+    editor->FillAccountEditor();
+    ShowModeless(editor);
+    return editor;
+}
+
+} // namespace velkor

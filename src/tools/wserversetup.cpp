@@ -1,0 +1,342 @@
+#include "tools/wserversetup.h"
+
+#include "core/general.h"
+#include "core/numbers.h"
+#include "core/settings.h"
+#include "data/server_config.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+#include "ui/dialogs.h"
+#include "ui/fixed_window.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui/shell.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace velkor {
+namespace {
+
+const QString kBasicSetupPage = QStringLiteral("_basicsetup");
+const QString kServerConfigPage = QStringLiteral("_serverconfig");
+
+const QString kArchiveFilter = QStringLiteral("(*.*) All Files¬*.*");
+
+// Named and placed at once.
+template <typename Control>
+Control* Placed(Control* control, const QString& name, QRect place) {
+    Named(control, name)->setGeometry(place);
+    return control;
+}
+
+QPixmap StandardPicture(QStyle::StandardPixmap which, int size) {
+    return QApplication::style()->standardIcon(which).pixmap(size, size);
+}
+
+// The settings shown, with the value shown when the file has no line of the key.
+const QString kNewAccountsKey = QStringLiteral("allow_new_accounts");
+const QString kSuperGmsKey = QStringLiteral("super_gms");
+const QString kJobChangeKey = QStringLiteral("job_change22");
+const QString kBaseMultKey = QStringLiteral("base_mult");
+const QString kJobMultKey = QStringLiteral("job_mult");
+const QString kDropMultKey = QStringLiteral("drop_mult");
+const QString kMultiplierDefault = QStringLiteral("1");
+
+} // namespace
+
+wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wServerSetup"));
+    setWindowTitle(ProgramName + QStringLiteral(": Server Setup"));
+    // 7050 x 5160 twips with the border and caption: the inside that leaves.
+    SetupFixedWindow(this, 6960, 4740);
+    picHeader = AddHeaderPicture(this, TwipsRect(90, 90, 720, 720));
+    labHeader =
+        PlacedLabel(this, QStringLiteral("labHeader"),
+                    QStringLiteral("This section of Velkor is used for setting up the basic configuration of your "
+                                   "server so it runs on your PC correctly, and for tailoring certain aspects that "
+                                   "are associated with the basic running of the server."),
+                    TwipsRect(900, 105, 5970, 720));
+    for (int i = 0; i < 3; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
+    HRule[0]->setGeometry(TwipsRect(0, 870, 6960, 60));
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    imlImages->Add(kBasicSetupPage, StandardPicture(QStyle::SP_ComputerIcon, 24));
+    imlImages->Add(kServerConfigPage, StandardPicture(QStyle::SP_FileDialogDetailedView, 24));
+    tbrMain = Placed(new Toolbar(this), QStringLiteral("tbrMain"), TwipsRect(60, 930, 6840, 600));
+    tbrMain->SetImageList(imlImages);
+    // The two buttons are part of the window's design.
+    ToolbarButton* basic =
+        tbrMain->AddButton(kBasicSetupPage, QStringLiteral("Basic Setup  "), ButtonStyle::Check, kBasicSetupPage);
+    basic->SetTag(kBasicSetupPage);
+    basic->Action()->setToolTip(QStringLiteral("Edit these to get your server up and running.."));
+    ToolbarButton* config =
+        tbrMain->AddButton(kServerConfigPage, QStringLiteral("Server Config"), ButtonStyle::Check, kServerConfigPage);
+    config->SetTag(kServerConfigPage);
+    config->Action()->setToolTip(QStringLiteral("Enable or disable specific server settings.."));
+    basic->SetValue(1);
+    HRule[1]->setGeometry(TwipsRect(0, 1530, 6960, 60));
+
+    for (int i = 0; i < 2; ++i) {
+        auto* frame = new QFrame(this);
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setAutoFillBackground(true);
+        fraContainer[i] = Placed(frame, QStringLiteral("fraContainer(%1)").arg(i), TwipsRect(0, 1590, 6960, 2430));
+    }
+    SetWidgetTag(fraContainer[0], kBasicSetupPage);
+    SetWidgetTag(fraContainer[1], kServerConfigPage);
+
+    // Basic Setup.
+    QWidget* page = fraContainer[0];
+    // One row per archive: its label, its box, a browse button with a folder picture and Auto.
+    const auto archiveRow = [page](const QString& label, const QString& caption, const QString& box,
+                                   const QString& browse, const QString& autoButton, int top, QLabel** labelOut,
+                                   QelTextBoxXP** boxOut, xpcmdbutton** browseOut, xpcmdbutton** autoOut) {
+        *labelOut = PlacedLabel(page, label, caption, TwipsRect(120, top, 5400, 225));
+        *boxOut = PlacedTextBox(page, box, TwipsRect(120, top + 240, 5415, 315));
+        *browseOut = PlacedButton(page, browse, QString(), TwipsRect(5595, top + 225, 405, 345));
+        (*browseOut)->SetPictureNormal(StandardPicture(QStyle::SP_DirOpenIcon, 16));
+        *autoOut = PlacedButton(page, autoButton, QStringLiteral("Auto"), TwipsRect(6060, top + 225, 780, 345));
+    };
+    archiveRow(QStringLiteral("labDataFile"), QStringLiteral("Data.grf File"), QStringLiteral("txtData"),
+               QStringLiteral("cmdBrowseData"), QStringLiteral("cmdAutoGetDataPath"), 90, &labDataFile, &txtData,
+               &cmdBrowseData, &cmdAutoGetDataPath);
+    archiveRow(QStringLiteral("labSDataFile"), QStringLiteral("sData.grf File"), QStringLiteral("txtSData"),
+               QStringLiteral("cmdBrowseSData"), QStringLiteral("cmdAutoGetSDataPath"), 780, &labSDataFile, &txtSData,
+               &cmdBrowseSData, &cmdAutoGetSDataPath);
+    fraInformation = Placed(new QGroupBox(QStringLiteral("Information"), page), QStringLiteral("fraInformation"),
+                            TwipsRect(120, 1455, 6720, 915));
+    labInformation =
+        PlacedLabel(fraInformation, QStringLiteral("labInformation"),
+                    QStringLiteral("If you don't know what the above means, just click on any of the Auto "
+                                   "buttons that are enabled and Velkor will sort it all out for you. Just "
+                                   "make sure that the Ragnarok Path specified in the Settings window is "
+                                   "correct, otherwise your server won't work correctly."),
+                    TwipsRect(120, 240, 6480, 630));
+
+    // Server Config.
+    page = fraContainer[1];
+    chkUsersCreateAccounts = PlacedCheckBox(page, QStringLiteral("chkUsersCreateAccounts"),
+                                            QStringLiteral("Allow users to create new accounts using accountname_M/F."),
+                                            TwipsRect(120, 105, 6720, 255));
+    chkEnableSuperGMs = PlacedCheckBox(page, QStringLiteral("chkEnableSuperGMs"),
+                                       QStringLiteral("Give all GMs 32500 HP and SP."), TwipsRect(120, 435, 6720, 255));
+    chkJobChangeClasses =
+        PlacedCheckBox(page, QStringLiteral("chkJobChangeClasses"),
+                       QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
+    fraMultipliers = Placed(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
+                            TwipsRect(120, 1110, 6720, 1260));
+    const auto multiplier = [this](const QString& name, const QString& labelName, const QString& caption, int top,
+                                   QLabel** label) {
+        QelTextBoxXP* box = PlacedTextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315));
+        box->SetInputType(1);
+        box->SetAlignment(2);
+        *label = PlacedLabel(fraMultipliers, labelName, caption, TwipsRect(1380, top + 45, 5220, 255));
+        return box;
+    };
+    txtMultiplerBase = multiplier(QStringLiteral("txtMultiplerBase"), QStringLiteral("labMultiplerBase"),
+                                  QStringLiteral("Base multiplier value."), 255, &labMultiplerBase);
+    txtMultiplerJob = multiplier(QStringLiteral("txtMultiplerJob"), QStringLiteral("labMultiplerJob"),
+                                 QStringLiteral("Job multiplier value."), 585, &labMultiplerJob);
+    txtMultiplerDrop = multiplier(QStringLiteral("txtMultiplerDrop"), QStringLiteral("labMultiplerDrop"),
+                                  QStringLiteral("Drop multiplier value."), 915, &labMultiplerDrop);
+
+    HRule[2]->setGeometry(TwipsRect(0, 4050, 6960, 60));
+    labCVSOnly = PlacedLabel(this, QStringLiteral("labCVSOnly"),
+                             QStringLiteral("THE ABOVE SETTINGS ONLY APPLY TO THE CVS VERSION OF Durnap!"),
+                             TwipsRect(120, 4230, 5280, 390));
+    QPalette red = labCVSOnly->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    labCVSOnly->setPalette(red);
+    labCVSOnly->setCursor(Qt::PointingHandCursor);
+    labCVSOnly->setToolTip(QStringLiteral("Click for link to the CVS version.."));
+    labCVSOnly->hide();
+    labCVSOnly->installEventFilter(this);
+    cmdCloseWindow = PlacedButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Close Window"),
+                                  TwipsRect(5580, 4230, 1260, 345));
+    cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
+
+    fraContainer[0]->raise();
+    tbrMain->raise();
+    HRule[1]->raise();
+
+    connect(tbrMain, &Toolbar::ButtonClick, this, &wServerSetup::tbrMain_ButtonClick);
+    connect(chkUsersCreateAccounts, &QelCheckBoxXP::Click, this, &wServerSetup::chkUsersCreateAccounts_Click);
+    connect(chkEnableSuperGMs, &QelCheckBoxXP::Click, this, &wServerSetup::chkEnableSuperGMs_Click);
+    connect(chkJobChangeClasses, &QelCheckBoxXP::Click, this, &wServerSetup::chkJobChangeClasses_Click);
+    connect(txtMultiplerBase, &QelTextBoxXP::Change, this, &wServerSetup::txtMultiplerBase_Change);
+    connect(txtMultiplerJob, &QelTextBoxXP::Change, this, &wServerSetup::txtMultiplerJob_Change);
+    connect(txtMultiplerDrop, &QelTextBoxXP::Change, this, &wServerSetup::txtMultiplerDrop_Change);
+    connect(cmdBrowseData, &xpcmdbutton::Click, this, &wServerSetup::cmdBrowseData_Click);
+    connect(cmdAutoGetDataPath, &xpcmdbutton::Click, this, &wServerSetup::cmdAutoGetDataPath_Click);
+    connect(cmdBrowseSData, &xpcmdbutton::Click, this, &wServerSetup::cmdBrowseSData_Click);
+    connect(cmdAutoGetSDataPath, &xpcmdbutton::Click, this, &wServerSetup::cmdAutoGetSDataPath_Click);
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, &wServerSetup::cmdCloseWindow_Click);
+}
+
+// ---- load ----
+
+void wServerSetup::LoadServerSetup() {
+    PlaceFrameCaption(fraMultipliers);
+    PlaceFrameCaption(fraInformation);
+    IncrementUsageCounter(QStringLiteral("ServerSetup Launch Total"));
+
+    if (!IsDurnapV110) {
+        const auto fill = [](QelCheckBoxXP* box, const QString& key, const QString& defaultValue, const QString& file) {
+            box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
+        };
+        fill(chkUsersCreateAccounts, kNewAccountsKey, QStringLiteral("1"), LoginServerConfigFile);
+        fill(chkEnableSuperGMs, kSuperGmsKey, QStringLiteral("0"), MapServerConfigFile);
+        fill(chkJobChangeClasses, kJobChangeKey, QStringLiteral("0"), MapServerConfigFile);
+        // Filling a box is a change of its own, written like a keystroke.
+        txtMultiplerBase->SetText(GetServerConfigValue(kBaseMultKey, kMultiplierDefault, MapServerConfigFile));
+        txtMultiplerJob->SetText(GetServerConfigValue(kJobMultKey, kMultiplierDefault, MapServerConfigFile));
+        txtMultiplerDrop->SetText(GetServerConfigValue(kDropMultKey, kMultiplierDefault, MapServerConfigFile));
+    }
+
+    txtData->SetText(GetServerConfigValue(QStringLiteral("data"),
+                                          GetShortPath(GameDirectory + QStringLiteral("data.grf")), GrfFilesFile));
+    txtSData->SetText(GetServerConfigValue(QStringLiteral("sdata"),
+                                           GetShortPath(GameDirectory + QStringLiteral("sdata.grf")), GrfFilesFile));
+
+    if (!FileExists(GameDirectory + QStringLiteral("sdata.grf"))) {
+        labSDataFile->setEnabled(false);
+        txtSData->SetEnabled(false);
+        cmdBrowseSData->SetEnabled(false);
+        cmdAutoGetSDataPath->SetEnabled(false);
+    }
+
+    if (IsDurnapV110) {
+        for (QelCheckBoxXP* box : {chkUsersCreateAccounts, chkEnableSuperGMs, chkJobChangeClasses})
+            box->SetEnabled(false);
+        fraMultipliers->setEnabled(false);
+        for (QelTextBoxXP* box : {txtMultiplerBase, txtMultiplerJob, txtMultiplerDrop}) box->SetEnabled(false);
+        for (QLabel* label : {labMultiplerBase, labMultiplerJob, labMultiplerDrop}) label->setEnabled(false);
+    }
+}
+
+// ---- changes ----
+
+bool wServerSetup::Written(const ServerConfigResult& result, const QString& file) {
+    if (!result.Failed()) return true;
+    // Once per file: a box that fails at every keystroke would otherwise
+    // bury the window under the same message.
+    if (!reportedFiles_.contains(file)) {
+        reportedFiles_.insert(file);
+        MsgBoxEx(QStringLiteral("Velkor could not write this change to the following file..||") + file +
+                     QStringLiteral("||") + result.reason +
+                     QStringLiteral("||The file was left as it was, so the server does not see the change."),
+                 kIconError, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    }
+    return false;
+}
+
+void wServerSetup::WriteSwitch(QelCheckBoxXP* box, const QString& key, const QString& defaultValue,
+                               const QString& file) {
+    const QString value = box->Value() == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    if (!Written(SetServerConfigValue(key, value, file, false), file))
+        box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
+}
+
+void wServerSetup::chkUsersCreateAccounts_Click() {
+    WriteSwitch(chkUsersCreateAccounts, kNewAccountsKey, QStringLiteral("1"), LoginServerConfigFile);
+}
+
+void wServerSetup::chkEnableSuperGMs_Click() {
+    WriteSwitch(chkEnableSuperGMs, kSuperGmsKey, QStringLiteral("0"), MapServerConfigFile);
+}
+
+void wServerSetup::chkJobChangeClasses_Click() {
+    WriteSwitch(chkJobChangeClasses, kJobChangeKey, QStringLiteral("0"), MapServerConfigFile);
+}
+
+void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
+    const QString text = box->Text();
+    Written(SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false),
+            MapServerConfigFile);
+}
+
+void wServerSetup::txtMultiplerBase_Change() { WriteMultiplier(txtMultiplerBase, kBaseMultKey); }
+void wServerSetup::txtMultiplerJob_Change() { WriteMultiplier(txtMultiplerJob, kJobMultKey); }
+void wServerSetup::txtMultiplerDrop_Change() { WriteMultiplier(txtMultiplerDrop, kDropMultKey); }
+
+void wServerSetup::BrowseArchive(QelTextBoxXP* box, const QString& key, const QString& title) {
+    const QString chosen = ShowFileDialog(this, false, title, QString(), kArchiveFilter, QString(), QString());
+    if (chosen.isEmpty()) return;
+    const QString path = GetShortPath(chosen);
+    const ServerConfigResult result = SetServerConfigValue(key, path, GrfFilesFile, true);
+    // A refused path is not shown either, so the box keeps what the file holds.
+    if (result.status != ServerConfigStatus::kValueRefused) box->SetText(path);
+    Written(result, GrfFilesFile);
+}
+
+void wServerSetup::AutoArchive(QelTextBoxXP* box, const QString& key, const QString& archive, const QString& name) {
+    box->SetText(GetShortPath(GameDirectory + archive));
+    Written(SetServerConfigValue(key, box->Text(), GrfFilesFile, true), GrfFilesFile);
+    MsgBoxEx(QStringLiteral("Velkor has set your ") + name +
+                 QStringLiteral(" path to where it thinks it's located.||If the textbox is blank, then you haven't "
+                                "set your Ragnarok path in the Settings window correctly."),
+             kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+}
+
+void wServerSetup::cmdBrowseData_Click() {
+    BrowseArchive(txtData, QStringLiteral("data"),
+                  QStringLiteral("Select your Data.grf file in your Ragnarok directory.."));
+}
+
+void wServerSetup::cmdAutoGetDataPath_Click() {
+    AutoArchive(txtData, QStringLiteral("data"), QStringLiteral("data.grf"), QStringLiteral("Data.grf"));
+}
+
+void wServerSetup::cmdBrowseSData_Click() {
+    BrowseArchive(txtSData, QStringLiteral("sdata"),
+                  QStringLiteral("Select your sData.grf file in your Ragnarok directory.."));
+}
+
+void wServerSetup::cmdAutoGetSDataPath_Click() {
+    AutoArchive(txtSData, QStringLiteral("sdata"), QStringLiteral("sdata.grf"), QStringLiteral("sData.grf"));
+}
+
+// ---- pages, link, close ----
+
+void wServerSetup::tbrMain_ButtonClick(ToolbarButton* button) {
+    if (!button) return;
+    ShowPage(fraContainer, button->Tag(), tbrMain, button->Index(), true);
+    HRule[1]->raise();
+    labCVSOnly->setVisible(button->Key() == kServerConfigPage && IsDurnapV110);
+}
+
+void wServerSetup::labCVSOnly_Click() { ShellExe(kCvsVersionForumPage, QString(), this, 1, QString()); }
+
+void wServerSetup::cmdCloseWindow_Click() { close(); }
+
+bool wServerSetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == labCVSOnly && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && labCVSOnly->rect().contains(mouse->position().toPoint())) {
+            labCVSOnly_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OpenServerSetup(QWidget* owner) {
+    wServerSetup window(owner);
+    window.LoadServerSetup();
+    ShowModal(window);
+}
+
+} // namespace velkor

@@ -1,0 +1,91 @@
+// The Settings window as it shows: the page names in the tree can be read,
+// and the FTP page looks as disabled as it is while FTP mode is off.
+
+#include "app/wsettings.h"
+
+#include "support/scripted_boxes.h"
+#include "support/test_env.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/treeview.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+class SettingsLook : public test::ProgramTest {
+protected:
+    std::unique_ptr<wSettings> Open() {
+        auto window = std::make_unique<wSettings>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    static void Shoot(QWidget* window, const char* name) {
+        if (const QByteArray dir = qgetenv("VELKOR_SCREENSHOT_DIR"); !dir.isEmpty())
+            EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name)));
+    }
+};
+
+TEST_F(SettingsLook, PageNamesInTheTreeAreNotCut) {
+    auto window = Open();
+    TreeView* tree = window->tvwSections;
+    tree->Flush();
+    ASSERT_EQ(tree->model()->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        const QModelIndex index = tree->model()->index(row, 0);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        // The room the view's delegate leaves the text beside the node's picture.
+        QStyleOptionViewItem option;
+        option.initFrom(tree->viewport());
+        option.rect = tree->visualRect(index);
+        option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+        option.text = text;
+        const QRect room = tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, tree);
+        const int margins = 2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+        EXPECT_LE(QFontMetrics(tree->font()).horizontalAdvance(text) + margins, room.width()) << text.toStdString();
+        EXPECT_LE(room.right(), tree->viewport()->width()) << text.toStdString();
+    }
+    Shoot(window.get(), "settings-paths.png");
+}
+
+TEST_F(SettingsLook, TheFtpPageLooksDisabledWhileFtpIsOff) {
+    auto window = Open();
+    window->ShowSettingsPage(window->tvwSections->Find(QStringLiteral("_ftp")));
+    Shoot(window.get(), "settings-ftp-off.png");
+    const QColor white(255, 255, 255);
+    const auto looksOn = [&](bool on) {
+        for (QLabel* label :
+             {window->labFTPHost, window->labFTPDirectory, window->labFTPUsername, window->labFTPPassword})
+            EXPECT_EQ(label->isEnabled(), on) << label->objectName().toStdString();
+        for (QelTextBoxXP* box :
+             {window->txtFTPHost, window->txtFTPDirectory, window->txtFTPUsername, window->txtFTPPassword}) {
+            EXPECT_EQ(box->Enabled(), on) << box->objectName().toStdString();
+            // An empty box shows its state by its colour.
+            EXPECT_EQ(box->txtText->palette().color(QPalette::Base) == white, on) << box->objectName().toStdString();
+        }
+        EXPECT_EQ(window->cmdFTPTest->Enabled(), on);
+    };
+    looksOn(false);
+    QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
+    looksOn(true);
+    QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
+    looksOn(false);
+}
+
+} // namespace
+} // namespace velkor

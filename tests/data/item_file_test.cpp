@@ -1,0 +1,192 @@
+#include "data/item_file.h"
+#include "data/items.h"
+
+#include "core/record.h"
+#include "core/settings.h"
+#include "support/reported_messages.h"
+#include "support/test_env.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+// An item line of n fields: ID, name, JNAME, then the given TYPE and "0"s.
+QByteArray ItemLineOf(int id, int fields, const QByteArray& type = "3") {
+    QByteArray line = QByteArray::number(id) + ",Item_" + QByteArray::number(id);
+    for (int i = 2; i < fields; ++i) line += i == 3 ? "," + type : QByteArray(",0");
+    return line;
+}
+
+class ItemTableTest : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        test::ProgramTest::SetUp();
+        ItemFile = test::NewDirectory("config") + "/item_db2.txt";
+    }
+    void TearDown() override {
+        LoadItems(QString()); // no table left for the next test
+        test::ProgramTest::TearDown();
+    }
+    void Load(const QByteArray& bytes) {
+        test::WriteFile(ItemFile, bytes);
+        LoadItems();
+    }
+};
+
+TEST_F(ItemTableTest, CommentsTypesAndLookups) {
+    test::ReportedMessages boxes;
+    Load(
+        "// heading,x,y,z\r\n"
+        "\r\n"
+        "/501,Slash Row,S,4\r\n"
+        "501,Red_Draught,Red Draught,0,50\r\n"
+        "502,Half,H,2.5\r\n"
+        "503,Half_Up,H,3.5\r\n"
+        "504,Short,S\n"
+        "501,Second_Red,Second,4\n"
+        "0505,Zero_Led,Z,6\n"
+        "506\tx,Tabbed\tName,T,5\n"
+        "507,Neg,N,-1.5");
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_EQ(ItemCount, 9);
+    ASSERT_EQ(ItemTypes.size(), 9u);
+    EXPECT_EQ(ItemTable.Field(0, 0), u"/501"); // a single "/" is a row of the table
+    EXPECT_EQ(ResolveItemID("/501"), "Slash Row");
+    EXPECT_EQ(ItemTypes[1], 0);
+    EXPECT_EQ(ItemTypes[2], 2);  // 2.5 to the even neighbour
+    EXPECT_EQ(ItemTypes[3], 4);  // 3.5 as well
+    EXPECT_EQ(ItemTypes[4], 3);  // fewer than four fields
+    EXPECT_EQ(ItemTypes[8], -2); // -1.5
+    EXPECT_EQ(ResolveItemIDType("504"), 0);
+    EXPECT_EQ(ResolveItemIDType("503"), 4);
+    EXPECT_EQ(ResolveItemID("501"), "Red_Draught"); // the first of a repeated ID
+    EXPECT_EQ(ResolveItemIDType("501"), 0);
+    EXPECT_EQ(ResolveItemID("505"), "");
+    EXPECT_EQ(ResolveItemID("0505"), "Zero_Led");
+    EXPECT_EQ(ResolveItemID("0501"), "");
+    EXPECT_EQ(ResolveItemID(" 501"), "");
+    EXPECT_EQ(ResolveItemID("506x"), "TabbedName"); // TABs are gone
+    EXPECT_EQ(ResolveItemID("999"), "");
+    EXPECT_EQ(ResolveItemIDType("999"), 0);
+}
+
+TEST_F(ItemTableTest, MissingFileGivesAnEmptyTableAndReloadsCountRight) {
+    test::ReportedMessages boxes;
+    Load(ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 37) + "\n");
+    EXPECT_EQ(ItemCount, 2);
+    for (int i = 0; i < 3; ++i) LoadItems();
+    EXPECT_EQ(ItemCount, 2);
+    EXPECT_EQ(ItemTable.Count(), 2);
+    QFile::remove(ItemFile);
+    LoadItems();
+    EXPECT_EQ(ItemCount, 0);
+    EXPECT_EQ(ItemTable.Count(), 0);
+    EXPECT_TRUE(ItemTypes.empty());
+    EXPECT_EQ(ResolveItemID("501"), "");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ItemTableTest, CapsFailWithTheReportAndKeepTheRowsBefore) {
+    struct Case {
+        QByteArray bytes;
+        int rowsKept;
+        QString cause;
+        QString failingLine;
+    };
+    QByteArray full = "// heading\n";
+    for (int i = 0; i < kItemTableMaxRows; ++i) full += ItemLineOf(1000 + i, 37) + "\n";
+    const Case cases[] = {
+        {ItemLineOf(501, 38) + "\n", 1, "", ""},
+        {ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 39) + "\n" + ItemLineOf(503, 37), 1,
+         "an item line holds at most 38 fields", QString::fromLatin1(ItemLineOf(502, 39))},
+        {full, kItemTableMaxRows, "", ""},
+        {full + "\n// a comment\n" + ItemLineOf(9999, 5) + "\n", kItemTableMaxRows,
+         "the item table holds at most 4097 items", QString::fromLatin1(ItemLineOf(9999, 5))},
+        {ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 6, "99999999999") + "\n", 1,
+         "the item's TYPE does not fit a 32-bit integer", QString::fromLatin1(ItemLineOf(502, 6, "99999999999"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        test::ReportedMessages boxes;
+        Load(c.bytes);
+        EXPECT_EQ(ItemCount, c.rowsKept);
+        EXPECT_EQ(ItemTable.Count(), c.rowsKept);
+        EXPECT_EQ(static_cast<int>(ItemTypes.size()), c.rowsKept);
+        EXPECT_EQ(ResolveItemID(ItemTable.Field(c.rowsKept - 1, 0).toString()), ItemTable.Field(c.rowsKept - 1, 1));
+        if (c.cause.isEmpty()) {
+            EXPECT_EQ(boxes.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.Count(), 1);
+        const QString& text = boxes.Last().text;
+        EXPECT_EQ(boxes.Last().request.title, "Unknown Error..");
+        EXPECT_TRUE(text.startsWith("There was an error while trying to load the items database file.\r\n\r\n"));
+        EXPECT_TRUE(text.contains("Reading/Write File: " + ItemFile));
+        EXPECT_TRUE(text.contains("Occurred in Subroutine: LoadItems()"));
+        EXPECT_TRUE(text.contains(c.cause)) << text.toStdString();
+        EXPECT_TRUE(text.contains("Extra Information: sBuffer = " + c.failingLine)) << text.toStdString();
+    }
+}
+
+TEST(ItemEditorFormat, RecordsHeldLinesAndExtraFields) {
+    const QByteArray bytes =
+        "// head one\r\n"
+        "\r\n"
+        "501,Red,Jn,0,50" +
+        QByteArray(32, ',') +
+        "SK\r\n"
+        "/ single slash\r\n"
+        "// before 502\r\n"
+        "502,Sh\tort\r,J\r\n" +
+        ItemLineOf(503, 40) +
+        "\r\n"
+        "// tail\r\n"
+        "\r\n";
+    const ItemsEditorParse parse = ParseItemsForEditor(bytes);
+    ASSERT_EQ(parse.items.size(), 3u);
+    EXPECT_EQ(parse.headLines, "// head one\n\n");
+    EXPECT_EQ(parse.tailLines, "// tail\n\n");
+    EXPECT_EQ(parse.items[0].heldLines, "");
+    EXPECT_EQ(parse.items[1].heldLines, "/ single slash\n// before 502\n");
+    EXPECT_EQ(parse.items[1].fields, QStringList({"502", "Short", "J"}));
+    EXPECT_EQ(parse.items[2].extraFields, ",0,0,0");
+    EXPECT_EQ(parse.items[2].fields.size(), kItemFieldCount);
+
+    const QString& record = parse.items[1].record;
+    const QStringList elements = SplitFields(record, RecordSeparator);
+    ASSERT_EQ(elements.size(), kItemFieldCount);
+    for (int i = 0; i < kItemFieldCount; ++i) EXPECT_TRUE(elements[i].startsWith(ItemRecordKeys()[i] + "="));
+    EXPECT_EQ(GetField(record, "NAME", RecordSeparator, RecordMark), "Short");
+    EXPECT_EQ(GetField(record, "SKILLID", RecordSeparator, RecordMark), "");
+    EXPECT_EQ(GetField(parse.items[0].record, "SKILLID", RecordSeparator, RecordMark), "SK");
+
+    // A short line comes back with all 37 values; extra fields after them.
+    const QString shortLine = ItemLine(record);
+    EXPECT_EQ(shortLine.count(u','), 36);
+    EXPECT_TRUE(shortLine.startsWith("502,Short,J,,"));
+    EXPECT_EQ(ItemLine(parse.items[2].record, parse.items[2].extraFields), QString::fromLatin1(ItemLineOf(503, 40)));
+    // A record whose keys stand in another order is read key by key.
+    QString reordered = parse.items[2].record;
+    const QStringList parts = SplitFields(reordered, RecordSeparator);
+    reordered = (parts.mid(1) + parts.mid(0, 1)).join(RecordSeparator);
+    EXPECT_EQ(ItemLine(reordered), ItemLine(parse.items[2].record));
+
+    QStringList lines;
+    ForEachHeldLine(parse.headLines, [&](QStringView line) { lines << line.toString(); });
+    EXPECT_EQ(lines, QStringList({"// head one", ""}));
+}
+
+TEST(ItemEditorFormat, OnlyPassedOverLinesStayAtTheHead) {
+    const ItemsEditorParse parse = ParseItemsForEditor("// one\n\n/x\n");
+    EXPECT_TRUE(parse.items.empty());
+    EXPECT_EQ(parse.headLines, "// one\n\n/x\n");
+    EXPECT_EQ(parse.tailLines, "");
+    EXPECT_TRUE(ParseItemsForEditor("").items.empty());
+}
+
+} // namespace
+} // namespace velkor

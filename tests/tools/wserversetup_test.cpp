@@ -1,0 +1,359 @@
+#include "tools/wserversetup.h"
+
+#include "core/ini.h"
+#include "core/settings.h"
+#include "support/dialog_script.h"
+#include "support/scripted_boxes.h"
+#include "support/shell_recorder.h"
+#include "support/test_env.h"
+#include "support/widget_input.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace velkor {
+namespace {
+
+using test::Click;
+using test::ClickCheck;
+using test::ReadFile;
+using test::Type;
+using test::WriteFile;
+
+const QByteArray kLogin = "// login server\r\nallow_new_accounts: 0\r\nlogin_port: 6900\r\n";
+const QByteArray kMap = "// map server\r\nsuper_gms: 1\r\njob_change22: yes\r\nbase_mult: 3\r\ndrop_mult:7\r\n";
+
+const QString kDataMessage = QStringLiteral(
+    "Velkor has set your Data.grf path to where it thinks it's located.||If the textbox is blank, then you haven't "
+    "set your Ragnarok path in the Settings window correctly.");
+const QString kSDataMessage = QStringLiteral(
+    "Velkor has set your sData.grf path to where it thinks it's located.||If the textbox is blank, then you haven't "
+    "set your Ragnarok path in the Settings window correctly.");
+
+class ServerSetupTest : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // After the program's surroundings are set, which cancel every dialog.
+        dialogs.emplace();
+        shell.emplace();
+        const QString durnap = test::NewDirectory(QStringLiteral("durnap"));
+        game = test::NewDirectory(QStringLiteral("game")) + QStringLiteral("/");
+        GameDirectory = game;
+        IsDurnapV110 = false;
+        LoginServerConfigFile = durnap + QStringLiteral("/login-server-config.txt");
+        MapServerConfigFile = durnap + QStringLiteral("/map-server-config.txt");
+        GrfFilesFile = durnap + QStringLiteral("/grf-files.txt");
+        WriteFile(game + "data.grf", "grf");
+        WriteFile(game + "sdata.grf", "grf");
+    }
+    void TearDown() override {
+        window.reset();
+        shell.reset();
+        dialogs.reset();
+        ProgramTest::TearDown();
+    }
+    void WriteFiles(const QByteArray& login, const QByteArray& map, const QByteArray& grf) {
+        WriteFile(LoginServerConfigFile, login);
+        WriteFile(MapServerConfigFile, map);
+        WriteFile(GrfFilesFile, grf);
+    }
+    void Open() {
+        window.reset();
+        window = std::make_unique<wServerSetup>();
+        window->LoadServerSetup();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void ClickPage(const QString& key) {
+        QWidget* button = window->tbrMain->widgetForAction(window->tbrMain->Button(key)->Action());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The page a click in the pages' area reaches.
+    QWidget* PageInFront() const {
+        QWidget* hit = window->childAt(window->fraContainer[0]->geometry().bottomRight() - QPoint(2, 2));
+        while (hit && hit->parentWidget() != window.get()) hit = hit->parentWidget();
+        return hit;
+    }
+    QString Counter() const { return ReadINI("Statistics", "ServerSetup Launch Total", "", IniFile); }
+    QString Short(const QString& name) const { return QDir::cleanPath(game + name); }
+
+    QString game;
+    test::ScriptedMsgBoxes boxes;
+    std::optional<test::DialogScript> dialogs;
+    std::optional<test::ShellRecorder> shell;
+    std::unique_ptr<wServerSetup> window;
+};
+
+TEST_F(ServerSetupTest, TheCvsLoadShowsTheFilesValues) {
+    LineTerminator = "\n";
+    WriteFiles(kLogin, kMap, "data: C:\\ro\\data.grf\r\n");
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Velkor: Server Setup");
+    EXPECT_EQ(Counter(), "1");
+    EXPECT_EQ(window->chkUsersCreateAccounts->Value(), 0);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 1);
+    EXPECT_EQ(window->chkJobChangeClasses->Value(), 0); // not a number
+    EXPECT_EQ(window->txtMultiplerBase->Text(), "3");
+    EXPECT_EQ(window->txtMultiplerJob->Text(), "1"); // no line: the default
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "7");
+    EXPECT_EQ(window->txtData->Text(), "C:\\ro\\data.grf");
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+    EXPECT_TRUE(window->txtSData->Enabled());
+    EXPECT_TRUE(window->chkEnableSuperGMs->Enabled());
+    EXPECT_EQ(boxes.Count(), 0);
+    // Filling the multiplier boxes rewrote their lines; the check boxes and a
+    // key without a line wrote nothing.
+    EXPECT_EQ(ReadFile(MapServerConfigFile),
+              "// map server\nsuper_gms: 1\njob_change22: yes\nbase_mult: 3\ndrop_mult: 7\n");
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), kLogin);
+    EXPECT_EQ(ReadFile(GrfFilesFile), "data: C:\\ro\\data.grf\r\n");
+
+    // What the window is made of.
+    ASSERT_EQ(window->tbrMain->Count(), 2);
+    EXPECT_EQ(window->tbrMain->Button(1)->Key(), "_basicsetup");
+    EXPECT_EQ(window->tbrMain->Button(1)->Caption(), "Basic Setup  ");
+    EXPECT_EQ(window->tbrMain->Button(1)->Action()->toolTip(), "Edit these to get your server up and running..");
+    EXPECT_EQ(window->tbrMain->Button(2)->Caption(), "Server Config");
+    EXPECT_EQ(window->tbrMain->Button(2)->Action()->toolTip(), "Enable or disable specific server settings..");
+    EXPECT_EQ(window->tbrMain->Button(1)->Value(), 1);
+    EXPECT_EQ(PageInFront(), window->fraContainer[0]);
+    // The headings are blue, the texts inside them not.
+    EXPECT_EQ(window->fraMultipliers->palette().color(QPalette::WindowText), QColor(0, 69, 214));
+    EXPECT_EQ(window->fraInformation->palette().color(QPalette::WindowText), QColor(0, 69, 214));
+    EXPECT_EQ(window->labInformation->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(window->cmdCloseWindow->Caption(), "Close Window");
+    EXPECT_EQ(window->cmdCloseWindow->toolTip(), "Discard any changes made and close the window..");
+    EXPECT_EQ(window->labCVSOnly->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(window->labCVSOnly->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(window->labCVSOnly->toolTip(), "Click for link to the CVS version..");
+    EXPECT_FALSE(window->labCVSOnly->isVisible());
+    EXPECT_EQ(window->txtMultiplerBase->InputType(), 1);
+    EXPECT_EQ(window->txtMultiplerBase->Alignment(), 2);
+}
+
+TEST_F(ServerSetupTest, DefaultsShowForMissingFilesAndSDataNeedsItsArchive) {
+    QFile::remove(game + "sdata.grf");
+    Open();
+    EXPECT_EQ(window->chkUsersCreateAccounts->Value(), 1);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 0);
+    EXPECT_EQ(window->txtData->Text(), Short("data.grf"));
+    EXPECT_EQ(window->txtSData->Text(), "");
+    EXPECT_FALSE(window->labSDataFile->isEnabled());
+    EXPECT_FALSE(window->txtSData->Enabled());
+    EXPECT_FALSE(window->cmdBrowseSData->Enabled());
+    EXPECT_FALSE(window->cmdAutoGetSDataPath->Enabled());
+    EXPECT_TRUE(window->cmdBrowseData->Enabled());
+    EXPECT_FALSE(QFile::exists(MapServerConfigFile));
+    EXPECT_FALSE(QFile::exists(GrfFilesFile));
+}
+
+TEST_F(ServerSetupTest, TheV110LayoutDisablesTheCvsControlsAndReadsNoConfiguration) {
+    IsDurnapV110 = true;
+    WriteFiles("allow_new_accounts: 1\r\n", "super_gms: 1\r\nbase_mult: 3\r\n", "data:/game/data.grf\r\n");
+    LineTerminator = "\n"; // any rewrite would show
+    Open();
+    EXPECT_EQ(window->chkUsersCreateAccounts->Value(), 0);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 0);
+    EXPECT_EQ(window->txtMultiplerBase->Text(), "");
+    EXPECT_EQ(window->txtData->Text(), "/game/data.grf"); // the archives belong to both layouts
+    for (QelCheckBoxXP* box : {window->chkUsersCreateAccounts, window->chkEnableSuperGMs, window->chkJobChangeClasses})
+        EXPECT_FALSE(box->Enabled());
+    for (QelTextBoxXP* box : {window->txtMultiplerBase, window->txtMultiplerJob, window->txtMultiplerDrop})
+        EXPECT_FALSE(box->Enabled());
+    for (QLabel* label : {window->labMultiplerBase, window->labMultiplerJob, window->labMultiplerDrop})
+        EXPECT_FALSE(label->isEnabled());
+    EXPECT_FALSE(window->fraMultipliers->isEnabled());
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), "allow_new_accounts: 1\r\n");
+    EXPECT_EQ(ReadFile(MapServerConfigFile), "super_gms: 1\r\nbase_mult: 3\r\n");
+    EXPECT_EQ(ReadFile(GrfFilesFile), "data:/game/data.grf\r\n");
+}
+
+TEST_F(ServerSetupTest, TheCvsNoteShowsOnlyOnServerConfigInTheV110Layout) {
+    for (const bool v110 : {true, false}) {
+        SCOPED_TRACE(v110 ? "v1.10" : "CVS");
+        IsDurnapV110 = v110;
+        Open();
+        ClickPage("_serverconfig");
+        EXPECT_EQ(PageInFront(), window->fraContainer[1]);
+        EXPECT_EQ(window->tbrMain->Button(2)->Value(), 1);
+        EXPECT_EQ(window->tbrMain->Button(1)->Value(), 0);
+        EXPECT_EQ(window->labCVSOnly->isVisible(), v110);
+        ClickPage("_basicsetup");
+        EXPECT_EQ(PageInFront(), window->fraContainer[0]);
+        EXPECT_FALSE(window->labCVSOnly->isVisible());
+    }
+    IsDurnapV110 = true;
+    Open();
+    ClickPage("_serverconfig");
+    Click(window->labCVSOnly);
+    ASSERT_EQ(shell->Count(), 1);
+    EXPECT_EQ(shell->Last().target, ShellTarget::WebAddress);
+    EXPECT_EQ(shell->Last().path, "http://forum.velkor.example.org/index.php?showtopic=10143");
+}
+
+TEST_F(ServerSetupTest, ACheckBoxClickWritesItsLine) {
+    WriteFiles(kLogin, kMap, "");
+    Open();
+    ClickCheck(window->chkUsersCreateAccounts);
+    EXPECT_EQ(window->chkUsersCreateAccounts->Value(), 1);
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), "// login server\r\nallow_new_accounts: 1\r\nlogin_port: 6900\r\n");
+    ClickCheck(window->chkEnableSuperGMs);
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\nsuper_gms: 0\r\n"));
+    ClickCheck(window->chkJobChangeClasses);
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\njob_change22: 1\r\n"));
+    ClickCheck(window->chkJobChangeClasses);
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\njob_change22: 0\r\n"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ServerSetupTest, AChangeThatCannotBeWrittenIsToldAndTheBoxShowsTheFile) {
+    WriteFiles(kLogin, kMap, "");
+    Open();
+    // A non-empty directory where the temporary file goes: the replace cannot happen.
+    WriteFile(LoginServerConfigFile + ".tmp/keep", "x");
+    ClickCheck(window->chkUsersCreateAccounts);
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), kLogin);
+    EXPECT_EQ(window->chkUsersCreateAccounts->Value(), 0); // what the file still holds
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.icon, kIconError);
+    EXPECT_TRUE(boxes.Last().request.text.contains(LoginServerConfigFile));
+    EXPECT_TRUE(boxes.Last().request.text.contains(".tmp"));
+    ClickCheck(window->chkUsersCreateAccounts);
+    EXPECT_EQ(boxes.Count(), 1); // once per file
+
+    // Another file has a message of its own.
+    const QByteArray map = ReadFile(MapServerConfigFile);
+    WriteFile(MapServerConfigFile + ".tmp/keep", "x");
+    ClickCheck(window->chkEnableSuperGMs);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 1);
+    EXPECT_EQ(ReadFile(MapServerConfigFile), map);
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().request.text.contains(MapServerConfigFile));
+}
+
+TEST_F(ServerSetupTest, MultiplierChangesWriteTheirTextOrZero) {
+    WriteFiles(kLogin, kMap, "");
+    Open();
+    Type(window->txtMultiplerBase, "3x5"); // digits only
+    EXPECT_EQ(window->txtMultiplerBase->Text(), "35");
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\nbase_mult: 35\r\n"));
+    Type(window->txtMultiplerDrop, "");
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "");
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\ndrop_mult: 0\r\n"));
+    // A key that no line holds is not added.
+    const QByteArray before = ReadFile(MapServerConfigFile);
+    Type(window->txtMultiplerJob, "4");
+    EXPECT_EQ(ReadFile(MapServerConfigFile), before);
+    EXPECT_FALSE(before.contains("job_mult"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ServerSetupTest, AMissingMapConfigurationGivesOneMessage) {
+    WriteFile(LoginServerConfigFile, kLogin);
+    Open();
+    ASSERT_EQ(boxes.Count(), 1); // from filling the first multiplier box
+    EXPECT_TRUE(boxes.Last().request.text.contains(MapServerConfigFile));
+    Type(window->txtMultiplerBase, "234");
+    Type(window->txtMultiplerJob, "5");
+    ClickCheck(window->chkEnableSuperGMs);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_FALSE(QFile::exists(MapServerConfigFile));
+}
+
+TEST_F(ServerSetupTest, BrowsingWritesThePathWhichShowsAtTheNextOpening) {
+    WriteFiles(kLogin, kMap, "// archives\r\ndata: old\r\nsdata: old\r\n");
+    const QString chosen = test::NewDirectory("elsewhere") + "/data.grf";
+    WriteFile(chosen, "grf");
+    Open();
+    dialogs->Cancel();
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(window->txtData->Text(), "old");
+    EXPECT_EQ(ReadFile(GrfFilesFile), "// archives\r\ndata: old\r\nsdata: old\r\n");
+
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseData);
+    ASSERT_EQ(dialogs->Count(), 2);
+    EXPECT_EQ(dialogs->Last().kind, DialogKind::OpenFile);
+    EXPECT_EQ(dialogs->Last().title, "Select your Data.grf file in your Ragnarok directory..");
+    EXPECT_EQ(dialogs->Last().filter, QString::fromUtf8("(*.*) All Files\u00AC*.*"));
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    EXPECT_EQ(ReadFile(GrfFilesFile), "// archives\r\ndata:" + chosen.toLatin1() + "\r\nsdata: old\r\n");
+
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseSData);
+    EXPECT_EQ(dialogs->Last().title, "Select your sData.grf file in your Ragnarok directory..");
+    EXPECT_EQ(ReadFile(GrfFilesFile),
+              "// archives\r\ndata:" + chosen.toLatin1() + "\r\nsdata:" + chosen.toLatin1() + "\r\n");
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // Typing into the boxes writes nothing.
+    Type(window->txtData, "typed");
+    EXPECT_EQ(ReadFile(GrfFilesFile),
+              "// archives\r\ndata:" + chosen.toLatin1() + "\r\nsdata:" + chosen.toLatin1() + "\r\n");
+
+    Open();
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    EXPECT_EQ(window->txtSData->Text(), chosen);
+    EXPECT_EQ(Counter(), "2"); // each opening counts
+}
+
+TEST_F(ServerSetupTest, AChosenPathWithALineBreakIsRefused) {
+    const QByteArray grf = "data: old\r\n";
+    WriteFiles(kLogin, kMap, grf);
+    const QString chosen = test::NewDirectory("odd") + "/two\nlines.grf";
+    WriteFile(chosen, "grf");
+    Open();
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(ReadFile(GrfFilesFile), grf);
+    EXPECT_EQ(window->txtData->Text(), "old");
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains(GrfFilesFile));
+    EXPECT_TRUE(boxes.Last().request.text.contains("line break"));
+}
+
+TEST_F(ServerSetupTest, AutoFillsTheBoxAndSaysSo) {
+    WriteFiles(kLogin, kMap, "data: old\r\nsdata: old\r\n");
+    Open();
+    Click(window->cmdAutoGetDataPath);
+    EXPECT_EQ(window->txtData->Text(), Short("data.grf"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.text, kDataMessage);
+    EXPECT_EQ(boxes.Last().request.title, "Message");
+    EXPECT_EQ(boxes.Last().request.icon, kIconInformation);
+    EXPECT_EQ(boxes.Last().request.buttons, kButtonsOkay);
+    Click(window->cmdAutoGetSDataPath);
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().request.text, kSDataMessage);
+    EXPECT_EQ(ReadFile(GrfFilesFile),
+              "data:" + Short("data.grf").toLatin1() + "\r\nsdata:" + Short("sdata.grf").toLatin1() + "\r\n");
+
+    // Without the archive the box is emptied, and the message says what that means.
+    QFile::remove(game + "data.grf");
+    Click(window->cmdAutoGetDataPath);
+    EXPECT_EQ(window->txtData->Text(), "");
+    EXPECT_TRUE(ReadFile(GrfFilesFile).startsWith("data:\r\n"));
+}
+
+TEST_F(ServerSetupTest, CloseWindowCloses) {
+    Open();
+    Click(window->cmdCloseWindow);
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+} // namespace velkor

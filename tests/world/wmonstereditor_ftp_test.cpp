@@ -1,0 +1,121 @@
+#include "world/monster_editor_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+// What the administrator has locally: not the server's installation.
+const QByteArray kLocalMonsters = "1001,LOCAL,local\r\n";
+
+class MonsterEditorFtp : public MonsterEditorFtpTest {
+protected:
+    void SetUp() override {
+        MonsterEditorFtpTest::SetUp();
+        if (HasFatalFailure()) return;
+        configured = MonsterFile;
+        WriteFile(MonsterFile, kLocalMonsters);
+    }
+    QByteArray Remote() { return ReadFile(server->DurnapFile(server->MonstersName())); }
+    QStringList PrivateFiles() const { return QDir(privateDir).entryList(QDir::Files); }
+    void Rename(const QString& name) {
+        ClickMonster(1);
+        ClickField(2);
+        Type(name);
+    }
+
+    QString configured;
+};
+
+TEST_F(MonsterEditorFtp, DownloadEditSaveUpload) {
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopy());
+    const QString copy = window->WorkingMonsterFile();
+    EXPECT_TRUE(copy.startsWith(privateDir));
+    EXPECT_EQ(MonsterFile, copy);
+    ASSERT_EQ(Monsters()->Count(), 2);
+    Rename("KING_PORING");
+    Save();
+    EXPECT_TRUE(window->Saved());
+
+    const QByteArray pad(16, ',');
+    // The transfer is in ASCII mode: the server stores LF ends.
+    EXPECT_EQ(Remote(), "1002,KING_PORING,Poring,1,50,0,2,1" + pad + "\n1113,DROPS,Drops,3,55,0,4,3" + pad + "\n");
+    EXPECT_TRUE(test::FtpLogTexts().contains("monster2.txt uploaded successfully."));
+    EXPECT_EQ(ReadFile(configured), kLocalMonsters);
+    EXPECT_EQ(MonsterFile, configured);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(mainWindow->isVisible());
+}
+
+TEST_F(MonsterEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
+    QFile::remove(server->DurnapFile(server->MonstersName()));
+    OpenWindow();
+    EXPECT_FALSE(window->WorksOnFtpCopy());
+    EXPECT_EQ(window->WorkingMonsterFile(), configured);
+    EXPECT_EQ(MonsterFile, configured);
+    EXPECT_EQ(Row(1)->SubItem(1), "LOCAL");
+    Rename("CHANGED");
+    Save();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(ReadFile(configured).startsWith("1001,CHANGED,local,"));
+    EXPECT_FALSE(server->Log().contains("STOR"));
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Last().request.text.contains("Nothing was uploaded to the FTP server"));
+    EXPECT_TRUE(boxes->Last().request.text.contains(configured));
+}
+
+TEST_F(MonsterEditorFtp, CancelDropsTheCopyAndNamesTheConfiguredFileAgain) {
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopy());
+    const QString copy = window->WorkingMonsterFile();
+    Rename("LOST");
+    Click(window->cmdCloseWindow);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(MonsterFile, configured);
+    EXPECT_FALSE(server->Log().contains("STOR"));
+    EXPECT_EQ(Remote(), test::SampleMonstersBytes());
+}
+
+TEST_F(MonsterEditorFtp, TheSharedTemporaryPairIsLeftAlone) {
+    WriteFile(TempFile1, "someone else's\n");
+    OpenWindow();
+    Click(window->cmdCloseWindow);
+    EXPECT_EQ(ReadFile(TempFile1), "someone else's\n");
+}
+
+class MonsterEditorFtpReadOnly : public MonsterEditorFtp {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.permissions = QStringLiteral("elr"); // downloads only
+        return options;
+    }
+};
+
+TEST_F(MonsterEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopy());
+    Rename("KEPT");
+    Save();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(Remote(), test::SampleMonstersBytes());
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_EQ(boxes->Last().request.title, "Upload Failed..");
+    const QStringList kept = PrivateFiles().filter("monster2-not-uploaded");
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(boxes->Last().request.text.contains(privateDir + kept[0]));
+    EXPECT_TRUE(ReadFile(privateDir + kept[0]).startsWith("1002,KEPT,"));
+    EXPECT_EQ(MonsterFile, configured);
+    EXPECT_EQ(ReadFile(configured), kLocalMonsters);
+}
+
+} // namespace
+} // namespace velkor
