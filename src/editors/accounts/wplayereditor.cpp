@@ -576,32 +576,13 @@ void wPlayerEditor::OpenCharacterEditor() {
     LoadingControls = true;
     SetupCharacterEditorToolbars();
 
-    configuredAccountsFile_ = AccountsFile;
-    configuredPlayersFile_ = PlayersFile;
-    accountsFile_ = AccountsFile;
-    playersFile_ = PlayersFile;
-    if (FtpEnabled) {
-        // The copies are this window's own: no other window deletes or refills them.
-        copies_ = std::make_unique<WindowTempFiles>();
-        copies_->Delete();
-        // Window events run while the server is waited for.
-        BeginBusy();
-        ftpCopies_ =
-            DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
-        EndBusy();
-        if (ftpCopies_) {
-            accountsFile_ = copies_->File1();
-            playersFile_ = copies_->File2();
-            AccountsFile = accountsFile_;
-            PlayersFile = playersFile_;
-            pathsChanged_ = true;
-        } else {
-            // Both or neither: a lone accounts copy is not used.
-            copies_->Delete();
-        }
-    }
+    // The window's own copies stand in for the shared temporary files; window
+    // events run while the server is waited for.
+    BeginBusy();
+    files_.Fetch();
+    EndBusy();
 
-    LoadAccountsIntoPlayerEditor(*this, carry_, accountsFile_, playersFile_);
+    LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
     SetFieldsEnabled(false, false);
     LoadingControls = false;
     LockItemsListFilter = true;
@@ -610,7 +591,7 @@ void wPlayerEditor::OpenCharacterEditor() {
     if (tvwAccounts->Count() == 0) {
         SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
         cmdSaveChanges->SetEnabled(false);
-    } else if (FtpEnabled && !ftpCopies_) {
+    } else if (FtpEnabled && !files_.FromServer()) {
         SetCharacterEditorStatus(
             QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
                            "local files are shown.."));
@@ -864,7 +845,7 @@ void wPlayerEditor::SaveCharacterChanges() {
     repaint();
 
     BuildEquipmentData();
-    if (!SaveCharacterData(*tvwAccounts, carry_, playersFile_)) {
+    if (!SaveCharacterData(*tvwAccounts, carry_, files_.Players())) {
         // The edits stay: the administrator may free the disk or the path and save again.
         cmdSaveChanges->SetEnabled(true);
         cmdCloseWindow->SetEnabled(true);
@@ -872,11 +853,11 @@ void wPlayerEditor::SaveCharacterChanges() {
         return;
     }
     saved_ = true;
-    if (ftpCopies_) {
+    if (files_.FromServer()) {
         SetCharacterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
         UploadPlayers();
     } else if (FtpEnabled) {
-        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + playersFile_ +
+        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + files_.Players() +
                      QStringLiteral("||Nothing was uploaded to the FTP server, because the characters could not be "
                                     "downloaded from it when the Character Editor opened."),
                  kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
@@ -887,16 +868,14 @@ void wPlayerEditor::SaveCharacterChanges() {
 void wPlayerEditor::UploadPlayers() {
     // accounts.txt is the login server's: its old copy is never sent back.
     BeginBusy();
-    const bool sent = UploadServerFile(kFtpPlayers, copies_->File2());
+    const bool sent = UploadServerFile(kFtpPlayers, files_.Players());
     EndBusy();
-    if (sent) {
-        copies_->Delete();
-        return;
+    if (!sent) {
+        // Keep the saved file under a name that no window deletes, and say where.
+        keptPlayers_ = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
     }
-    // Keep the saved file under a name that no window deletes, and say where.
-    const QString kept = NewPrivateFileName(QStringLiteral("players-not-uploaded"));
-    if (QFile::rename(copies_->File2(), kept)) keptPlayers_ = kept;
-    copies_->Delete();
+    files_.Delete();
+    if (sent) return;
     MsgBoxEx(
         QStringLiteral("Your changes were saved, but players.txt could not be uploaded to the FTP server (the "
                        "FTP Log window says why). Nothing on the server has been changed.") +
@@ -908,7 +887,7 @@ void wPlayerEditor::UploadPlayers() {
 
 void wPlayerEditor::CancelCharacterChanges() {
     if (busy_) return;
-    if (copies_) copies_->Delete();
+    files_.Delete();
     CloseWindow();
 }
 
@@ -922,19 +901,11 @@ void wPlayerEditor::EndBusy() {
     busy_ = false;
 }
 
-void wPlayerEditor::RestorePaths() {
-    if (!pathsChanged_) return;
-    pathsChanged_ = false;
-    // Settings read again meanwhile have named the configured files already.
-    if (AccountsFile == accountsFile_) AccountsFile = configuredAccountsFile_;
-    if (PlayersFile == playersFile_) PlayersFile = configuredPlayersFile_;
-}
-
 void wPlayerEditor::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     EndBusy();
-    RestorePaths();
+    files_.GiveBackPaths();
     shown_ = nullptr;
     // The picker serves other windows with a free category again.
     LockItemsListFilter = false;
@@ -956,7 +927,7 @@ void wPlayerEditor::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         // The close box drops the changes as Cancel Changes does.
         closing_ = true;
-        if (copies_) copies_->Delete();
+        files_.Delete();
     }
     Unload();
     QDialog::closeEvent(event);

@@ -12,6 +12,7 @@
 #include "data/character_file.h"
 #include "data/equipment_value.h"
 #include "editors/accounts/character_tree.h"
+#include "editors/accounts/database_copies.h"
 
 #include <QDialog>
 #include <QHash>
@@ -39,7 +40,6 @@ class ToolbarButton;
 class TreeNode;
 class TreeView;
 class WindowInputBlocker;
-class WindowTempFiles;
 struct ColumnHeader;
 class xpcmdbutton;
 
@@ -142,10 +142,10 @@ public:
     // The character node the pages show and write into; null when none.
     TreeNode* ShownNode() const { return shown_; }
     // The files this opening works on (the FTP copies or the configured files).
-    const QString& WorkingAccountsFile() const { return accountsFile_; }
-    const QString& WorkingPlayersFile() const { return playersFile_; }
+    const QString& WorkingAccountsFile() const { return files_.Accounts(); }
+    const QString& WorkingPlayersFile() const { return files_.Players(); }
     // Whether both FTP copies were downloaded by this opening.
-    bool WorksOnFtpCopies() const { return ftpCopies_; }
+    bool WorksOnFtpCopies() const { return files_.FromServer(); }
     bool Busy() const { return busy_; }
     // Whether the window's load has ended.
     bool LoadEnded() const { return loaded_; }
@@ -290,7 +290,6 @@ private:
     QString InventoryValue() const;
     void SortInventoryList(ListView* list, const ColumnHeader& header);
     void UploadPlayers();
-    void RestorePaths();
     void Unload();
     void CloseWindow();
 
@@ -301,19 +300,13 @@ private:
     // The shown character's EQUIPMENT as read, and what the lists made of it.
     QString filledEquipment_;
     QString filledValue_;
-    std::unique_ptr<WindowTempFiles> copies_;
+    AccountDatabaseCopies files_;
     std::unique_ptr<WindowInputBlocker> blocker_;
     // The job pictures by lower-case file name, read once per opening.
     QHash<QString, QString> jobPictures_;
     bool jobPicturesRead_ = false;
     QString jobPicture_;
-    QString accountsFile_;
-    QString playersFile_;
-    QString configuredAccountsFile_;
-    QString configuredPlayersFile_;
     QString keptPlayers_;
-    bool pathsChanged_ = false;
-    bool ftpCopies_ = false;
     bool busy_ = false;
     bool refusing_ = false;
     bool closing_ = false;
