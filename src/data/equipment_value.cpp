@@ -21,8 +21,6 @@ QString RecordValue(const QString& record, const QString& key) {
     return GetField(record, key, RecordSeparator, RecordMark);
 }
 
-bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
 } // namespace
 
 InventoryCategory InventoryCategoryOfType(std::int32_t type) {
@@ -43,37 +41,6 @@ InventoryCategory InventoryCategoryOfType(std::int32_t type) {
 }
 
 QStringList EquipmentEntries(const QString& value) { return value.split(u' ', Qt::SkipEmptyParts); }
-
-QString NumberText(QStringView text) {
-    // The grammar LeadingDecimal reads, taken as text so that no digit is lost.
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    const qsizetype wholeStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    QStringView whole = text.sliced(wholeStart, i - wholeStart);
-    QStringView fraction;
-    if (i < text.size() && text[i] == u'.' && ((i + 1 < text.size() && IsDigit(text[i + 1])) || !whole.isEmpty())) {
-        const qsizetype fractionStart = ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i;
-        fraction = text.sliced(fractionStart, i - fractionStart);
-    }
-    while (whole.size() > 1 && whole.front() == u'0') whole = whole.sliced(1);
-    while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
-    if (whole.isEmpty()) whole = u"0";
-    QString result;
-    if (negative && (whole != u"0" || !fraction.isEmpty())) result.append(u'-');
-    result.append(whole);
-    if (!fraction.isEmpty()) {
-        result.append(u'.');
-        result.append(fraction);
-    }
-    return result;
-}
 
 QString InventoryRecordOf(const QString& entry, const QString& name) {
     const QStringList fields = entry.split(u',');

@@ -29,11 +29,6 @@ InventoryCategory InventoryCategoryOfType(std::int32_t type);
 // blank, two blanks in a row) passed over.
 QStringList EquipmentEntries(const QString& value);
 
-// The leading decimal number of a text (blanks, a sign, digits, a fraction)
-// as its shortest decimal text, read exactly: "07" gives "7", "1.50" "1.5";
-// "0" when the text holds no number.
-QString NumberText(QStringView text);
-
 // The InventoryRecord of an entry: ID and QUANTITY to CARD4 from fields 1 to
 // 10 as written ("" for a field the entry lacks), NAME as given.
 QString InventoryRecordOf(const QString& entry, const QString& name);

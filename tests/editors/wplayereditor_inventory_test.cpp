@@ -95,15 +95,18 @@ protected:
             texts << label->text();
         return texts;
     }
+    // The quantity dialog accepted with these values ("" keeps a box).
+    static int Accept(wEquipmentEditor& editor, const QString& quantity, const QString& refinement) {
+        if (!quantity.isEmpty()) editor.txtQuantity->SetText(quantity);
+        if (!refinement.isEmpty()) editor.txtRefinementLevel->SetText(refinement);
+        editor.AcceptEquipmentChanges();
+        return editor.result();
+    }
     // Edits the quantity (or the refinement) of row n of the list on show.
     void EditRow(ListView* list, int n, const QString& quantity, const QString& refinement = QString()) {
         test::ClickListRow(list, n);
         test::ModalWindows modal([&](QDialog& dialog) -> std::optional<int> {
-            auto& editor = static_cast<wEquipmentEditor&>(dialog);
-            if (!quantity.isEmpty()) editor.txtQuantity->SetText(quantity);
-            if (!refinement.isEmpty()) editor.txtRefinementLevel->SetText(refinement);
-            editor.AcceptEquipmentChanges();
-            return editor.result();
+            return Accept(static_cast<wEquipmentEditor&>(dialog), quantity, refinement);
         });
         Click(window->cmdItemsEdit);
         EXPECT_EQ(modal.Opened(), QStringList({"wEquipmentEditor"}));
@@ -121,11 +124,7 @@ protected:
                 picker->PickItem();
                 return picker->result();
             }
-            auto& editor = static_cast<wEquipmentEditor&>(dialog);
-            if (!quantity.isEmpty()) editor.txtQuantity->SetText(quantity);
-            if (!refinement.isEmpty()) editor.txtRefinementLevel->SetText(refinement);
-            editor.AcceptEquipmentChanges();
-            return editor.result();
+            return Accept(static_cast<wEquipmentEditor&>(dialog), quantity, refinement);
         });
         Click(window->cmdItemsAdd);
         ASSERT_FALSE(modal.Opened().isEmpty());
@@ -327,9 +326,10 @@ TEST_F(PlayerInventory, SeveralSelectedRowsGoInOneRemoval) {
     test::ScriptedMsgBoxes boxes;
     boxes.Answer(kResultYes);
     Click(window->cmdItemsRemove);
-    EXPECT_EQ(boxes.Last().request.text,
-              QString::fromLatin1("Are you sure you want to remove the following selected items?|      |      ID: 501 - "
-                                  "ITEM: Red Potion|      ID: 503 - ITEM: A&B #C\xC9"));
+    EXPECT_EQ(
+        boxes.Last().request.text,
+        QString::fromLatin1("Are you sure you want to remove the following selected items?|      |      ID: 501 - "
+                            "ITEM: Red Potion|      ID: 503 - ITEM: A&B #C\xC9"));
     EXPECT_EQ(Rows(window->lvwItems), QStringList({"502|Jellopy|2|+0"}));
     EXPECT_EQ(Status(), "The 2 selected item(s) have been removed.");
 }
