@@ -526,8 +526,10 @@ TEST_F(ServerPanelTest, ServerStatusWindow) {
 
     // Stop signals the servers of the installation.
     ASSERT_TRUE(chars->Start());
+    // The server has its signal handler once it has recorded its start.
+    ASSERT_TRUE(WaitQuietly([&] { return chars->Runs().size() == 1; }));
     QTest::mouseClick(status->cmdStop, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(chars->Runs().size() == 1 && WaitQuietly([&] { return chars->Runs().first().terminated; }));
+    EXPECT_TRUE(WaitQuietly([&] { return chars->Runs().first().terminated; }));
 
     QPointer<wServerStatus> window = status;
     status->close();
