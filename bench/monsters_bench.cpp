@@ -1,8 +1,9 @@
 // The monster database at 5,000 and 50,000 monsters: monster2.txt parsed into
 // records; the Monster Editor opened until its list is filled (with the
-// memory it holds); and the save after a few edits, without its two fixed
-// 100 ms pauses. Each is measured beside a floor: the same bytes read and
-// split into lines, or written and replaced.
+// memory it holds); "Perform on all items" of a batch change, beside a pass
+// that reads every cell and record it changes; and the save after a few
+// edits, without its two fixed 100 ms pauses. Each is measured beside a
+// floor: the same bytes read and split into lines, or written and replaced.
 // Run by hand from a Release build:
 //   build-release/bench/monsters_bench --benchmark_counters_tabular=true
 #include "core/record.h"
@@ -13,12 +14,15 @@
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/text_box.h"
 #include "ui/msgbox.h"
 
 #include "bench_support.h"
 #include "qt_bench_main.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -163,6 +167,41 @@ void BM_SaveMonsterChanges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveMonsterChanges)->Apply(Sizes)->UseManualTime();
+
+// Floor of the batch: every HP cell and record read once.
+void BM_ReadBatchCells(benchmark::State& state) {
+    std::unique_ptr<wMonsterEditor> window = OpenEditor(MonsterFiles::Get().Of(static_cast<int>(state.range(0))));
+    ListView& list = *window->lvwMonsters;
+    for (auto _ : state) {
+        qsizetype size = 0;
+        for (int n = 1; n <= list.Count(); ++n) {
+            const ListItem* row = list.Item(n);
+            size +=
+                row->SubItem(4).size() + GetField(row->Tag(), QStringLiteral("HP"), RecordSeparator, RecordMark).size();
+        }
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadBatchCells)->Apply(Sizes);
+
+// "Perform on all items": HP up and down by 10 % in turn, every monster.
+void BM_BatchAllMonsters(benchmark::State& state) {
+    std::unique_ptr<wMonsterEditor> window = OpenEditor(MonsterFiles::Get().Of(static_cast<int>(state.range(0))));
+    window->cboBatchType->setCurrentIndex(1);
+    window->txtBatchValue->SetText(QStringLiteral("10"));
+    int direction = 0;
+    for (auto _ : state) {
+        window->cboBatchDirection->setCurrentIndex(direction);
+        direction = 1 - direction;
+        window->BatchAdjustAllMonsters();
+        if (window->labStatus->text().startsWith(QStringLiteral("Batch Error"))) state.SkipWithError("overflow");
+        // What the run left for the view to draw.
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BatchAllMonsters)->Apply(Sizes);
 
 } // namespace
 
