@@ -24,13 +24,7 @@ protected:
         MonsterEditorTest::SetUp();
         Open(BatchMonsters());
     }
-    void TypeBatch(const QString& text) {
-        QelTextBoxXP* box = window->txtBatchValue;
-        box->txtText->setFocus();
-        QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box->txtText, Qt::Key_Delete);
-        QTest::keyClicks(box->txtText, text);
-    }
+    void TypeBatch(const QString& text) { TypeInto(window->txtBatchValue, text); }
     static void Choose(QComboBox* combo, int row) {
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Home);

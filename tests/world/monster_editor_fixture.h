@@ -109,8 +109,8 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
     }
     // Replaces the value box's text by typing.
-    void Type(const QString& text) {
-        QelTextBoxXP* box = window->txtValue;
+    void Type(const QString& text) { TypeInto(window->txtValue, text); }
+    static void TypeInto(QelTextBoxXP* box, const QString& text) {
         box->txtText->setFocus();
         QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(box->txtText, Qt::Key_Delete);
