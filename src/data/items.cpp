@@ -6,10 +6,14 @@
 
 namespace velkor {
 
-void LoadItems(const QString& itemFile) {
+void ResetItemTable() {
     ItemTable = ItemRows();
-    ItemTypes.clear();
+    ItemTypes = {};
     ItemCount = 0;
+}
+
+void LoadItems(const QString& itemFile) {
+    ResetItemTable();
     if (!FileExists(itemFile)) return;
 
     const QString message = QStringLiteral("There was an error while trying to load the items database file.");
@@ -43,7 +47,8 @@ std::int32_t ResolveItemIDType(const QString& id) {
     std::int32_t type = 0;
     if (!ItemFieldNumber(ItemTable.Field(row, 3), &type)) {
         ReportError(QStringLiteral("Error while resolving Item ID's type. Item ID = ") + id, QStringLiteral("-"),
-                    QStringLiteral("ResolveItemIDType()"), QString(), QString(), MakeError(ErrorNumber::kOverflow).Info());
+                    QStringLiteral("ResolveItemIDType()"), QString(), QString(),
+                    MakeError(ErrorNumber::kOverflow).Info());
         return 0;
     }
     return type;

@@ -27,6 +27,9 @@ inline std::int32_t ItemCount = 0;
 // keeps the rows before the failing line.
 void LoadItems(const QString& itemFile = ItemFile);
 
+// The table as before the first load: no rows.
+void ResetItemTable();
+
 // The NAME of the first row whose ID equals id exactly (no trimming, no
 // numeric reading: "0501" is not "501"); "" when none.
 QString ResolveItemID(const QString& id);

@@ -48,11 +48,7 @@ bool AskDropRate(QWidget* owner, const QString& value, int format) {
 wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wDropRate"));
     setWindowTitle(QStringLiteral("Velkor: Items - Drop Rate"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    SetFixedDialogLook(this);
     // 6225 x 2745 twips with the border and caption.
     setFixedSize(Twips(6135), Twips(2325));
 
@@ -109,6 +105,7 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     cmdCancel->setGeometry(Twips(4815), Twips(1950), Twips(1260), Twips(345));
     connect(cmdCancel, &xpcmdbutton::Click, this, &wDropRate::cmdCancel_Click);
 
+    CentreOnScreen(this);
     Form_Load();
 }
 

@@ -46,12 +46,16 @@ ItemsListTargetList InventoryItemsListTarget(ItemsListTargetKind kind, ListView&
     return target;
 }
 
+void ResetItemsListGlobals() {
+    ItemsListTarget = {};
+    ItemsListFilterType = 0;
+    LockItemsListFilter = false;
+}
+
 wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("wItemsList"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(WindowFont());
     setSizeGripEnabled(true);
 
     imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
@@ -80,6 +84,7 @@ wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
 
     // 5955 x 5940 twips with the border and caption.
     resize(Twips(5865), Twips(5520));
+    CentreOnScreen(this);
     FillItemsList();
 }
 

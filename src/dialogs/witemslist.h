@@ -52,6 +52,9 @@ inline std::int32_t ItemsListFilterType = 0;
 // category combo is free and starts on "All".
 inline bool LockItemsListFilter = false;
 
+// The three as at start-up.
+void ResetItemsListGlobals();
+
 // The category rows of the combo in order, with their codes.
 struct ItemCategory {
     const char* text;

@@ -96,23 +96,23 @@ wTracker::wTracker(QWidget* parent) : QDialog(parent) {
     QGroupBox* submission = AddFrame(8, this, QStringLiteral("Submission"), 4530);
     cmdServerOnline = new xpcmdbutton(submission, QStringLiteral("cmdServerOnline"));
     cmdServerOnline->SetCaption(QStringLiteral("Tell the listing server that my server is online"));
-    cmdServerOnline->setGeometry(Twips(120), Twips(270), Twips(2850), Twips(345));
+    cmdServerOnline->setGeometry(Twips(120), Twips(270), Twips(5790), Twips(345));
     cmdServerOnline->SetEnabled(false);
     cmdServerOffline = new xpcmdbutton(submission, QStringLiteral("cmdServerOffline"));
     cmdServerOffline->SetCaption(QStringLiteral("Tell the listing server that my server is offline"));
-    cmdServerOffline->setGeometry(Twips(3060), Twips(270), Twips(2850), Twips(345));
+    cmdServerOffline->setGeometry(Twips(120), Twips(660), Twips(5790), Twips(345));
     cmdServerOffline->SetEnabled(false);
-    submission->setFixedHeight(Twips(735));
+    submission->setFixedHeight(Twips(1125));
 
-    HRule[2]->setGeometry(0, Twips(5385), width(), Twips(60));
+    HRule[2]->setGeometry(0, Twips(5760), width(), Twips(60));
     cmdSaveChanges = new xpcmdbutton(this, QStringLiteral("cmdSaveChanges"));
     cmdSaveChanges->SetCaption(QStringLiteral("Save Changes"));
     cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
-    cmdSaveChanges->setGeometry(Twips(3480), Twips(5565), Twips(1260), Twips(345));
+    cmdSaveChanges->setGeometry(Twips(3480), Twips(5925), Twips(1260), Twips(345));
     cmdCloseWindow = new xpcmdbutton(this, QStringLiteral("cmdCloseWindow"));
     cmdCloseWindow->SetCaption(QStringLiteral("Cancel Changes"));
     cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
-    cmdCloseWindow->setGeometry(Twips(4860), Twips(5565), Twips(1260), Twips(345));
+    cmdCloseWindow->setGeometry(Twips(4860), Twips(5925), Twips(1260), Twips(345));
 
     // The language type is changed only through the INI file.
     labLangType = new QLabel(QStringLiteral("LangType"), this);

@@ -14,10 +14,6 @@ namespace {
 
 class ItemTableStartupTest : public test::ProgramTest {
 protected:
-    void TearDown() override {
-        LoadItems(QString());
-        test::ProgramTest::TearDown();
-    }
 };
 
 TEST_F(ItemTableStartupTest, EverySettingsLoadReloadsTheTable) {

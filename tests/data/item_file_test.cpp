@@ -27,10 +27,6 @@ protected:
         test::ProgramTest::SetUp();
         ItemFile = test::NewDirectory("config") + "/item_db2.txt";
     }
-    void TearDown() override {
-        LoadItems(QString()); // no table left for the next test
-        test::ProgramTest::TearDown();
-    }
     void Load(const QByteArray& bytes) {
         test::WriteFile(ItemFile, bytes);
         LoadItems();

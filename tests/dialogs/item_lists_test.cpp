@@ -43,10 +43,6 @@ protected:
         test::ProgramTest::SetUp();
         file = test::NewDirectory("config") + "/item_db2.txt";
     }
-    void TearDown() override {
-        LoadItems(QString());
-        test::ProgramTest::TearDown();
-    }
     QString file;
 };
 

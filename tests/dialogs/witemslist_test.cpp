@@ -63,8 +63,6 @@ protected:
     }
     void TearDown() override {
         picker.reset();
-        ItemsListTarget = {};
-        LoadItems(QString());
         test::ProgramTest::TearDown();
     }
     void Open(ItemsListTargetList target, std::int32_t filter, bool locked) {

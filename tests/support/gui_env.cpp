@@ -6,6 +6,7 @@
 #include "support/test_env.h"
 
 #include "dialogs/wequipmenteditor.h"
+#include "dialogs/witemslist.h"
 #include "dialogs/wmapselector.h"
 #include "dialogs/wslider.h"
 #include "platform/single_instance.h"
@@ -40,6 +41,7 @@ void InstallWindowTestHooks() {
             ResetSliderGlobals();
             ResetEquipmentEditorGlobals();
             ResetMapSelectorGlobals();
+            ResetItemsListGlobals();
         },
         [] {
             SetMsgBoxHook({});

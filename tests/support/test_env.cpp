@@ -2,12 +2,13 @@
 
 #include "core/settings.h"
 #include "core/settings_load.h"
+#include "data/items.h"
 #include "data/mapinfo.h"
 #include "net/ftp_client.h"
 #include "platform/local_addresses.h"
 #include "platform/private_dir.h"
-#include "platform/program_store.h"
 #include "platform/program_dir.h"
+#include "platform/program_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +53,7 @@ void ResetProgramState() {
     ResetSettingsGlobals();
     ResetFtpModule({5, 10, 10});
     ResetMapInfoTable();
+    ResetItemTable();
     DeclareVars();
 }
 
