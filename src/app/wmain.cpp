@@ -17,6 +17,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
 #include "remote/wftplog.h"
@@ -440,7 +441,7 @@ void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings)
 void wMain::OpenMonsterEditorWindow() { monsterEditor_ = OpenMonsterEditor(this); }
 
 // Item Editor: modeless, into itemEditor_.
-void wMain::OpenItemEditorWindow() {}
+void wMain::OpenItemEditorWindow() { itemEditor_ = OpenItemEditor(); }
 
 // About: modal.
 void wMain::OpenAboutWindow() { OpenAboutBox(this); }

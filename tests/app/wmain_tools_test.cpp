@@ -5,6 +5,7 @@
 #include "core/ini.h"
 #include "core/settings.h"
 #include "core/settings_load.h"
+#include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
 #include "support/fake_server.h"
 #include "support/pointer.h"
@@ -43,6 +44,9 @@ protected:
         test::WriteFile(accounts, "1\tserver\tpw\t-\tS\t0\r\n2\tann\tpw\t-\tF\t1\r\n");
         AccountsFile = accounts;
         PlayersFile = accounts + QStringLiteral(".players");
+        // The Item Editor opens for real too, on a one-item file.
+        ItemFile = test::NewDirectory(QStringLiteral("items")) + QStringLiteral("/item_db2.txt");
+        test::WriteFile(ItemFile, "501,Red_Herb,Red Herb,0\r\n");
     }
     int AccountEditorsOpened() const {
         return static_cast<int>(modals.Opened().count(QStringLiteral("wAccountsEditor")));
@@ -60,6 +64,16 @@ protected:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* editor = qobject_cast<wMonsterEditor*>(widget); editor && editor->isVisible()) found << editor;
         return found;
+    }
+    QList<wItemEditor*> ItemEditors() {
+        QList<wItemEditor*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* editor = qobject_cast<wItemEditor*>(widget); editor && editor->isVisible()) found << editor;
+        return found;
+    }
+    void CloseItemEditors() {
+        for (wItemEditor* editor : ItemEditors()) editor->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Closes the open Monster Editors, which show the main window again.
     void CloseMonsterEditors() {
@@ -233,6 +247,10 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
         } else if (QLatin1String(editor) == QLatin1String("cmdMonsterEditor")) {
             EXPECT_EQ(MonsterEditors().size(), 1);
             CloseMonsterEditors();
+        } else if (QLatin1String(editor) == QLatin1String("cmdItemEditor")) {
+            EXPECT_EQ(ItemEditors().size(), 1);
+            EXPECT_FALSE(Loading());
+            CloseItemEditors();
         } else {
             EXPECT_TRUE(Loading());
         }
@@ -249,7 +267,8 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
     window->ShowLoading(false);
     QTest::mouseClick(Button("cmdItemEditor"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(boxes.Count(), before);
-    EXPECT_TRUE(Loading());
+    EXPECT_EQ(ItemEditors().size(), 1);
+    CloseItemEditors();
 
     // Once the server has stopped, no warning either.
     SuppressRunningMsg = false;
@@ -283,6 +302,29 @@ TEST_F(MainToolsTest, MonsterEditorOpensModelesslyWhileTheMainWindowHides) {
     EXPECT_TRUE(MonsterEditors().isEmpty());
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(QuittingFlag);
+}
+
+TEST_F(MainToolsTest, ItemEditorOpensOnceModelesslyBesideTheMainWindow) {
+    window->show();
+    QTest::mouseClick(Button("cmdItemEditor"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(ItemEditors().size(), 1);
+    wItemEditor* editor = ItemEditors().first();
+    EXPECT_FALSE(editor->isModal());
+    EXPECT_TRUE(modals.Opened().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(Loading());
+    EXPECT_EQ(editor->lvwItems->Count(), 1);
+
+    // A second click brings the open one to the front.
+    QTest::mouseClick(Button("cmdItemEditor"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ItemEditors(), QList<wItemEditor*>({editor}));
+    EXPECT_EQ(editor->lvwItems->Count(), 1);
+
+    QTest::mouseClick(editor->cmdCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ItemEditors().isEmpty());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(test::ReadFile(ItemFile), "501,Red_Herb,Red Herb,0\r\n");
 }
 
 TEST_F(MainToolsTest, AProgramOfTheServersNameElsewhereIsNoServer) {

@@ -16,22 +16,20 @@
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/placed_controls.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/dialogs.h"
-#include "ui/input_blocker.h"
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -59,10 +57,6 @@ constexpr MonsterColumn kMonsterColumns[kMonsterValueCount] = {
     {"Flee", 873},       {"Scale", 1614},     {"Race", 1614},         {"Ele", 1614},        {"Mode", 1614},
     {"Speed", 1614},     {"aDelay", 1614},    {"aMotion", 1614},      {"dMotion", 1614}};
 
-struct BatchStatistic {
-    const char* text;
-    int subItem;
-};
 constexpr BatchStatistic kBatchStatistics[] = {
     {"LV", 3},    {"HP", 4},    {"EXP", 5},    {"JEXP", 6},   {"Range", 7},   {"ATK1", 8},     {"ATK2", 9},
     {"DEF1", 10}, {"DEF2", 11}, {"MDEF1", 12}, {"MDEF2", 13}, {"HIT", 14},    {"FLEE", 15},    {"Scale", 16},
@@ -87,11 +81,9 @@ QString RefusedCharactersStatus() {
         "values; they were left out..");
 }
 
-xpcmdbutton* Button(QWidget* parent, const char* name, const char* caption, const char* tip) {
-    auto* button = new xpcmdbutton(parent, QString::fromLatin1(name));
-    button->SetCaption(QString::fromLatin1(caption));
-    if (*tip) button->setToolTip(QString::fromLatin1(tip));
-    return button;
+xpcmdbutton* Button(QWidget* parent, const char* name, const char* caption, const char* tip, const QRect& place) {
+    return EditorButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(tip),
+                        place);
 }
 
 } // namespace
@@ -102,7 +94,7 @@ QTime MonsterEditorClock() { return Clock() ? Clock()() : QTime::currentTime(); 
 
 wMonsterEditor* wMonsterEditor::Instance() { return Loaded().data(); }
 
-wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : QDialog(nullptr), mainWindow_(mainWindow) {
+wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("wMonsterEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Monster Editor"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -115,16 +107,16 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : QDialog(nullptr), mainWind
     BuildControls();
 
     connect(lvwMonsters, &ListView::ItemClick, this, [this](ListItem* row) {
-        if (!busy_) SelectMonster(row);
+        if (!Busy()) SelectMonster(row);
     });
     connect(lvwMonsters, &ListView::ColumnClick, this, [this](const ColumnHeader&) { RefuseMonsterSort(); });
     connect(lvwFields, &ListView::ItemClick, this, [this](ListItem* row) {
-        if (busy_ || !row) return;
+        if (Busy() || !row) return;
         shownField_ = row;
         ShowMonsterField();
     });
     connect(lvwDrops, &ListView::ItemClick, this, [this](ListItem* row) {
-        if (!busy_) SelectDrop(row);
+        if (!Busy()) SelectDrop(row);
     });
     connect(lvwDrops, &ListView::DblClick, this, [this] { RateDropOnDoubleClick(); });
     connect(cmdDropsAdd, &xpcmdbutton::Click, this, [this] { AddMonsterDrop(); });
@@ -140,7 +132,7 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : QDialog(nullptr), mainWind
     imgHeader->installEventFilter(this);
 }
 
-wMonsterEditor::~wMonsterEditor() { CloseMonsterEditor(); }
+wMonsterEditor::~wMonsterEditor() { Unload(); }
 
 void wMonsterEditor::BuildControls() {
     imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
@@ -172,13 +164,7 @@ void wMonsterEditor::BuildControls() {
         lvwMonsters->AddColumn(MonsterColumnKeys()[i - 1], QString::fromLatin1(kMonsterColumns[i].caption),
                                kMonsterColumns[i].width);
     lvwMonsters->hide();
-    labLoading =
-        Named(new QLabel(QStringLiteral(".. loading monster database .."), this), QStringLiteral("labLoading"));
-    QFont loadingFont(QStringLiteral("Tahoma"));
-    loadingFont.setPointSizeF(20.25);
-    labLoading->setFont(loadingFont);
-    labLoading->setAlignment(Qt::AlignCenter);
-    labLoading->setGeometry(lvwMonsters->geometry());
+    labLoading = AddLoadingLabel(this, QStringLiteral(".. loading monster database .."), lvwMonsters->geometry());
     labLoading->hide();
 
     lvwFields = Named(new ListView(this), QStringLiteral("lvwFields"));
@@ -210,16 +196,14 @@ void wMonsterEditor::BuildControls() {
     txtBatchValue->setGeometry(Twips(2520), Twips(255), Twips(560), Twips(315));
     labBatchPercentage = Named(new QLabel(QStringLiteral("%"), fraBatch), QStringLiteral("labBatchPercentage"));
     labBatchPercentage->setGeometry(Twips(3130), Twips(285), Twips(250), Twips(255));
-    cmdPerformBatchSelected = Button(fraBatch, "cmdPerformBatchSelected", "Perform on selected", "");
-    cmdPerformBatchSelected->setGeometry(Twips(120), Twips(660), Twips(1600), Twips(345));
+    cmdPerformBatchSelected =
+        Button(fraBatch, "cmdPerformBatchSelected", "Perform on selected", "", TwipsRect(120, 660, 1600, 345));
     cmdPerformBatchSelected->SetEnabled(false);
-    cmdPerformBatch = Button(fraBatch, "cmdPerformBatch", "Perform on all items", "");
-    cmdPerformBatch->setGeometry(Twips(1780), Twips(660), Twips(1600), Twips(345));
+    cmdPerformBatch = Button(fraBatch, "cmdPerformBatch", "Perform on all items", "", TwipsRect(1780, 660, 1600, 345));
     cmdPerformBatch->SetEnabled(false);
     linBatch = new MultiRule(fraBatch, QStringLiteral("linBatch"));
     linBatch->setGeometry(Twips(120), Twips(1065), Twips(3260), Twips(30));
-    cmdSearch = Button(fraBatch, "cmdSearch", "Search for a specified monster..", "");
-    cmdSearch->setGeometry(Twips(120), Twips(1110), Twips(3260), Twips(330));
+    cmdSearch = Button(fraBatch, "cmdSearch", "Search for a specified monster..", "", TwipsRect(120, 1110, 3260, 330));
 
     fraItemDrops = Named(new QGroupBox(QStringLiteral("Item Drops"), this), QStringLiteral("fraItemDrops"));
     fraItemDrops->setGeometry(Twips(7070), Twips(3480), Twips(3790), Twips(2420));
@@ -230,13 +214,11 @@ void wMonsterEditor::BuildControls() {
     lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1702);
     labDrops = Named(new QLabel(QStringLiteral("Drops"), fraItemDrops), QStringLiteral("labDrops"));
     labDrops->setGeometry(Twips(120), Twips(2025), Twips(800), Twips(255));
-    cmdDropsAdd = Button(fraItemDrops, "cmdDropsAdd", "Add", "Add a new drop to the selected monster..");
-    cmdDropsAdd->setGeometry(Twips(1000), Twips(1965), Twips(860), Twips(345));
-    cmdDropsRemove =
-        Button(fraItemDrops, "cmdDropsRemove", "Remove", "Remove the selected drop from the seelcted monster..");
-    cmdDropsRemove->setGeometry(Twips(1900), Twips(1965), Twips(860), Twips(345));
-    cmdDropRate = Button(fraItemDrops, "cmdDropRate", "Rate", "");
-    cmdDropRate->setGeometry(Twips(2800), Twips(1965), Twips(860), Twips(345));
+    cmdDropsAdd = Button(fraItemDrops, "cmdDropsAdd", "Add", "Add a new drop to the selected monster..",
+                         TwipsRect(1000, 1965, 860, 345));
+    cmdDropsRemove = Button(fraItemDrops, "cmdDropsRemove", "Remove",
+                            "Remove the selected drop from the seelcted monster..", TwipsRect(1900, 1965, 860, 345));
+    cmdDropRate = Button(fraItemDrops, "cmdDropRate", "Rate", "", TwipsRect(2800, 1965, 860, 345));
     for (xpcmdbutton* button : {cmdDropsAdd, cmdDropsRemove, cmdDropRate}) button->SetEnabled(false);
 
     HRule[1] = new MultiRule(this, QStringLiteral("HRule(1)"));
@@ -249,10 +231,10 @@ void wMonsterEditor::BuildControls() {
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
     prgProgress->hide();
-    cmdSaveChanges = Button(this, "cmdSaveChanges", "Save Changes", "Save any changes made and close the window..");
-    cmdSaveChanges->setGeometry(Twips(8280), Twips(6045), Twips(1260), Twips(345));
-    cmdCloseWindow = Button(this, "cmdCloseWindow", "Cancel Changes", "Cancel any changes made and close the window..");
-    cmdCloseWindow->setGeometry(Twips(9600), Twips(6045), Twips(1260), Twips(345));
+    cmdSaveChanges = Button(this, "cmdSaveChanges", "Save Changes", "Save any changes made and close the window..",
+                            TwipsRect(8280, 6045, 1260, 345));
+    cmdCloseWindow = Button(this, "cmdCloseWindow", "Cancel Changes", "Cancel any changes made and close the window..",
+                            TwipsRect(9600, 6045, 1260, 345));
 }
 
 // ---- opening ----
@@ -261,9 +243,7 @@ void wMonsterEditor::FillMonsterEditor() {
     Loaded() = this;
     // Until the load has ended nothing may act: a click on Save Changes would
     // write an empty monster2.txt.
-    busy_ = true;
-    loading_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
+    BeginLoading();
 
     if (mainWindow_) mainWindow_->hide();
     IncrementUsageCounter(QStringLiteral("Monster Launch Total"));
@@ -328,30 +308,14 @@ void wMonsterEditor::FillMonsterEditor() {
         imgHidden->show();
     }
     ShowLoading(false);
-    LoadFinished();
-}
-
-void wMonsterEditor::LoadFinished() {
-    blocker_.reset();
-    busy_ = false;
-    loading_ = false;
-    // A close asked for during the load happens now.
-    if (closeWanted_) CloseWindow();
+    EndLoading();
 }
 
 void wMonsterEditor::SetupMonsterEditorLists() {
-    cboBatchDirection->clear();
-    cboBatchDirection->addItems({QStringLiteral("Increase"), QStringLiteral("Decrease")});
-    cboBatchDirection->setCurrentIndex(0);
-    cboBatchType->clear();
-    for (const BatchStatistic& statistic : kBatchStatistics)
-        cboBatchType->addItem(QString::fromLatin1(statistic.text), statistic.subItem);
-    cboBatchType->setCurrentIndex(0);
+    FillBatchCombos(cboBatchDirection, cboBatchType, kBatchStatistics);
 
     shownField_ = nullptr;
-    lvwFields->Clear();
-    for (int i = 1; i <= lvwMonsters->ColumnCount(); ++i)
-        lvwFields->Add(QStringLiteral("_") + QString::number(i), lvwMonsters->Column(i).text);
+    FillFieldList(lvwFields, lvwMonsters);
 }
 
 // ---- host of the loader ----
@@ -455,7 +419,7 @@ void wMonsterEditor::StoreRebuiltDrops() {
 }
 
 void wMonsterEditor::AddMonsterDrop() {
-    if (busy_ || locked_ || !shownMonster_ || !cmdDropsAdd->Enabled()) return;
+    if (Busy() || locked_ || !shownMonster_ || !cmdDropsAdd->Enabled()) return;
     ItemsListTarget = DropsItemsListTarget(*this);
     ItemsListFilterType = kItemFilterAll;
     LockItemsListFilter = false;
@@ -471,7 +435,7 @@ void wMonsterEditor::AddMonsterDrop() {
 }
 
 void wMonsterEditor::RemoveMonsterDrop() {
-    if (busy_ || locked_ || !shownMonster_ || !shownDrop_ || !cmdDropsRemove->Enabled()) return;
+    if (Busy() || locked_ || !shownMonster_ || !shownDrop_ || !cmdDropsRemove->Enabled()) return;
     ListItem* drop = shownDrop_;
     const int answer =
         MsgBoxExResult(QStringLiteral("Are you sure you want to remove the ") +
@@ -489,12 +453,12 @@ void wMonsterEditor::RemoveMonsterDrop() {
 }
 
 void wMonsterEditor::RateMonsterDrop() {
-    if (busy_ || locked_ || !cmdDropRate->Enabled()) return;
+    if (Busy() || locked_ || !cmdDropRate->Enabled()) return;
     EditDropRate();
 }
 
 void wMonsterEditor::RateDropOnDoubleClick() {
-    if (busy_ || locked_) return;
+    if (Busy() || locked_) return;
     if (lvwDrops->Count() > 0 && cmdDropRate->Enabled()) EditDropRate();
 }
 
@@ -518,14 +482,14 @@ void wMonsterEditor::UpdateMonsterBatchButtons() {
 }
 
 void wMonsterEditor::BatchAdjustSelectedMonster() {
-    if (busy_ || locked_) return;
+    if (Busy() || locked_) return;
     ListBatchRows rows(*lvwMonsters);
     const BatchRequest request = BatchRequestOf(*lvwMonsters, *cboBatchDirection, *cboBatchType, *txtBatchValue);
     FinishBatch(RunBatchOnRow(rows, request, shownMonster_ ? shownMonster_->Index() : 0), request);
 }
 
 void wMonsterEditor::BatchAdjustAllMonsters() {
-    if (busy_ || locked_) return;
+    if (Busy() || locked_) return;
     ListBatchRows rows(*lvwMonsters);
     const BatchRequest request = BatchRequestOf(*lvwMonsters, *cboBatchDirection, *cboBatchType, *txtBatchValue);
     FinishBatch(RunBatchOnAll(rows, request), request);
@@ -558,34 +522,25 @@ void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
 // ---- the value box ----
 
 bool wMonsterEditor::RefuseBadCharacters() {
-    const QString text = txtValue->Text();
-    const QString clean = WithoutLineBreakers(text, u',');
-    if (clean == text) return false;
     // Setting the cleaned text runs the change handler again, which stores it.
-    txtValue->SetText(clean);
+    if (!RefuseLineBreakers(txtValue, u',')) return false;
     SetMonsterEditorStatus(RefusedCharactersStatus());
     return true;
 }
 
 void wMonsterEditor::StoreMonsterField() {
-    if (LoadingControls || busy_ || locked_ || !shownMonster_ || !shownField_) return;
+    if (LoadingControls || Busy() || locked_ || !shownMonster_ || !shownField_) return;
     if (RefuseBadCharacters()) return;
     const int index = shownField_->Index();
     const QString& key = MonsterValueKeys().value(index - 1);
     if (key.isEmpty()) return;
-    ListItem* row = shownMonster_;
-    row->SetTag(SetField(row->Tag(), key, txtValue->Text(), RecordSeparator, RecordMark));
-    const QString value = GetField(row->Tag(), key, RecordSeparator, RecordMark);
-    if (index == 1)
-        row->SetText(value);
-    else
-        row->SetSubItem(index - 1, value);
+    StoreRowField(shownMonster_, index, key, txtValue->Text());
 }
 
 // ---- search and sorting ----
 
 void wMonsterEditor::SearchMonster() {
-    if (busy_ || locked_ || !cmdSearch->isEnabled()) return;
+    if (Busy() || locked_ || !cmdSearch->isEnabled()) return;
     SetMonsterEditorStatus(QStringLiteral("Enter your search terms into the input box.."));
     const QString answer =
         InputBox(QStringLiteral("Enter the (partial) name of the monster or NPC you would like to search for.."),
@@ -595,13 +550,9 @@ void wMonsterEditor::SearchMonster() {
         return;
     }
     SetMonsterEditorStatus(QStringLiteral("Searching..."));
-    for (int n = 1; n <= lvwMonsters->Count(); ++n) {
-        ListItem* row = lvwMonsters->Item(n);
-        if (!row->SubItem(kNameColumn).contains(answer, Qt::CaseInsensitive)) continue;
-        row->SetSelected(true);
+    if (ListItem* row = FindRowContaining(lvwMonsters, 1, kNameColumn, answer)) {
+        GoToRow(lvwMonsters, row);
         SelectMonster(row);
-        row->EnsureVisible();
-        lvwMonsters->setFocus();
         SetMonsterEditorStatus(QStringLiteral("Search item found.."));
         return;
     }
@@ -609,7 +560,7 @@ void wMonsterEditor::SearchMonster() {
 }
 
 void wMonsterEditor::RefuseMonsterSort() {
-    if (busy_) return;
+    if (Busy()) return;
     MsgBoxEx(QStringLiteral("Sorry, column sorting isn't available. The reason for this is that the order of the "
                             "monsters when saved would be changed. It is better to keep them in their current "
                             "positions incase manual editing of the monster database is required."),
@@ -617,7 +568,7 @@ void wMonsterEditor::RefuseMonsterSort() {
 }
 
 void wMonsterEditor::RevealHiddenMessage() {
-    if (busy_) return;
+    if (Busy()) return;
     ShowHiddenMessage(MonsterEditorClock());
 }
 
@@ -633,13 +584,11 @@ bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
 // ---- Save and Cancel ----
 
 void wMonsterEditor::SaveMonsterChanges() {
-    if (busy_ || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
     SetMonsterEditorStatus(QStringLiteral("Please wait, saving the database.."));
-    busy_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
+    BeginSaving();
     const bool written = SaveMonsterData(*this, carry_, monsterFile_);
-    blocker_.reset();
-    busy_ = false;
+    EndSaving();
     if (!written) {
         // Nothing was replaced: the window stays ready with every edit.
         prgProgress->hide();
@@ -679,14 +628,7 @@ void wMonsterEditor::UploadCopy() {
              kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
 
-void wMonsterEditor::CancelMonsterChanges() {
-    if (busy_) {
-        // The load has not ended yet: the window closes once it has.
-        if (loading_) closeWanted_ = true;
-        return;
-    }
-    CloseWindow();
-}
+void wMonsterEditor::CancelMonsterChanges() { RequestClose(); }
 
 void wMonsterEditor::RestorePath() {
     if (!pathChanged_) return;
@@ -695,11 +637,7 @@ void wMonsterEditor::RestorePath() {
     if (MonsterFile == monsterFile_) MonsterFile = configuredMonsterFile_;
 }
 
-void wMonsterEditor::CloseMonsterEditor() {
-    if (unloaded_) return;
-    unloaded_ = true;
-    blocker_.reset();
-    busy_ = false;
+void wMonsterEditor::UnloadEditor() {
     RestorePath();
     if (copy_) copy_->Delete();
     if (Loaded() == this) Loaded() = nullptr;
@@ -707,45 +645,11 @@ void wMonsterEditor::CloseMonsterEditor() {
     if (mainWindow_ && !QuittingFlag) mainWindow_->show();
 }
 
-void wMonsterEditor::CloseWindow() {
-    closing_ = true;
-    CloseMonsterEditor();
-    close();
-}
-
-void wMonsterEditor::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        // During the load the close waits for its end; during Save it is ignored.
-        if (loading_) closeWanted_ = true;
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    CloseMonsterEditor();
-    QDialog::closeEvent(event);
-}
-
-void wMonsterEditor::keyPressEvent(QKeyEvent* event) {
-    // Escape does not throw the edits away; only Cancel Changes and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void wMonsterEditor::reject() {
-    // Only a close that closeEvent allowed hides the window.
-    if (closing_) QDialog::reject();
-}
-
 // ---- opening ----
 
 QWidget* OpenMonsterEditor(QWidget* mainWindow) {
     if (wMonsterEditor* open = wMonsterEditor::Instance()) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+        BringEditorToFront(open);
         return open;
     }
     auto* window = new wMonsterEditor(mainWindow);

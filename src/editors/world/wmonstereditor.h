@@ -15,13 +15,12 @@
 #include "data/monster_file.h"
 #include "data/temp_files.h"
 #include "dialogs/drops_target.h"
+#include "editors/world/editor_window.h"
 #include "editors/world/monster_list.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QTime>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -36,10 +35,9 @@ class ListView;
 class MultiRule;
 class ProgressBar;
 class QelTextBoxXP;
-class WindowInputBlocker;
 class xpcmdbutton;
 
-class wMonsterEditor : public QDialog, public MonsterListHost, public MonsterDropsTarget {
+class wMonsterEditor : public WorldEditorWindow, public MonsterListHost, public MonsterDropsTarget {
     Q_OBJECT
 public:
     // mainWindow is hidden while the editor is open and shown again when it closes.
@@ -91,48 +89,23 @@ public:
     // The file this opening works on (its FTP copy or the configured file).
     const QString& WorkingMonsterFile() const { return monsterFile_; }
     bool WorksOnFtpCopy() const { return ftpCopy_; }
-    // True from the opening until the load has ended, and while Save runs.
-    bool Busy() const { return busy_; }
     // True once a load failed or found no monster: nothing can be saved.
     bool Locked() const { return locked_; }
     bool Saved() const { return saved_; }
 
-    QLabel* imgHeader = nullptr;
     QLabel* imgHidden = nullptr;
-    QLabel* labHeader = nullptr;
     ListView* lvwMonsters = nullptr;
-    QLabel* labLoading = nullptr;
-    ListView* lvwFields = nullptr;
-    QGroupBox* fraValue = nullptr;
-    QLabel* labValue = nullptr;
-    QelTextBoxXP* txtValue = nullptr;
     QGroupBox* fraItemDrops = nullptr;
     ListView* lvwDrops = nullptr;
     xpcmdbutton* cmdDropsAdd = nullptr;
     xpcmdbutton* cmdDropsRemove = nullptr;
     xpcmdbutton* cmdDropRate = nullptr;
     QGroupBox* fraBatch = nullptr;
-    QComboBox* cboBatchDirection = nullptr;
-    QComboBox* cboBatchType = nullptr;
-    QLabel* labBy = nullptr;
-    QelTextBoxXP* txtBatchValue = nullptr;
-    QLabel* labBatchPercentage = nullptr;
-    xpcmdbutton* cmdPerformBatchSelected = nullptr;
-    xpcmdbutton* cmdPerformBatch = nullptr;
     MultiRule* linBatch = nullptr;
-    xpcmdbutton* cmdSearch = nullptr;
     QLabel* labDrops = nullptr;
-    ProgressBar* prgProgress = nullptr;
-    QLabel* imgStatus = nullptr;
-    QLabel* labStatus = nullptr;
-    xpcmdbutton* cmdSaveChanges = nullptr;
-    xpcmdbutton* cmdCloseWindow = nullptr;
-    std::array<MultiRule*, 2> HRule{};
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
+    void UnloadEditor() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -142,30 +115,21 @@ private:
     void EditDropRate();
     void FinishBatch(const BatchOutcome& outcome, const BatchRequest& request);
     bool RefuseBadCharacters();
-    void LoadFinished();
     void UploadCopy();
     void RestorePath();
-    void CloseMonsterEditor();
-    void CloseWindow();
 
     MonsterCarry carry_;
     ListItem* shownMonster_ = nullptr;
     ListItem* shownField_ = nullptr;
     ListItem* shownDrop_ = nullptr;
     std::unique_ptr<WindowTempFiles> copy_;
-    std::unique_ptr<WindowInputBlocker> blocker_;
     QPointer<QWidget> mainWindow_;
     QString monsterFile_;
     QString configuredMonsterFile_;
     bool pathChanged_ = false;
     bool ftpCopy_ = false;
-    bool busy_ = false;
-    bool loading_ = false;
     bool locked_ = false;
     bool saved_ = false;
-    bool closeWanted_ = false;
-    bool closing_ = false;
-    bool unloaded_ = false;
 };
 
 // Brings an open Monster Editor to the front, else opens one modelessly

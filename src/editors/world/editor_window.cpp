@@ -1,0 +1,164 @@
+#include "editors/world/editor_window.h"
+
+#include "core/record.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/controls/text_box.h"
+#include "ui/input_blocker.h"
+#include "ui/window_parts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace velkor {
+
+WorldEditorWindow::WorldEditorWindow() : QDialog(nullptr) {}
+
+WorldEditorWindow::~WorldEditorWindow() = default;
+
+void WorldEditorWindow::BeginLoading() {
+    busy_ = true;
+    loading_ = true;
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
+}
+
+void WorldEditorWindow::EndLoading() {
+    blocker_.reset();
+    busy_ = false;
+    loading_ = false;
+    if (closeWanted_) CloseWindow();
+}
+
+void WorldEditorWindow::BeginSaving() {
+    busy_ = true;
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
+}
+
+void WorldEditorWindow::EndSaving() {
+    blocker_.reset();
+    busy_ = false;
+}
+
+void WorldEditorWindow::RequestClose() {
+    if (busy_) {
+        if (loading_) closeWanted_ = true;
+        return;
+    }
+    CloseWindow();
+}
+
+void WorldEditorWindow::CloseWindow() {
+    closing_ = true;
+    Unload();
+    close();
+}
+
+void WorldEditorWindow::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    blocker_.reset();
+    busy_ = false;
+    UnloadEditor();
+}
+
+void WorldEditorWindow::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // During the load the close waits for its end; during Save it is ignored.
+        if (loading_) closeWanted_ = true;
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    Unload();
+    QDialog::closeEvent(event);
+}
+
+void WorldEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape does not throw the edits away; only Cancel Changes and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void WorldEditorWindow::reject() {
+    // Only a close that closeEvent allowed hides the window.
+    if (closing_) QDialog::reject();
+}
+
+void BringEditorToFront(QWidget* window) {
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+xpcmdbutton* EditorButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
+                          const QRect& place) {
+    xpcmdbutton* button = PlacedButton(parent, name, caption, place);
+    if (!tip.isEmpty()) button->setToolTip(tip);
+    return button;
+}
+
+QLabel* AddLoadingLabel(QWidget* parent, const QString& text, const QRect& place) {
+    auto* label = Named(new QLabel(text, parent), QStringLiteral("labLoading"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(20.25);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(place);
+    return label;
+}
+
+void FillFieldList(ListView* fields, const ListView* list) {
+    fields->Clear();
+    for (int i = 1; i <= list->ColumnCount(); ++i)
+        fields->Add(QStringLiteral("_") + QString::number(i), list->Column(i).text);
+}
+
+bool RefuseLineBreakers(QelTextBoxXP* box, QChar fieldSeparator) {
+    const QString text = box->Text();
+    const QString clean = WithoutLineBreakers(text, fieldSeparator);
+    if (clean == text) return false;
+    box->SetText(clean);
+    return true;
+}
+
+void StoreRowField(ListItem* row, int column, const QString& key, const QString& value) {
+    row->SetTag(SetField(row->Tag(), key, value, RecordSeparator, RecordMark));
+    const QString stored = GetField(row->Tag(), key, RecordSeparator, RecordMark);
+    if (column == 1)
+        row->SetText(stored);
+    else
+        row->SetSubItem(column - 1, stored);
+}
+
+ListItem* FindRowContaining(const ListView* list, int from, int subItem, const QString& text) {
+    for (int n = std::max(from, 1); n <= list->Count(); ++n) {
+        ListItem* row = list->Item(n);
+        if (row->SubItem(subItem).contains(text, Qt::CaseInsensitive)) return row;
+    }
+    return nullptr;
+}
+
+void FillBatchCombos(QComboBox* direction, QComboBox* type, std::span<const BatchStatistic> statistics) {
+    direction->clear();
+    direction->addItems({QStringLiteral("Increase"), QStringLiteral("Decrease")});
+    direction->setCurrentIndex(0);
+    type->clear();
+    for (const BatchStatistic& statistic : statistics)
+        type->addItem(QString::fromLatin1(statistic.text), statistic.subItem);
+    type->setCurrentIndex(0);
+}
+
+void GoToRow(ListView* list, ListItem* row) {
+    row->SetSelected(true);
+    row->EnsureVisible();
+    list->setFocus();
+}
+
+} // namespace velkor

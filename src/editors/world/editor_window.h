@@ -1,0 +1,135 @@
+#pragma once
+// What the Monster and Item Editors share: the life of a modeless editor
+// that lets pending events run while it loads and saves, and the pieces of
+// its field list, value box and search.
+//
+// While the opening runs, and while Save Changes runs, the editor is busy:
+// no input reaches its controls, Escape never drops the edits, and a close
+// (Cancel Changes or the close box) asked for during the load happens once
+// the load has ended; during a save it is ignored.
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <span>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRect;
+
+namespace velkor {
+
+class ListItem;
+class ListView;
+class MultiRule;
+class ProgressBar;
+class QelTextBoxXP;
+class WindowInputBlocker;
+class xpcmdbutton;
+
+class WorldEditorWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~WorldEditorWindow() override;
+
+    // True from the opening until the load has ended, and while Save runs.
+    bool Busy() const { return busy_; }
+
+    // The controls both editors have; each editor makes and places them.
+    QLabel* imgHeader = nullptr;
+    QLabel* labHeader = nullptr;
+    QLabel* labLoading = nullptr;
+    ListView* lvwFields = nullptr;
+    QGroupBox* fraValue = nullptr;
+    QLabel* labValue = nullptr;
+    QelTextBoxXP* txtValue = nullptr;
+    xpcmdbutton* cmdSearch = nullptr;
+    QComboBox* cboBatchDirection = nullptr;
+    QComboBox* cboBatchType = nullptr;
+    QLabel* labBy = nullptr;
+    QelTextBoxXP* txtBatchValue = nullptr;
+    QLabel* labBatchPercentage = nullptr;
+    xpcmdbutton* cmdPerformBatchSelected = nullptr;
+    xpcmdbutton* cmdPerformBatch = nullptr;
+    ProgressBar* prgProgress = nullptr;
+    QLabel* imgStatus = nullptr;
+    QLabel* labStatus = nullptr;
+    xpcmdbutton* cmdSaveChanges = nullptr;
+    xpcmdbutton* cmdCloseWindow = nullptr;
+    std::array<MultiRule*, 2> HRule{};
+
+protected:
+    WorldEditorWindow();
+
+    void BeginLoading();
+    // Ends the opening and runs a close asked for during it.
+    void EndLoading();
+    void BeginSaving();
+    void EndSaving();
+    // Cancel Changes: closes now, or once the load has ended.
+    void RequestClose();
+    // Closes the window (after unloading it).
+    void CloseWindow();
+    // Runs UnloadEditor once; the derived destructor calls it too.
+    void Unload();
+    // What the editor does when it goes, once, whichever way it goes.
+    virtual void UnloadEditor() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    std::unique_ptr<WindowInputBlocker> blocker_;
+    bool busy_ = false;
+    bool loading_ = false;
+    bool closeWanted_ = false;
+    bool closing_ = false;
+    bool unloaded_ = false;
+};
+
+// Shows, raises and activates an open editor window.
+void BringEditorToFront(QWidget* window);
+
+// A command button at the place, with a tooltip unless it is empty.
+xpcmdbutton* EditorButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip,
+                          const QRect& place);
+
+// The label shown over the list while the file is read.
+QLabel* AddLoadingLabel(QWidget* parent, const QString& text, const QRect& place);
+
+// Fills the field list with one row per column of the list: key "_" and the
+// column number, text the column's caption.
+void FillFieldList(ListView* fields, const ListView* list);
+
+// Takes out of the box's text what would break a database line whose
+// fields are separated by fieldSeparator; true when something was taken out
+// (the box then holds the cleaned text, and its change handler ran again).
+bool RefuseLineBreakers(QelTextBoxXP* box, QChar fieldSeparator);
+
+// Writes the value into the row's record under the key, and shows what the
+// record then holds in the row's cell of list column `column` (1 the row's
+// text).
+void StoreRowField(ListItem* row, int column, const QString& key, const QString& value);
+
+// The first row from row `from` (1-based) whose sub-item holds the text,
+// without regard to letter case; null when none.
+ListItem* FindRowContaining(const ListView* list, int from, int subItem, const QString& text);
+
+// A statistic the batch tools change: the combo's text and, as its item
+// data, the list sub-item that holds it.
+struct BatchStatistic {
+    const char* text;
+    int subItem;
+};
+
+// Fills the batch combos: "Increase" and "Decrease", then the statistics;
+// the first row of each selected.
+void FillBatchCombos(QComboBox* direction, QComboBox* type, std::span<const BatchStatistic> statistics);
+
+// Selects the row, scrolls it into view and gives the list the focus.
+void GoToRow(ListView* list, ListItem* row);
+
+} // namespace velkor

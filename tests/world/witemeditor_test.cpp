@@ -1,0 +1,544 @@
+#include "editors/world/witemeditor.h"
+
+#include "core/record.h"
+#include "core/settings.h"
+#include "data/item_file.h"
+#include "support/dialog_script.h"
+#include "support/list_clicks.h"
+#include "support/scripted_boxes.h"
+#include "support/test_env.h"
+#include "support/widget_input.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/progressbar.h"
+#include "ui/controls/text_box.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velkor {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+// A whole item line: ID, name, a JNAME, a type and 33 numbers.
+QByteArray ItemLineBytes(int id, const QByteArray& name, const QByteArray& tail = QByteArray()) {
+    QByteArray line = QByteArray::number(id) + ',' + name + ',' + name.toLower() + ",3";
+    for (int i = 4; i < kItemFieldCount; ++i) line += ',' + QByteArray::number(i);
+    return line + tail;
+}
+
+// Head lines, a comment before an item, an empty line, extra fields and a
+// tail line: everything the rows must carry.
+QByteArray CommentedItems() {
+    return "// head\n" + ItemLineBytes(701, "Red_Herb") + "\n// before blue\n" + ItemLineBytes(702, "Blue_Herb") +
+           "\n\n" + ItemLineBytes(703, "Apple", ",extra1,extra2") + "\n" + ItemLineBytes(704, "green_herb") +
+           "\n// tail\n";
+}
+
+class ItemEditor : public test::ProgramTest {
+protected:
+    void SetUp() override {
+        test::ProgramTest::SetUp();
+        InstallMessageBoxSink();
+        boxes = std::make_unique<test::ScriptedMsgBoxes>();
+        dir = test::NewDirectory(QStringLiteral("durnap"));
+        ItemFile = dir + QStringLiteral("/item_db2.txt");
+        LineTerminator = QStringLiteral("\n");
+    }
+    void TearDown() override {
+        delete window.data();
+        boxes.reset();
+        test::ProgramTest::TearDown();
+    }
+
+    // A null text leaves no item_db2.txt.
+    void Open(const QByteArray& items) {
+        QFile::remove(ItemFile);
+        if (!items.isNull()) WriteFile(ItemFile, items);
+        delete window.data();
+        window = new wItemEditor;
+        window->FillItemEditor();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    }
+    void OpenSample() {
+        QFile::copy(QStringLiteral(VELKOR_SOURCE_DIR) + "/sample/durnap/config/item_db2.txt", ItemFile + ".sample");
+        Open(ReadFile(ItemFile + ".sample"));
+    }
+
+    ListView* Items() const { return window->lvwItems; }
+    ListItem* Row(int n) const { return window->lvwItems->Item(n); }
+    QString Field(int n, const QString& key) const { return GetField(Row(n)->Tag(), key, RecordSeparator, RecordMark); }
+    QString Status() const { return window->labStatus->text(); }
+    QString Value() const { return window->txtValue->Text(); }
+    int ShownFieldIndex() const { return window->ShownField() ? window->ShownField()->Index() : 0; }
+    static void ClickRow(ListView* list, int n) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, test::ListRowRect(list, n, 0).center());
+    }
+    void ClickItem(int n) { ClickRow(window->lvwItems, n); }
+    void ClickField(int n) { ClickRow(window->lvwFields, n); }
+    void ClickHeader(int column) {
+        QHeaderView* header = Items()->header();
+        Items()->scrollTo(Items()->model()->index(0, column - 1));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column - 1) + 5, header->height() / 2));
+    }
+    void Type(const QString& text) { test::Type(window->txtValue, text); }
+    void Enter() { QTest::keyClick(window->txtValue->txtText, Qt::Key_Return); }
+    void Save() { test::Click(window->cmdSaveChanges); }
+    QStringList Ids() const {
+        QStringList ids;
+        for (int n = 1; n <= Items()->Count(); ++n) ids << Row(n)->Text();
+        return ids;
+    }
+
+    QString dir;
+    std::unique_ptr<test::ScriptedMsgBoxes> boxes;
+    QPointer<wItemEditor> window;
+};
+
+TEST_F(ItemEditor, SampleOpensReadyAndSavesUneditedToTheSameBytes) {
+    LineTerminator = "\r\n"; // the sample's own line ends
+    OpenSample();
+    EXPECT_EQ(window->windowTitle(), "Velkor: Item Editor");
+    EXPECT_EQ(Status(), "Items database loaded: 77 items found and listed. Waiting for input..");
+    EXPECT_EQ(Items()->Count(), 77);
+    EXPECT_TRUE(Items()->isVisible());
+    EXPECT_FALSE(window->labLoading->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(window->Locked());
+    EXPECT_FALSE(LoadingControls);
+    EXPECT_EQ(window->ShownItem(), Row(1));
+    EXPECT_TRUE(Row(1)->Selected());
+    EXPECT_EQ(window->ShownField(), window->lvwFields->Item(1));
+    EXPECT_TRUE(window->lvwFields->Item(1)->Selected());
+    EXPECT_EQ(Value(), "501");
+    EXPECT_EQ(window->txtValue->InputType(), 1);
+    EXPECT_EQ(Row(1)->SubItem(1), "Ember_Draught");
+    EXPECT_EQ(Row(1)->SubItem(2), "0"); // Type: JNAME has no column
+    EXPECT_FALSE(window->cmdFindNext->Enabled());
+    EXPECT_FALSE(window->cmdPerformBatch->Enabled());
+    EXPECT_FALSE(window->cmdPerformBatchSelected->Enabled());
+    EXPECT_TRUE(window->cmdSearch->Enabled());
+    EXPECT_TRUE(window->cmdSaveChanges->Enabled());
+    EXPECT_EQ(boxes->Count(), 0);
+
+    Save();
+    EXPECT_TRUE(window.isNull() || window->Saved());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ReadFile(ItemFile), ReadFile(ItemFile + ".sample"));
+    EXPECT_FALSE(QFile::exists(ItemFile + ".new"));
+}
+
+TEST_F(ItemEditor, ControlsAsDesigned) {
+    Open(CommentedItems());
+    ListView* list = Items();
+    ASSERT_EQ(list->ColumnCount(), 36);
+    const struct {
+        int column;
+        const char* key;
+        const char* caption;
+        int width;
+    } columns[] = {{1, "_ID", "ID", 1147},
+                   {2, "_NAME", "Name", 3649},
+                   {3, "_TYPE", "Type", 1005},
+                   {8, "_MATK", "Magic ATK", 1614},
+                   {12, "_SLOT", "Slot", 2540},
+                   {22, "_WLV", "wLV", 1940},
+                   {25, "_ELE", "Element", 2540},
+                   {27, "_HP1", "Min HP", 1587},
+                   {34, "_CRITICAL", "Critical", 1587},
+                   {36, "_SKILLID", "Skill ID", 1764}};
+    for (const auto& c : columns) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(list->Column(c.column).key, c.key);
+        EXPECT_EQ(list->Column(c.column).text, c.caption);
+        EXPECT_EQ(list->Column(c.column).width, c.width);
+    }
+    ListView* fields = window->lvwFields;
+    ASSERT_EQ(fields->Count(), 36);
+    EXPECT_EQ(fields->Column(1).text, "Select a Field to Edit its Value");
+    EXPECT_EQ(fields->Column(1).width, 4789);
+    EXPECT_EQ(fields->Item(1)->Key(), "_1");
+    EXPECT_EQ(fields->Item(22)->Key(), "_22");
+    EXPECT_EQ(fields->Item(22)->Text(), "Weapon Level");
+    EXPECT_EQ(fields->Item(21)->Text(), "Loc");
+    EXPECT_EQ(fields->Item(36)->Text(), "Skill ID");
+
+    ASSERT_EQ(window->cboBatchDirection->count(), 2);
+    EXPECT_EQ(window->cboBatchDirection->itemText(0), "Increase");
+    EXPECT_EQ(window->cboBatchDirection->itemText(1), "Decrease");
+    ASSERT_EQ(window->cboBatchType->count(), 21);
+    EXPECT_EQ(window->cboBatchType->currentIndex(), 0);
+    const struct {
+        int row;
+        const char* text;
+        int data;
+    } stats[] = {{0, "Price", 3},    {4, "Magic Attack", 7}, {7, "Range", 10}, {8, "STR", 12},
+                 {14, "Min HP", 26}, {18, "Hit", 32},        {20, "Flee", 34}};
+    for (const auto& s : stats) {
+        EXPECT_EQ(window->cboBatchType->itemText(s.row), s.text);
+        EXPECT_EQ(window->cboBatchType->itemData(s.row).toInt(), s.data);
+    }
+    EXPECT_EQ(window->txtBatchValue->InputType(), 1);
+    EXPECT_EQ(window->txtBatchValue->parentWidget(), window->fraTools);
+    EXPECT_EQ(window->cmdPerformBatch->parentWidget(), window->fraTools);
+
+    EXPECT_EQ(window->fraValue->title(), "Value");
+    EXPECT_EQ(window->fraTools->title(), "Tools");
+    EXPECT_EQ(window->fraTools->palette().color(QPalette::WindowText), QColor(0, 69, 214));
+    EXPECT_EQ(window->cmdSaveChanges->toolTip(), "Save any changes made and close the window..");
+    EXPECT_EQ(window->cmdCloseWindow->toolTip(), "Discard any changes made and close the window..");
+    EXPECT_EQ(window->cmdCloseWindow->Caption(), "Cancel Changes");
+    EXPECT_TRUE(window->cmdSearch->toolTip().isEmpty());
+    EXPECT_TRUE(window->cmdFindNext->toolTip().isEmpty());
+    EXPECT_EQ(window->cmdPerformBatch->Caption(), "Perform on all items");
+    EXPECT_EQ(window->labLoading->text(), ".. loading items database ..");
+    EXPECT_TRUE(window->labHeader->text().startsWith("The item editor allows you to edit each and every item"));
+    EXPECT_TRUE(window->labStatus->toolTip().isEmpty());
+    EXPECT_FALSE(window->prgProgress->isVisible());
+    for (const char* name :
+         {"imgHeader", "imgStatus", "HRule(0)", "HRule(1)", "labValue", "labBy", "labBatchPercentage"})
+        EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+}
+
+TEST_F(ItemEditor, NameTakesTextAndEveryOtherFieldDigits) {
+    Open(ItemLineBytes(701, "Red_Herb") + "\n" + "702,Odd,odd,x1y\n");
+    ClickField(2);
+    EXPECT_EQ(window->txtValue->InputType(), 0);
+    EXPECT_EQ(Value(), "Red_Herb");
+    Type("Big Herb");
+    EXPECT_EQ(Field(1, "NAME"), "Big Herb");
+    EXPECT_EQ(Row(1)->SubItem(1), "Big Herb");
+
+    ClickField(4);
+    EXPECT_EQ(window->txtValue->InputType(), 1);
+    Type("12ab3");
+    EXPECT_EQ(Value(), "123");
+    EXPECT_EQ(Field(1, "PRICE"), "123");
+    EXPECT_EQ(Row(1)->SubItem(3), "123");
+
+    // Field 1 writes the row's text.
+    ClickField(1);
+    Type("7010");
+    EXPECT_EQ(Row(1)->Text(), "7010");
+    EXPECT_EQ(Field(1, "ID"), "7010");
+
+    // A value set from the record shows unchanged, whatever its characters.
+    ClickItem(2);
+    ClickField(3);
+    EXPECT_EQ(Value(), "x1y");
+    EXPECT_EQ(window->txtValue->InputType(), 1);
+    EXPECT_EQ(Field(2, "TYPE"), "x1y");
+    // Only the row shown takes the edits.
+    EXPECT_EQ(Field(1, "TYPE"), "3");
+}
+
+TEST_F(ItemEditor, EditsGoToTheShownRowWhateverQtMakesCurrent) {
+    Open(CommentedItems());
+    ClickItem(2);
+    ClickField(2);
+    // Code moves the selection and the field list's current row; neither is shown.
+    Row(3)->SetSelected(true);
+    window->lvwFields->Item(5)->SetSelected(true);
+    Type("Still_Blue");
+    EXPECT_EQ(Field(2, "NAME"), "Still_Blue");
+    EXPECT_EQ(Field(3, "NAME"), "Apple");
+    EXPECT_EQ(Field(2, "SELL"), "5");
+    // A keyboard move is the user's and shows the row it reaches.
+    ClickItem(3);
+    QTest::keyClick(Items(), Qt::Key_Down);
+    EXPECT_EQ(window->ShownItem(), Row(4));
+    EXPECT_EQ(Value(), "green_herb");
+}
+
+TEST_F(ItemEditor, NothingActsWhileTheSaveRuns) {
+    Open(CommentedItems());
+    ClickField(2);
+    Type("Saved_Herb");
+    bool ranDuringSave = false;
+    // The save lets pending events run once: a close or a click then does nothing.
+    QTimer::singleShot(0, window.data(), [&] {
+        ranDuringSave = window->Busy();
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+        test::Click(window->cmdCloseWindow);
+        window->CancelItemChanges();
+        window->SaveItemChanges();
+        EXPECT_TRUE(window->isVisible());
+    });
+    Save();
+    EXPECT_TRUE(ranDuringSave);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_TRUE(ReadFile(ItemFile).contains("701,Saved_Herb,"));
+}
+
+TEST_F(ItemEditor, EnterMovesToTheNextFieldAndInsertsNothing) {
+    Open(ItemLineBytes(701, "Red_Herb") + "\n");
+    ASSERT_EQ(ShownFieldIndex(), 1);
+    Enter(); // digits-only box
+    EXPECT_EQ(ShownFieldIndex(), 2);
+    EXPECT_TRUE(window->lvwFields->Item(2)->Selected());
+    EXPECT_EQ(Value(), "Red_Herb");
+    EXPECT_EQ(window->txtValue->InputType(), 0);
+    Enter(); // text box
+    EXPECT_EQ(ShownFieldIndex(), 3);
+    EXPECT_EQ(window->txtValue->InputType(), 1);
+    EXPECT_EQ(Field(1, "NAME"), "Red_Herb");
+    ClickField(35);
+    Enter();
+    EXPECT_EQ(ShownFieldIndex(), 36);
+    EXPECT_EQ(Value(), "36");
+    Enter();
+    EXPECT_EQ(ShownFieldIndex(), 36);
+    EXPECT_EQ(Value(), "36");
+    EXPECT_EQ(Field(1, "SKILLID"), "36");
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ItemEditor, SearchAndFindNextWalkTheSortedOrderAndNeverWrap) {
+    Open(CommentedItems());
+    ClickHeader(2);
+    ASSERT_EQ(Ids(), QStringList({"703", "702", "704", "701"})); // Apple, Blue, green, Red
+    test::DialogScript dialogs;
+    dialogs.Answer("HERB");
+    test::Click(window->cmdSearch);
+    ASSERT_EQ(dialogs.Count(), 1);
+    EXPECT_EQ(dialogs.Last().prompt, "Enter the (partial) name of the item you would like to search for..");
+    EXPECT_EQ(dialogs.Last().title, "Search");
+    EXPECT_EQ(Status(), "Search item found..");
+    EXPECT_EQ(window->ShownItem(), Row(2));
+    EXPECT_TRUE(Row(2)->Selected());
+    EXPECT_EQ(Value(), "702");
+    EXPECT_TRUE(window->cmdFindNext->Enabled());
+    EXPECT_EQ(window->FindNextTag(), "3");
+    EXPECT_EQ(window->SearchTag(), "HERB");
+
+    test::Click(window->cmdFindNext);
+    EXPECT_EQ(window->ShownItem()->Text(), "704");
+    EXPECT_TRUE(window->cmdFindNext->Enabled());
+    // The last row matches: Find Next ends at once.
+    test::Click(window->cmdFindNext);
+    EXPECT_EQ(window->ShownItem()->Text(), "701");
+    EXPECT_EQ(Status(), "Search item found..");
+    EXPECT_FALSE(window->cmdFindNext->Enabled());
+    EXPECT_EQ(window->SearchTag(), "");
+    EXPECT_EQ(window->FindNextTag(), "1");
+
+    // Past the last match Find Next stops instead of starting over.
+    ClickHeader(1);
+    ASSERT_EQ(Ids(), QStringList({"701", "702", "703", "704"}));
+    dialogs.Answer("red");
+    test::Click(window->cmdSearch);
+    EXPECT_EQ(window->ShownItem()->Text(), "701");
+    ASSERT_TRUE(window->cmdFindNext->Enabled());
+    window->FindNextItem();
+    EXPECT_EQ(Status(), "Sorry, I was unable to find any more occurences of your search term..");
+    EXPECT_FALSE(window->cmdFindNext->Enabled());
+    EXPECT_EQ(window->ShownItem()->Text(), "701");
+    EXPECT_EQ(window->FindNextTag(), "1");
+}
+
+TEST_F(ItemEditor, SearchWithoutAMatchOrAnAnswer) {
+    Open(CommentedItems());
+    test::DialogScript dialogs;
+    const struct {
+        const char* answer;
+        const char* status;
+    } cases[] = {{"", "Search aborted - no string entered.."},
+                 {"nothing like it", "Sorry, I was unable to find your search string within the list.."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        dialogs.Answer("herb");
+        test::Click(window->cmdSearch);
+        ASSERT_TRUE(window->cmdFindNext->Enabled());
+        dialogs.Answer(c.answer);
+        test::Click(window->cmdSearch);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_FALSE(window->cmdFindNext->Enabled());
+        EXPECT_EQ(window->SearchTag(), "");
+        EXPECT_EQ(window->ShownItem(), Row(1)); // the first match stays shown
+    }
+    // A match on the last row leaves Find Next disabled from the start.
+    dialogs.Answer("GREEN");
+    test::Click(window->cmdSearch);
+    EXPECT_EQ(window->ShownItem(), Row(4));
+    EXPECT_FALSE(window->cmdFindNext->Enabled());
+}
+
+TEST_F(ItemEditor, SortedSaveKeepsEachLineWithItsItem) {
+    Open(CommentedItems());
+    ClickHeader(2);
+    ClickItem(3); // green_herb
+    ClickField(5);
+    Type("99");
+    Save();
+    ASSERT_TRUE(window.isNull() || !window->isVisible());
+    // The empty line before Apple travels with it.
+    EXPECT_EQ(ReadFile(ItemFile), "// head\n\n" + ItemLineBytes(703, "Apple", ",extra1,extra2") + "\n// before blue\n" +
+                                      ItemLineBytes(702, "Blue_Herb") + "\n" +
+                                      ItemLineBytes(704, "green_herb").replace(",5,", ",99,") + "\n" +
+                                      ItemLineBytes(701, "Red_Herb") + "\n// tail\n");
+}
+
+TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
+    Open(CommentedItems());
+    ClickField(2);
+    Type("Red,Herb");
+    EXPECT_EQ(Value(), "RedHerb");
+    EXPECT_EQ(Field(1, "NAME"), "RedHerb");
+    EXPECT_TRUE(Status().startsWith("Commas, tabs, line breaks"));
+    // Pasted and set texts too.
+    window->txtValue->SetText("A\tB\u00ACC\u0100");
+    EXPECT_EQ(Field(1, "NAME"), "AB\u00ACC");
+    window->txtValue->SetText(QStringLiteral("x") + RecordSeparator + "y\r\nz");
+    EXPECT_EQ(Field(1, "NAME"), "xyz");
+    window->txtValue->txtText->setCursorPosition(1);
+    window->txtValue->PasteText("1,2");
+    EXPECT_EQ(Field(1, "NAME"), "x12yz");
+    window->txtValue->SetText("xyz");
+    Save();
+    const QByteArray saved = ReadFile(ItemFile);
+    const QList<QByteArray> lines = saved.split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("701,xyz,red_herb,3,"));
+    EXPECT_EQ(lines[1].count(','), kItemFieldCount - 1);
+}
+
+TEST_F(ItemEditor, FailedSaveKeepsTheWindowTheEditsAndTheFile) {
+    const QByteArray file = CommentedItems();
+    Open(file);
+    ClickField(2);
+    Type("Changed");
+    ASSERT_TRUE(QDir().mkpath(ItemFile + ".new"));
+    Save();
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Last().request.text.startsWith("There was an error while trying to save the Items database."));
+    EXPECT_EQ(ReadFile(ItemFile), file);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_FALSE(window->Saved());
+    EXPECT_EQ(Status(), "The save failed: item_db2.txt has not been changed and your edits are kept..");
+    EXPECT_EQ(Field(1, "NAME"), "Changed");
+    EXPECT_TRUE(window->cmdSaveChanges->Enabled());
+    EXPECT_FALSE(window->prgProgress->isVisible());
+
+    QDir(ItemFile + ".new").removeRecursively();
+    Save();
+    EXPECT_TRUE(ReadFile(ItemFile).contains("701,Changed,red_herb,"));
+}
+
+TEST_F(ItemEditor, SavesToTheFileItOpened) {
+    Open(CommentedItems());
+    const QString opened = ItemFile;
+    // A settings save meanwhile points the global at another installation.
+    ItemFile = dir + "/elsewhere.txt";
+    ClickField(2);
+    Type("Kept");
+    Save();
+    EXPECT_TRUE(ReadFile(opened).contains("701,Kept,"));
+    EXPECT_FALSE(QFile::exists(dir + "/elsewhere.txt"));
+    EXPECT_EQ(ItemFile, dir + "/elsewhere.txt");
+}
+
+TEST_F(ItemEditor, NothingToShowLocksTheWindow) {
+    const QByteArray cases[] = {QByteArray(""), QByteArray("// only\n\n/ comment\n"), QByteArray()};
+    for (const QByteArray& file : cases) {
+        SCOPED_TRACE(file.isNull() ? "missing" : file.constData());
+        const int before = boxes->Count();
+        Open(file);
+        EXPECT_EQ(Status(), "There was an error while loading the Items database! (item_db2.txt empty?)");
+        EXPECT_TRUE(window->Locked());
+        EXPECT_FALSE(window->lvwFields->isEnabled());
+        EXPECT_FALSE(Items()->isEnabled());
+        EXPECT_FALSE(window->txtValue->Enabled());
+        EXPECT_FALSE(window->cmdSearch->Enabled());
+        EXPECT_FALSE(window->cmdSaveChanges->Enabled());
+        EXPECT_TRUE(window->cmdCloseWindow->Enabled());
+        EXPECT_TRUE(Items()->isVisible());
+        EXPECT_FALSE(window->labLoading->isVisible());
+        if (file.isNull()) {
+            ASSERT_EQ(boxes->Count(), before + 1);
+            EXPECT_TRUE(boxes->Last().request.text.startsWith("The Items database file doesn't appear to exist."));
+        } else {
+            EXPECT_EQ(boxes->Count(), before);
+        }
+        window->SaveItemChanges();
+        EXPECT_EQ(QFile::exists(ItemFile), !file.isNull());
+        if (!file.isNull()) EXPECT_EQ(ReadFile(ItemFile), file);
+        test::Click(window->cmdCloseWindow);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_EQ(wItemEditor::Instance(), nullptr);
+    }
+}
+
+TEST_F(ItemEditor, MoreItemsThanTheTableHoldsOpenAndSaveWhole) {
+    QByteArray file;
+    for (int i = 0; i < kItemTableMaxRows + 3; ++i)
+        file += ItemLineBytes(10000 + i, "I" + QByteArray::number(i)) + "\n";
+    file += ItemLineBytes(9, "Long", ",38th,39th,40th") + "\n";
+    Open(file);
+    EXPECT_EQ(Items()->Count(), kItemTableMaxRows + 4);
+    EXPECT_EQ(Status(), "Items database loaded: 4,101 items found and listed. Waiting for input..");
+    EXPECT_EQ(boxes->Count(), 0);
+    Save();
+    EXPECT_EQ(ReadFile(ItemFile), file);
+}
+
+TEST_F(ItemEditor, NothingActsBeforeTheLoadEnds) {
+    const QByteArray file = CommentedItems();
+    WriteFile(ItemFile, file);
+    window = new wItemEditor;
+    bool loadingShown = false;
+    QTimer::singleShot(0, window.data(), [&] {
+        loadingShown = window->labLoading->isVisible() && !window->lvwItems->isVisible();
+        window->SaveItemChanges();
+        test::Click(window->cmdSaveChanges);
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+    });
+    window->FillItemEditor();
+    EXPECT_TRUE(loadingShown);
+    EXPECT_EQ(ReadFile(ItemFile), file);
+    // The close waited for the load's end, then happened.
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(wItemEditor::Instance(), nullptr);
+}
+
+TEST_F(ItemEditor, CancelAndTheCloseBoxDropTheEdits) {
+    const QByteArray file = CommentedItems();
+    for (const bool closeBox : {false, true}) {
+        Open(file);
+        ClickField(2);
+        Type("Lost");
+        QTest::keyClick(window.data(), Qt::Key_Escape);
+        ASSERT_TRUE(window->isVisible());
+        if (closeBox)
+            window->close();
+        else
+            test::Click(window->cmdCloseWindow);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_EQ(ReadFile(ItemFile), file);
+    }
+}
+
+} // namespace
+} // namespace velkor
