@@ -24,7 +24,7 @@ protected:
         MonsterEditorTest::SetUp();
         Open(BatchMonsters());
     }
-    void TypeBatch(const QString& text) { TypeInto(window->txtBatchValue, text); }
+    void TypeBatch(const QString& text) { test::Type(window->txtBatchValue, text); }
     static void Choose(QComboBox* combo, int row) {
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Home);

@@ -10,6 +10,7 @@
 // The value box writes into the item and the field the window keeps as shown
 // (ShownItem, ShownField), never into whatever Qt makes current.
 
+#include "core/batch.h"
 #include "dialogs/item_lists.h"
 #include "editors/world/editor_window.h"
 
@@ -56,6 +57,9 @@ public:
     void SortItemEditorList(const ColumnHeader& header);
     void SaveItemChanges();
     void CancelItemChanges();
+    void UpdateItemBatchButtons();
+    void BatchAdjustSelectedItem();
+    void BatchAdjustAllItems();
 
     // The item and the field row the value box shows and writes into.
     ListItem* ShownItem() const { return shownItem_; }
@@ -83,6 +87,7 @@ private:
     void SetStatus(const QString& text);
     void ShowFound(ListItem* row);
     void EndFindNext();
+    void FinishBatch(const BatchOutcome& outcome, const BatchRequest& request);
 
     ListItem* shownItem_ = nullptr;
     ListItem* shownField_ = nullptr;
