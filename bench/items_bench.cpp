@@ -6,6 +6,8 @@
 // Run by hand from a Release build:
 //   build-release/bench/items_bench --benchmark_counters_tabular=true
 // The save's time includes the two pauses of 100 ms before its rename.
+// The Item Editor window itself is timed too: opened offscreen on 40,000
+// items until its list shows, and its Save Changes on them.
 #include "core/settings.h"
 #include "data/item_file.h"
 #include "data/items.h"
@@ -115,6 +117,42 @@ void BM_SaveItemsFromEditor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bench::FileBytes(copy)));
 }
 BENCHMARK(BM_SaveItemsFromEditor)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ItemEditorOpen(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    ItemFile = PathText(ItemFileOf(items));
+    for (auto _ : state) {
+        auto window = std::make_unique<wItemEditor>();
+        window->FillItemEditor();
+        window->lvwItems->Flush();
+        state.PauseTiming();
+        if (window->lvwItems->Count() != items || !window->lvwItems->isVisible()) state.SkipWithError("not listed");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bench::FileBytes(ItemFileOf(items))));
+}
+BENCHMARK(BM_ItemEditorOpen)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ItemEditorSaveChanges(benchmark::State& state) {
+    const int items = static_cast<int>(state.range(0));
+    const std::filesystem::path copy = Installations::Get().Directory() / "item_db2-editor.txt";
+    std::filesystem::copy_file(ItemFileOf(items), copy, std::filesystem::copy_options::overwrite_existing);
+    ItemFile = PathText(copy);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<wItemEditor>();
+        window->FillItemEditor();
+        state.ResumeTiming();
+        window->SaveItemChanges();
+        state.PauseTiming();
+        if (!window->Saved()) state.SkipWithError("save failed");
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bench::FileBytes(copy)));
+}
+BENCHMARK(BM_ItemEditorSaveChanges)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "Perform on all items": Weight up and down by 10 % in turn, every item.
 void BM_BatchAllItems(benchmark::State& state) {

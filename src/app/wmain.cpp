@@ -17,6 +17,7 @@
 #include "data/mapinfo.h"
 #include "data/temp_files.h"
 #include "editors/accounts/waccountseditor.h"
+#include "editors/accounts/wplayereditor.h"
 #include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
 #include "platform/server_probe.h"
@@ -150,6 +151,8 @@ wMain::wMain(QWidget* parent) : QWidget(parent) {
 
     tray_ = new TrayIcon(this);
     connect(tray_, &TrayIcon::Activated, this, &wMain::HandleTrayIconMessage);
+    // The Server Logs window's own close sets the view button back.
+    SetServerLogsHiddenHandler([this] { cmdServersViewMode->SetCaption(QStringLiteral("View")); });
 }
 
 wMain::~wMain() {
@@ -158,6 +161,7 @@ wMain::~wMain() {
     if (instance == this) {
         instance = nullptr;
         SetShowLoadingHandler({});
+        SetServerLogsHiddenHandler({});
     }
 }
 
@@ -432,7 +436,7 @@ void wMain::OpenAccountsEditorWindow() { OpenAccountEditor(this); }
 void wMain::OpenHelperToolsWindow() { helperTools_ = ShowModeless(new wHelperTools); }
 
 // Character Editor: modal.
-void wMain::OpenPlayerEditorWindow() {}
+void wMain::OpenPlayerEditorWindow() { OpenPlayerEditor(this); }
 
 // Settings: modeless.
 void wMain::OpenSettingsWindow() { settingsWindow_ = ShowModeless(new wSettings); }
@@ -447,8 +451,8 @@ void wMain::OpenItemEditorWindow() { itemEditor_ = OpenItemEditor(); }
 void wMain::OpenAboutWindow() { OpenAboutBox(this); }
 
 // The Server Logs window of the server-control panel, shown modeless and hidden again.
-void wMain::ShowServerLogsWindow() {}
-void wMain::HideServerLogsWindow() {}
+void wMain::ShowServerLogsWindow() { ShowServerLogs(); }
+void wMain::HideServerLogsWindow() { HideServerLogs(); }
 
 // ---- Tray menu ----
 

@@ -51,6 +51,9 @@ protected:
     int AccountEditorsOpened() const {
         return static_cast<int>(modals.Opened().count(QStringLiteral("wAccountsEditor")));
     }
+    int CharacterEditorsOpened() const {
+        return static_cast<int>(modals.Opened().count(QStringLiteral("wPlayerEditor")));
+    }
     xpcmdbutton* Button(const char* name) { return window->findChild<xpcmdbutton*>(QLatin1String(name)); }
     QList<wSettings*> SettingsWindows() {
         QList<wSettings*> found;
@@ -171,9 +174,9 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         int settingsWindows;
     };
     const Case cases[] = {
-        {"F1 account editor", Qt::Key_F1, false, 0, 0}, // opened: its load hid the label
-        {"F2 character editor", Qt::Key_F2, true, 0, 0},
-        {"F3 monster editor", Qt::Key_F3, false, 0, 0}, // opened: its load hid the label
+        {"F1 account editor", Qt::Key_F1, false, 0, 0},   // opened: its load hid the label
+        {"F2 character editor", Qt::Key_F2, false, 0, 0}, // opened: its load hid the label
+        {"F3 monster editor", Qt::Key_F3, false, 0, 0},   // opened: its load hid the label
         {"F4 nothing", Qt::Key_F4, false, 0, 0},
         {"F5 nothing", Qt::Key_F5, false, 0, 0},
         {"F6 settings", Qt::Key_F6, false, 0, 1}, // the Settings window's load hides the label again
@@ -202,6 +205,7 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
     }
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(AccountEditorsOpened(), 1);
+    EXPECT_EQ(CharacterEditorsOpened(), 1);
 
     // The key code is cleared after the test, for every key.
     for (const int code : {112, 115, 65}) {
@@ -244,6 +248,9 @@ TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
         // and the editor opens all the same (the Account Editor's load has hidden the label again)
         if (QLatin1String(editor) == QLatin1String("cmdAccountsEditor")) {
             EXPECT_EQ(AccountEditorsOpened(), 1);
+        } else if (QLatin1String(editor) == QLatin1String("cmdPlayerEditor")) {
+            EXPECT_EQ(CharacterEditorsOpened(), 1);
+            EXPECT_FALSE(Loading());
         } else if (QLatin1String(editor) == QLatin1String("cmdMonsterEditor")) {
             EXPECT_EQ(MonsterEditors().size(), 1);
             CloseMonsterEditors();
@@ -436,6 +443,35 @@ TEST_F(MainToolsTest, TrackerAndAboutOpenModallyAndAboutHidesTheLoadingLabel) {
     EXPECT_EQ(seen.Opened(), QStringList({"wTracker", "wAbout"}));
     EXPECT_FALSE(loadingWhenShown);
     EXPECT_FALSE(Loading());
+}
+
+} // namespace
+} // namespace velkor
+
+namespace velkor {
+namespace {
+
+TEST_F(MainToolsTest, TheCharacterEditorButtonOpensOneEditorAtATime) {
+    int opened = 0;
+    test::ModalWindows editors([&](QDialog& dialog) -> std::optional<int> {
+        if (dialog.objectName() != QStringLiteral("wPlayerEditor")) return 0;
+        ++opened;
+        EXPECT_EQ(dialog.windowTitle(), "Velkor: Character Editor");
+        EXPECT_FALSE(Loading()); // its load hid the label
+        // A click or F2 while it is up opens no second editor.
+        QTest::mouseClick(Button("cmdPlayerEditor"), Qt::LeftButton, {}, QPoint(5, 5));
+        window->cmdPlayerEditor_Click();
+        EXPECT_FALSE(Loading());
+        return 0;
+    });
+    QTest::mouseClick(Button("cmdPlayerEditor"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(opened, 1);
+    // Closed, it opens again.
+    int keyCode = 113;
+    int shift = 0;
+    window->cmdAccountsEditor_KeyUp(keyCode, shift);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 } // namespace

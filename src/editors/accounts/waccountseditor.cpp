@@ -247,35 +247,17 @@ void wAccountsEditor::FillAccountEditor() {
     FillJobClassList(cboJob, 1);
     if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));
 
-    configuredAccountsFile_ = AccountsFile;
-    configuredPlayersFile_ = PlayersFile;
-    accountsFile_ = AccountsFile;
-    playersFile_ = PlayersFile;
-    if (FtpEnabled) {
-        // The copies are this window's own: no other window deletes or refills them.
-        copies_ = std::make_unique<WindowTempFiles>();
-        // Window events run while the server is waited for; until the
-        // copies are in, nothing of this window may act.
-        BeginBusy();
-        ftpCopies_ =
-            DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
-        EndBusy();
-        if (ftpCopies_) {
-            accountsFile_ = copies_->File1();
-            playersFile_ = copies_->File2();
-            AccountsFile = accountsFile_;
-            PlayersFile = playersFile_;
-            pathsChanged_ = true;
-        } else {
-            copies_->Delete();
-        }
-    }
+    // Window events run while the server is waited for; until the copies
+    // are in, nothing of this window may act.
+    BeginBusy();
+    files_.Fetch();
+    EndBusy();
 
-    LoadAccounts(*this, carry_, accountsFile_);
+    LoadAccounts(*this, carry_, files_.Accounts());
     ids_.Clear();
     ids_.Reserve(lvwAccounts->Count());
     for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
-    if (FtpEnabled && !ftpCopies_)
+    if (FtpEnabled && !files_.FromServer())
         SetAccountEditorStatus(
             QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "
                            "why); the local files are shown.."));
@@ -630,7 +612,8 @@ void wAccountsEditor::SaveAccountChanges() {
         PassEvents();
     });
     prgProgress->SetValue(rows);
-    const AccountsCommit commit = CommitAccountFiles(*lvwAccounts, carry_, renumbering, accountsFile_, playersFile_);
+    const AccountsCommit commit =
+        CommitAccountFiles(*lvwAccounts, carry_, renumbering, files_.Accounts(), files_.Players());
     prgProgress->hide();
 
     if (commit.result != AccountsCommitResult::kSaved) {
@@ -652,10 +635,11 @@ void wAccountsEditor::SaveAccountChanges() {
     saved_ = true;
     TrackerPlayerCount = QString::number(rows);
     // Still busy while uploading: window events run while the server is waited for.
-    if (ftpCopies_) UploadCopies();
+    if (files_.FromServer()) UploadCopies();
     EndBusy();
-    if (!ftpCopies_ && FtpEnabled) {
-        MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + accountsFile_ + u'|' + playersFile_ +
+    if (!files_.FromServer() && FtpEnabled) {
+        MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + files_.Accounts() + u'|' +
+                     files_.Players() +
                      QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
                                     "downloaded from it when the Account Editor opened."),
                  kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
@@ -664,17 +648,17 @@ void wAccountsEditor::SaveAccountChanges() {
 }
 
 void wAccountsEditor::UploadCopies() {
-    const bool accountsSent = UploadServerFile(kFtpAccounts, copies_->File1());
+    const bool accountsSent = UploadServerFile(kFtpAccounts, files_.Accounts());
     // The two files belong together: players.txt goes only after accounts.txt went.
-    const bool playersSent = accountsSent && UploadServerFile(kFtpPlayers, copies_->File2());
+    const bool playersSent = accountsSent && UploadServerFile(kFtpPlayers, files_.Players());
     if (accountsSent && playersSent) {
-        copies_->Delete();
+        files_.Delete();
         return;
     }
     // Keep the saved files under names that no window deletes, and say where.
-    const QString keptAccounts = NewPrivateFileName(QStringLiteral("accounts-not-uploaded"));
-    const QString keptPlayers = NewPrivateFileName(QStringLiteral("players-not-uploaded"));
-    const bool kept = QFile::rename(copies_->File1(), keptAccounts) & QFile::rename(copies_->File2(), keptPlayers);
+    const QString keptAccounts = files_.Keep(kFtpAccounts, QStringLiteral("accounts-not-uploaded"));
+    const QString keptPlayers = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
+    const bool kept = !keptAccounts.isEmpty() && !keptPlayers.isEmpty();
     const QString failed = accountsSent ? QStringLiteral("players.txt") : QStringLiteral("accounts.txt");
     const QString serverState =
         accountsSent ? QStringLiteral("The server already has the new accounts.txt, but still the old players.txt.")
@@ -690,23 +674,15 @@ void wAccountsEditor::UploadCopies() {
 
 void wAccountsEditor::CancelAccountChanges() {
     if (busy_) return;
-    if (copies_) copies_->Delete();
+    files_.Delete();
     CloseWindow();
-}
-
-void wAccountsEditor::RestorePaths() {
-    if (!pathsChanged_) return;
-    pathsChanged_ = false;
-    // Settings read again meanwhile have named the configured files already.
-    if (AccountsFile == accountsFile_) AccountsFile = configuredAccountsFile_;
-    if (PlayersFile == playersFile_) PlayersFile = configuredPlayersFile_;
 }
 
 void wAccountsEditor::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
     EndBusy();
-    RestorePaths();
+    files_.GiveBackPaths();
     if (Loaded() == this) Loaded() = nullptr;
 }
 
@@ -724,7 +700,7 @@ void wAccountsEditor::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         // The close box drops the changes as Cancel Changes does.
         closing_ = true;
-        if (copies_) copies_->Delete();
+        files_.Delete();
     }
     Unload();
     QDialog::closeEvent(event);

@@ -8,9 +8,9 @@
 // The edit boxes write into the row they show, which the window keeps itself
 // (ShownRow): what Qt makes the current row never redirects an edit.
 
-#include "data/temp_files.h"
 #include "editors/accounts/account_ids.h"
 #include "editors/accounts/account_list.h"
+#include "editors/accounts/database_copies.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -69,10 +69,10 @@ public:
     // The row the edit boxes show and write into; null when none.
     ListItem* ShownRow() const { return shown_; }
     // The files this opening works on (the FTP copies or the configured files).
-    const QString& WorkingAccountsFile() const { return accountsFile_; }
-    const QString& WorkingPlayersFile() const { return playersFile_; }
+    const QString& WorkingAccountsFile() const { return files_.Accounts(); }
+    const QString& WorkingPlayersFile() const { return files_.Players(); }
     // Whether both FTP copies were downloaded by this opening.
-    bool WorksOnFtpCopies() const { return ftpCopies_; }
+    bool WorksOnFtpCopies() const { return files_.FromServer(); }
     // True while Save Changes or a pruning scan runs.
     bool Busy() const { return busy_; }
     // Whether Save Changes put both files in place.
@@ -152,25 +152,18 @@ private:
     // Lets pending window events run now and then during a long loop.
     void PassEvents();
     void UploadCopies();
-    void RestorePaths();
     void Unload();
     void CloseWindow();
 
     AccountsCarry carry_;
     AccountIdIndex ids_;
     ListItem* shown_ = nullptr;
-    std::unique_ptr<WindowTempFiles> copies_;
+    AccountDatabaseCopies files_;
     std::unique_ptr<WindowInputBlocker> blocker_;
-    QString accountsFile_;
-    QString playersFile_;
-    QString configuredAccountsFile_;
-    QString configuredPlayersFile_;
     qint64 lastEventPass_ = 0;
     // Counts removals of rows, so that a row pointer kept across a question
     // is known to be stale.
     quint64 rowRemovals_ = 0;
-    bool pathsChanged_ = false;
-    bool ftpCopies_ = false;
     bool locked_ = false;
     bool busy_ = false;
     bool closing_ = false;

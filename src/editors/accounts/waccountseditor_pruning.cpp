@@ -152,7 +152,7 @@ void wAccountsEditor::SelectPruneMatches() {
         prgPrune->SetValue(0);
         prgPrune->show();
         // One read of players.txt for the whole run.
-        const std::optional<QSet<QString>> owners = ReadCharacterOwners(playersFile_);
+        const std::optional<QSet<QString>> owners = ReadCharacterOwners(files_.Players());
         for (int n = 2; n <= rows; ++n) {
             ListItem* row = lvwAccounts->Item(n);
             if (HasNoCharacters(CharacterOwner(row), owners)) select(row);
@@ -215,7 +215,7 @@ void wAccountsEditor::DeleteSelectedAccounts() {
         if (!IsLoadedAccountRow(row)) continue;
         (doomedSet.contains(row) ? deletedOwners : remainingOwners).insert(AccountField(row, kAccountIdOld));
     }
-    if (!DeleteAccountsFromPlayers(CharacterOwnersToDelete(deletedOwners, remainingOwners), playersFile_)) {
+    if (!DeleteAccountsFromPlayers(CharacterOwnersToDelete(deletedOwners, remainingOwners), files_.Players())) {
         SetAccountEditorStatus(QStringLiteral("No account was deleted: players.txt could not be changed.."));
         return;
     }
@@ -265,7 +265,7 @@ void wAccountsEditor::ExportSelectedAccount() {
                        false) == kResultYes;
     // The row may have gone while the questions were open.
     if (removals != rowRemovals_) return;
-    if (ExportAccount(path, row->Tag(), withCharacters, CharacterOwner(row), playersFile_))
+    if (ExportAccount(path, row->Tag(), withCharacters, CharacterOwner(row), files_.Players()))
         SetAccountEditorStatus(QStringLiteral("The account was exported to ") + path + QStringLiteral(".."));
 }
 

@@ -1,0 +1,1117 @@
+#include "editors/accounts/wplayereditor.h"
+
+#include "core/numbers.h"
+#include "core/record.h"
+#include "core/settings.h"
+#include "data/temp_files.h"
+#include "dialogs/dialog_art.h"
+#include "dialogs/wequipmenteditor.h"
+#include "dialogs/witemslist.h"
+#include "dialogs/wmapselector.h"
+#include "dialogs/wslider.h"
+#include "editors/accounts/job_classes.h"
+#include "editors/accounts/player_editor_art.h"
+#include "platform/private_dir.h"
+#include "remote/ftp_transfer.h"
+#include "ui/controls/check_box.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/etched_rule.h"
+#include "ui/controls/imagelist.h"
+#include "ui/controls/listview.h"
+#include "ui/controls/pages.h"
+#include "ui/controls/text_box.h"
+#include "ui/controls/toolbar.h"
+#include "ui/controls/treeview.h"
+#include "ui/dialogs.h"
+#include "ui/input_blocker.h"
+#include "ui/loading.h"
+#include "ui/modal.h"
+#include "ui/msgbox.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include <limits>
+
+namespace velkor {
+namespace {
+
+const QString kStatisticsPage = QStringLiteral("_statistics");
+const QString kAttributesPage = QStringLiteral("_attributes");
+const QString kEquipmentPage = QStringLiteral("_equipment");
+const QString kLocationPage = QStringLiteral("_location");
+const QString kGeneral = QStringLiteral("_general");
+const QString kWearable = QStringLiteral("_wearable");
+const QString kWeapon = QStringLiteral("_weapon");
+const QString kCards = QStringLiteral("_cards");
+const QString kPetItems = QStringLiteral("_petitems");
+
+const QString kDesignStatus = QStringLiteral("All accounts information has been loaded..");
+const QString kNoValue = QStringLiteral("--");
+
+// The field table: box name, record key, label caption, page (1 Attributes,
+// 3 Location), column and row of the page's grid.
+struct FieldRow {
+    const char* box;
+    const char* key;
+    const char* caption;
+    int page;
+    int column;
+    int row;
+};
+constexpr FieldRow kFields[wPlayerEditor::kFieldCount] = {
+    {"txtName", "NAME", "Name", 1, 0, 0},
+    {"txtBaseLevel", "LEVEL", "Base Level", 1, 0, 1},
+    {"txtJobLevel", "JOBLEVEL", "Job Level", 1, 0, 2},
+    {"txtExperience", "EXP", "Experience", 1, 0, 3},
+    {"txtJobExperience", "JOBEXP", "Job Exp.", 1, 0, 4},
+    {"txtHP", "HP", "Hit Points", 1, 0, 6},
+    {"txtMaxHP", "MAXHP", "Max HP", 1, 0, 7},
+    {"txtSP", "SP", "Spell Points", 1, 0, 8},
+    {"txtMaxSP", "MAXSP", "Max SP", 1, 0, 9},
+    {"txtFreeStatusPoints", "STATPOINTS", "Stat Points", 1, 0, 10},
+    {"txtFreeSkillPoints", "SKILLPOINTS", "Skill Points", 1, 1, 0},
+    {"txtStrength", "STR", "Strength", 1, 1, 1},
+    {"txtAgility", "AGI", "Agility", 1, 1, 2},
+    {"txtVitality", "VIT", "Vitality", 1, 1, 3},
+    {"txtIntelligence", "INT", "Intelligence", 1, 1, 4},
+    {"txtDexterity", "DEX", "Dexterity", 1, 1, 5},
+    {"txtLuck", "LUK", "Luck", 1, 1, 6},
+    {"txtZeny", "ZENY", "Zeny", 1, 0, 5},
+    {"txtHairType", "HAIRTYPE", "Hair Type", 1, 1, 7},
+    {"txtHairColour", "HAIRCOLOR", "Hair Colour", 1, 1, 8},
+    {"txtClothesColour", "CLOTHESCOLOR", "Clothes Col", 1, 1, 9},
+    {"txtCurrentLocation", "CURRENTMAP", "Player's Current Location", 3, 0, 0},
+    {"txtCurrentLocationX", "CURRENTMAPX", "X Position", 3, 0, 1},
+    {"txtCurrentLocationY", "CURRENTMAPY", "Y Position", 3, 1, 1},
+    {"txtSavedLocation", "SAVEMAP", "Player's Saved Location", 3, 0, 2},
+    {"txtSavedLocationX", "SAVEMAPX", "X Position", 3, 0, 3},
+    {"txtSavedLocationY", "SAVEMAPY", "Y Position", 3, 1, 3},
+};
+constexpr int kNameField = 0;
+
+// The slider table: the field of its box, minimum, maximum (-1: the field
+// named by maxField at the click), tick step.
+struct SliderRow {
+    int field;
+    int minimum;
+    int maximum;
+    int step;
+    int maxField;
+};
+constexpr SliderRow kSliders[wPlayerEditor::kSliderCount] = {
+    {1, 0, 199, 5, -1},  {2, 0, 50, 2, -1},       {11, 1, 150, 5, -1}, {12, 1, 150, 5, -1}, {13, 1, 150, 5, -1},
+    {14, 1, 150, 5, -1}, {15, 1, 150, 5, -1},     {16, 1, 150, 5, -1}, {18, 0, 17, 1, -1},  {19, 0, 8, 1, -1},
+    {20, 0, 4, 1, -1},   {6, 1, 30000, 1000, -1}, {5, 1, -1, 1000, 6}, {7, 1, -1, 1000, 8},
+};
+
+QPointer<wPlayerEditor>& Loaded() {
+    static QPointer<wPlayerEditor> window;
+    return window;
+}
+
+QString Field(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return sum;
+}
+
+// The page frame a twips grid is laid on.
+QFrame* NewPage(QWidget* parent, const QString& name) {
+    auto* frame = Named(new QFrame(parent), name);
+    frame->setFrameShape(QFrame::NoFrame);
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text, int left, int top, int width,
+                 int height = 225) {
+    auto* label = new QLabel(text, parent);
+    if (!name.isEmpty()) label->setObjectName(name);
+    label->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return label;
+}
+
+xpcmdbutton* NewButton(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width,
+                       int height = 345) {
+    auto* button = new xpcmdbutton(parent, name);
+    button->SetCaption(caption);
+    button->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return button;
+}
+
+// A small picture button without caption, disabled until a character is loaded.
+xpcmdbutton* NewPictureButton(QWidget* parent, const QString& name, const QPixmap& picture, int left, int top) {
+    xpcmdbutton* button = NewButton(parent, name, QString(), left, top, 315, 315);
+    button->SetCaption(QString());
+    button->SetPictureNormal(picture);
+    button->SetEnabled(false);
+    return button;
+}
+
+QelTextBoxXP* NewTextBox(QWidget* parent, const QString& name, int left, int top, int width, int alignment) {
+    auto* box = new QelTextBoxXP(parent, name);
+    box->SetAlignment(alignment);
+    box->setGeometry(Twips(left), Twips(top), Twips(width), Twips(300));
+    return box;
+}
+
+ListView* NewInventoryList(QWidget* frame, const QString& name, const QString& itemsCaption, bool refinement) {
+    auto* list = Named(new ListView(frame), name);
+    list->setGeometry(Twips(30), Twips(60), Twips(4425), Twips(2430));
+    list->SetMultiSelect(true);
+    list->AddColumn(QStringLiteral("_id"), QStringLiteral("ID"), 900);
+    list->AddColumn(QStringLiteral("_name"), itemsCaption, refinement ? 1900 : 2500);
+    list->AddColumn(QStringLiteral("_quantity"), QStringLiteral("Quantity"), 900);
+    if (refinement) list->AddColumn(QStringLiteral("_refine"), QStringLiteral("Refine Lev"), 900);
+    return list;
+}
+
+QString RefusedStatus(bool nameBox) {
+    return nameBox ? QStringLiteral(
+                         "Tabs, line breaks and characters that players.txt cannot hold are not allowed in a name; "
+                         "the change was refused..")
+                   : QStringLiteral(
+                         "Commas, tabs, line breaks and characters that players.txt cannot hold are not allowed "
+                         "here; the change was refused..");
+}
+
+QChar FieldSeparatorOf(int field) { return field == kNameField ? QChar(u'\t') : QChar(u','); }
+
+bool BreaksLine(const QString& text, QChar separator) {
+    for (QChar ch : text)
+        if (BreaksDatabaseLine(ch, separator)) return true;
+    return false;
+}
+
+} // namespace
+
+CharacterNodeKind NodeKindOf(const TreeNode* node) {
+    if (!node || !node->Parent()) return CharacterNodeKind::Root;
+    if (!node->Parent()->Parent()) return CharacterNodeKind::Account;
+    return CharacterNodeKind::Character;
+}
+
+wPlayerEditor* wPlayerEditor::Instance() { return Loaded().data(); }
+
+wPlayerEditor::wPlayerEditor(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("wPlayerEditor"));
+    setWindowTitle(QStringLiteral("Velkor: Player Editor"));
+    SetFixedDialogLook(this);
+    setFixedSize(Twips(7755), Twips(7665));
+
+    imgHeader = Named(new QLabel(this), QStringLiteral("imgHeader"));
+    imgHeader->setPixmap(PlayerEditorHeaderPicture());
+    imgHeader->setGeometry(Twips(120), Twips(120), Twips(480), Twips(480));
+    labHeader = NewLabel(this, QStringLiteral("labHeader"),
+                         QStringLiteral("The Character editor is used to edit individual characters within accounts. "
+                                        "Please note that this editor is not yet complete and does not safe-guard you "
+                                        "against setting the Quantity value above 1 for items that can only take 1 "
+                                        "slot and setting the refinement level of arrows."),
+                         690, 75, 6975, 630);
+    labHeader->setWordWrap(true);
+
+    for (int i = 0; i < 9; ++i) HRule[i] = new MultiRule(this, QStringLiteral("HRule(%1)").arg(i));
+    HRule[0]->setGeometry(0, Twips(735), width(), Twips(60));
+
+    labAvailablePlayerAccounts = NewLabel(this, QStringLiteral("labAvailablePlayerAccounts"),
+                                          QStringLiteral("Available Player Accounts"), 90, 840, 1920);
+    tvwAccounts = Named(new TreeView(this), QStringLiteral("tvwAccounts"));
+    tvwAccounts->setGeometry(Twips(90), Twips(1080), Twips(1920), Twips(5310));
+    cmdFindChar =
+        NewButton(this, QStringLiteral("cmdFindChar"), QStringLiteral("Find Character by Name"), 90, 6480, 1920);
+    cmdFindChar->setToolTip(QStringLiteral("Search for a character via it's name"));
+    HRule[1]->setGeometry(Twips(2070), Twips(765), Twips(30), Twips(6345));
+    HRule[1]->SetOrientation(2);
+
+    imlImages = new ImageList(this);
+    imlImages->setObjectName(QStringLiteral("imlImages"));
+    for (const QString& key : {kStatisticsPage, kAttributesPage, kEquipmentPage, kLocationPage, kGeneral, kWearable,
+                               kWeapon, kCards, kPetItems})
+        imlImages->Add(key, PlayerEditorPagePicture(key));
+    tbrSections = Named(new Toolbar(this), QStringLiteral("tbrSections"));
+    tbrSections->setGeometry(Twips(2160), Twips(780), Twips(5505), Twips(420));
+    HRule[2]->setGeometry(Twips(2100), Twips(1200), width() - Twips(2100), Twips(60));
+
+    for (int i = 0; i < 5; ++i) {
+        fraContainer[i] = NewPage(this, QStringLiteral("fraContainer(%1)").arg(i));
+        fraContainer[i]->setGeometry(Twips(2130), Twips(1260), Twips(5595), Twips(5850));
+    }
+    SetWidgetTag(fraContainer[0], kStatisticsPage);
+    SetWidgetTag(fraContainer[1], kAttributesPage);
+    SetWidgetTag(fraContainer[3], kLocationPage);
+    SetWidgetTag(fraContainer[4], kEquipmentPage);
+    fraContainer[2]->hide(); // no page of its own
+    BuildStatisticsPage();
+    BuildAttributesPage();
+    BuildLocationPage();
+    BuildEquipmentPage();
+
+    HRule[3]->setGeometry(0, Twips(7125), width(), Twips(60));
+    imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
+    imgStatus->setPixmap(PlayerEditorStatusPicture());
+    imgStatus->setGeometry(Twips(120), Twips(7290), Twips(240), Twips(240));
+    labStatus = NewLabel(this, QStringLiteral("labStatus"), kDesignStatus, 420, 7305, 4425, 255);
+    cmdSaveChanges =
+        NewButton(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"), 4995, 7230, 1290);
+    cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
+    cmdCloseWindow =
+        NewButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Cancel Changes"), 6375, 7230, 1290);
+    cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
+
+    connect(tvwAccounts, &TreeView::NodeClick, this, [this](TreeNode* node) { tvwAccounts_NodeClick(node); });
+    connect(cmdFindChar, &xpcmdbutton::Click, this, [this] { FindCharacterByName(); });
+    connect(tbrSections, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { ShowEditorPage(button); });
+    connect(tbrEquipment, &Toolbar::ButtonClick, this,
+            [this](ToolbarButton* button) { ShowInventoryCategory(button); });
+    connect(cmdCharacterExport, &xpcmdbutton::Click, this, [this] { ExportSelectedCharacter(); });
+    connect(cmdCharacterRemove, &xpcmdbutton::Click, this, [this] { RemoveSelectedCharacter(); });
+    connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveCharacterChanges(); });
+    connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelCharacterChanges(); });
+
+    using Store = void (wPlayerEditor::*)();
+    static constexpr Store kStores[kFieldCount] = {
+        &wPlayerEditor::StoreName,          &wPlayerEditor::StoreBaseLevel,
+        &wPlayerEditor::StoreJobLevel,      &wPlayerEditor::StoreExperience,
+        &wPlayerEditor::StoreJobExperience, &wPlayerEditor::StoreHP,
+        &wPlayerEditor::StoreMaxHP,         &wPlayerEditor::StoreSP,
+        &wPlayerEditor::StoreMaxSP,         &wPlayerEditor::StoreStatPoints,
+        &wPlayerEditor::StoreSkillPoints,   &wPlayerEditor::StoreStrength,
+        &wPlayerEditor::StoreAgility,       &wPlayerEditor::StoreVitality,
+        &wPlayerEditor::StoreIntelligence,  &wPlayerEditor::StoreDexterity,
+        &wPlayerEditor::StoreLuck,          &wPlayerEditor::StoreZeny,
+        &wPlayerEditor::StoreHairType,      &wPlayerEditor::StoreHairColour,
+        &wPlayerEditor::StoreClothesColour, &wPlayerEditor::StoreCurrentMap,
+        &wPlayerEditor::StoreCurrentMapX,   &wPlayerEditor::StoreCurrentMapY,
+        &wPlayerEditor::StoreSaveMap,       &wPlayerEditor::StoreSaveMapX,
+        &wPlayerEditor::StoreSaveMapY,
+    };
+    for (int i = 0; i < kFieldCount; ++i) connect(fields_[i], &QelTextBoxXP::Change, this, kStores[i]);
+    connect(cboJob, &QComboBox::activated, this, [this](int) { ChangeJob(); });
+    for (int i = 0; i < kSliderCount; ++i)
+        connect(cmdSlider[i], &xpcmdbutton::Click, this, [this, i] { OpenAttributeSlider(i); });
+    connect(cmdCurrentLocationSelector, &xpcmdbutton::Click, this, [this] { SelectCurrentLocation(); });
+    connect(cmdSavedLocationSelector, &xpcmdbutton::Click, this, [this] { SelectSavedLocation(); });
+
+    fraContainer[0]->raise();
+    CentreOnScreen(this);
+}
+
+wPlayerEditor::~wPlayerEditor() { Unload(); }
+
+// ---- the pages ----
+
+void wPlayerEditor::BuildStatisticsPage() {
+    QFrame* page = fraContainer[0];
+    struct Row {
+        const char* heading;
+        QLabel** value;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"Account Name", &labAccountName, "labAccountName"},
+        {"Account ID", &labAccountID, "labAccountID"},
+        {"Username", &labUsername, "labUsername"},
+        {"Last Logged In", &labLastLoggedIn, "labLastLoggedIn"},
+        {"Login Total", &labLoginTotal, "labLoginTotal"},
+        {"Total Players", &labTotalPlayers, "labTotalPlayers"},
+        {"Gender", &labGender, "labGender"},
+        {"Unique Weapons", &labUniqueWeapons, "labUniqueWeapons"},
+        {"Total Weapons", &labTotalWeapons, "labTotalWeapons"},
+        {"Unique Items", &labUniqueItems, "labUniqueItems"},
+        {"Total Items", &labTotalItems, "labTotalItems"},
+        {"Unique Overall", &labUniqueOverall, "labUniqueOverall"},
+        {"Total Overall", &labTotalOverall, "labTotalOverall"},
+    };
+    QFont bold = WindowFont();
+    bold.setBold(true);
+    int top = 90;
+    for (const Row& row : rows) {
+        QLabel* heading = NewLabel(page, QString(), QLatin1String(row.heading), 120, top, 1800);
+        heading->setFont(bold);
+        *row.value = NewLabel(page, QLatin1String(row.name), kNoValue, 2040, top, 3435);
+        top += 285;
+        // Rules between the account, the character and the inventory counts.
+        if (row.value == &labLoginTotal || row.value == &labGender) top += 60;
+    }
+    HRule[4]->setParent(page);
+    HRule[4]->setGeometry(Twips(60), Twips(top), Twips(5475), Twips(60));
+
+    fraCharacterControl =
+        Named(new QGroupBox(QStringLiteral("Character Control"), page), QStringLiteral("fraCharacterControl"));
+    fraCharacterControl->setGeometry(Twips(120), Twips(top + 150), Twips(5355), Twips(780));
+    const auto button = [this](const QString& name, const QString& caption, int left) {
+        return NewButton(fraCharacterControl, name, caption, left, 300, 1215);
+    };
+    cmdCharacterCreate = button(QStringLiteral("cmdCharacterCreate"), QStringLiteral("Create"), 120);
+    cmdCharacterImport = button(QStringLiteral("cmdCharacterImport"), QStringLiteral("Import"), 1425);
+    cmdCharacterRemove = button(QStringLiteral("cmdCharacterRemove"), QStringLiteral("Remove"), 2730);
+    cmdCharacterExport = button(QStringLiteral("cmdCharacterExport"), QStringLiteral("Export"), 4035);
+    cmdCharacterCreate->SetEnabled(false);
+    cmdCharacterImport->SetEnabled(false);
+    cmdCharacterRemove->SetEnabled(false);
+    cmdCharacterExport->SetEnabled(false);
+}
+
+void wPlayerEditor::BuildAttributesPage() {
+    QFrame* page = fraContainer[1];
+    QFrame* location = fraContainer[3];
+    for (int i = 0; i < kFieldCount; ++i) {
+        const FieldRow& row = kFields[i];
+        QelTextBoxXP*& box = fields_[i];
+        if (row.page == 1) {
+            const int left = row.column == 0 ? 120 : 2895;
+            const int top = 90 + row.row * 360;
+            NewLabel(page, QString(), QLatin1String(row.caption), left, top + 45, 1200);
+            box = NewTextBox(page, QLatin1String(row.box), left + 1215, top, 1095, 2);
+        } else {
+            // The Location page: a map row across, then its X and Y boxes.
+            const bool mapRow = row.row % 2 == 0;
+            const int block = row.row / 2 * 1710;
+            const int left = row.column == 0 ? 120 : 2835;
+            const int top = 120 + block + (mapRow ? 0 : 690);
+            NewLabel(location, QString(), QLatin1String(row.caption), left, top, mapRow ? 4500 : 2500);
+            box = NewTextBox(location, QLatin1String(row.box), left, top + 255, mapRow ? 4800 : 2520, 2);
+        }
+        box->SetEnabled(false);
+    }
+    txtName = fields_[0];
+    txtBaseLevel = fields_[1];
+    txtJobLevel = fields_[2];
+    txtExperience = fields_[3];
+    txtJobExperience = fields_[4];
+    txtHP = fields_[5];
+    txtMaxHP = fields_[6];
+    txtSP = fields_[7];
+    txtMaxSP = fields_[8];
+    txtFreeStatusPoints = fields_[9];
+    txtFreeSkillPoints = fields_[10];
+    txtStrength = fields_[11];
+    txtAgility = fields_[12];
+    txtVitality = fields_[13];
+    txtIntelligence = fields_[14];
+    txtDexterity = fields_[15];
+    txtLuck = fields_[16];
+    txtZeny = fields_[17];
+    txtHairType = fields_[18];
+    txtHairColour = fields_[19];
+    txtClothesColour = fields_[20];
+    txtCurrentLocation = fields_[21];
+    txtCurrentLocationX = fields_[22];
+    txtCurrentLocationY = fields_[23];
+    txtSavedLocation = fields_[24];
+    txtSavedLocationX = fields_[25];
+    txtSavedLocationY = fields_[26];
+
+    for (int i = 0; i < kSliderCount; ++i) {
+        const QelTextBoxXP* target = fields_[kSliders[i].field];
+        const QString name = QStringLiteral("cmdSlider(%1)").arg(i);
+        cmdSlider[i] = NewPictureButton(page, name, i == 0 ? SliderButtonPicture() : QPixmap(),
+                                        (target->x() + target->width()) * 15 + 30, target->y() * 15 - 8);
+        cmdSlider[i]->setObjectName(name);
+    }
+
+    HRule[5]->setParent(page);
+    HRule[5]->setGeometry(Twips(60), Twips(4095), Twips(5475), Twips(60));
+    fraCurrentJob = Named(new QGroupBox(QStringLiteral("Current Job"), page), QStringLiteral("fraCurrentJob"));
+    fraCurrentJob->setGeometry(Twips(120), Twips(4230), Twips(5355), Twips(1740));
+    cboJob = Named(new QComboBox(fraCurrentJob), QStringLiteral("cboJob"));
+    cboJob->setGeometry(Twips(150), Twips(330), Twips(3000), Twips(315));
+    cboJob->setEnabled(false);
+    imgJob = Named(new QLabel(fraCurrentJob), QStringLiteral("imgJob"));
+    imgJob->setGeometry(Twips(3660), Twips(210), Twips(960), Twips(1440));
+    imgJob->setAlignment(Qt::AlignCenter);
+}
+
+void wPlayerEditor::BuildLocationPage() {
+    QFrame* page = fraContainer[3];
+    const auto mapButton = [&](const QString& name, const QelTextBoxXP* box) {
+        return NewPictureButton(page, name, MapButtonPicture(), (box->x() + box->width()) * 15 + 60, box->y() * 15 - 8);
+    };
+    cmdCurrentLocationSelector = mapButton(QStringLiteral("cmdCurrentLocationSelector"), txtCurrentLocation);
+    cmdSavedLocationSelector = mapButton(QStringLiteral("cmdSavedLocationSelector"), txtSavedLocation);
+    HRule[6]->setParent(page);
+    HRule[6]->setGeometry(Twips(60), Twips(1620), Twips(5475), Twips(60));
+}
+
+void wPlayerEditor::BuildEquipmentPage() {
+    QFrame* page = fraContainer[4];
+    struct Placement {
+        QelTextBoxXP** box;
+        const char* name;
+        const char* caption;
+        int column;
+        int top;
+    };
+    const Placement placements[] = {
+        {&txtPlacementLeftHead, "txtPlacementLeftHead", "Head - Left", 0, 570},
+        {&txtPlacementMiddleHead, "txtPlacementMiddleHead", "Head - Face", 1, 570},
+        {&txtPlacementRightHead, "txtPlacementRightHead", "Right - Head", 2, 570},
+        {&txtPlacementLeftHand, "txtPlacementLeftHand", "Hand - Left", 0, 1200},
+        {&txtPlacementBody, "txtPlacementBody", "Body", 1, 1200},
+        {&txtPlacementRightHand, "txtPlacementRightHand", "Right - Hand", 2, 1200},
+        {&txtPlacementLeftAccessory, "txtPlacementLeftAccessory", "Accessory - Left", 0, 1830},
+        {&txtPlacementRobe, "txtPlacementRobe", "Robe", 1, 1830},
+        {&txtPlacementRightAccessory, "txtPlacementRightAccessory", "Right - Accessory", 2, 1830},
+        {&txtPlacementShoes, "txtPlacementShoes", "Shoes", 1, 2475},
+    };
+    constexpr int kColumnLeft[] = {225, 2010, 3795};
+    constexpr Qt::Alignment kCaptionAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    int n = 0;
+    for (const Placement& p : placements) {
+        QLabel* caption = NewLabel(page, QString(), QLatin1String(p.caption), kColumnLeft[p.column], p.top - 255, 1635);
+        caption->setAlignment(kCaptionAlign[p.column] | Qt::AlignVCenter);
+        *p.box = NewTextBox(page, QLatin1String(p.name), kColumnLeft[p.column], p.top, 1635, p.column);
+        (*p.box)->SetLocked(true);
+        placements_[n++] = *p.box;
+    }
+    HRule[7]->setParent(page);
+    HRule[7]->setGeometry(Twips(60), Twips(2835), Twips(5475), Twips(60));
+    tbrEquipment = Named(new Toolbar(page), QStringLiteral("tbrEquipment"));
+    tbrEquipment->setGeometry(Twips(75), Twips(2880), Twips(5460), Twips(360));
+    HRule[8]->setParent(page);
+    HRule[8]->setGeometry(Twips(60), Twips(3240), Twips(5475), Twips(60));
+
+    const QString keys[] = {kGeneral, kPetItems, kCards, kWearable, kWeapon};
+    for (int i = 0; i < 5; ++i) {
+        fraEquipment[i] = NewPage(page, QStringLiteral("fraEquipment(%1)").arg(i));
+        fraEquipment[i]->setGeometry(Twips(75), Twips(3285), Twips(4500), Twips(2565));
+        SetWidgetTag(fraEquipment[i], keys[i]);
+    }
+    lvwItems = NewInventoryList(fraEquipment[0], QStringLiteral("lvwItems"), QStringLiteral("Items"), false);
+    lvwPetItems = NewInventoryList(fraEquipment[1], QStringLiteral("lvwPetItems"), QStringLiteral("Items"), false);
+    lvwCards = NewInventoryList(fraEquipment[2], QStringLiteral("lvwCards"), QStringLiteral("Items"), false);
+    lvwWearable = NewInventoryList(fraEquipment[3], QStringLiteral("lvwWearable"), QStringLiteral("Items"), false);
+    lvwWeapons = NewInventoryList(fraEquipment[4], QStringLiteral("lvwWeapons"), QStringLiteral("Weapons"), true);
+    fraEquipment[0]->raise();
+
+    const auto button = [page](const QString& name, const QString& caption, int top) {
+        xpcmdbutton* b = NewButton(page, name, caption, 4650, top, 885);
+        b->SetEnabled(false);
+        return b;
+    };
+    cmdItemsAdd = button(QStringLiteral("cmdItemsAdd"), QStringLiteral("Add"), 3285);
+    cmdItemsEdit = button(QStringLiteral("cmdItemsEdit"), QStringLiteral("Edit"), 3690);
+    cmdItemsRemove = button(QStringLiteral("cmdItemsRemove"), QStringLiteral("Remove"), 4095);
+    cmdItemsClearAll = button(QStringLiteral("cmdItemsClearAll"), QStringLiteral("Clear All"), 4500);
+    chkIdentified = new QelCheckBoxXP(page, QStringLiteral("chkIdentified"));
+    chkIdentified->SetCaption(QStringLiteral("Identified"));
+    chkIdentified->SetValue(1);
+    chkIdentified->SetEnabled(false);
+    chkIdentified->move(Twips(4650), Twips(4950));
+    cmdItemsInfo = button(QStringLiteral("cmdItemsInfo"), QStringLiteral("Info.."), 5505);
+}
+
+// ---- opening ----
+
+void wPlayerEditor::OpenCharacterEditor() {
+    Loaded() = this;
+    setWindowTitle(ProgramName + QStringLiteral(": Character Editor"));
+    IncrementUsageCounter(QStringLiteral("Player Launch Total"));
+    CurrentItemList = ResolveListView(kGeneral);
+    SetWidgetTag(cmdItemsAdd, kGeneral);
+    sGender = QStringLiteral("m");
+    PlaceFrameCaption(fraCharacterControl);
+    PlaceFrameCaption(fraCurrentJob);
+    LoadingControls = true;
+    SetupCharacterEditorToolbars();
+
+    // The window's own copies stand in for the shared temporary files; window
+    // events run while the server is waited for.
+    BeginBusy();
+    files_.Fetch();
+    EndBusy();
+
+    LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
+    SetFieldsEnabled(false, false);
+    LoadingControls = false;
+    LockItemsListFilter = true;
+    ShowLoading(false);
+    loaded_ = true;
+    if (tvwAccounts->Count() == 0) {
+        SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
+        cmdSaveChanges->SetEnabled(false);
+    } else if (FtpEnabled && !files_.FromServer()) {
+        SetCharacterEditorStatus(
+            QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
+                           "local files are shown.."));
+    }
+}
+
+void wPlayerEditor::SetupCharacterEditorToolbars() {
+    tbrSections->SetImageList(imlImages);
+    tbrEquipment->SetImageList(imlImages);
+    if (tbrSections->Count() == 0) {
+        const auto add = [](Toolbar* bar, const QString& key, const QString& caption) {
+            bar->AddButton(key, caption, ButtonStyle::Check, key)->SetTag(key);
+        };
+        add(tbrSections, kStatisticsPage, QStringLiteral("Statistics "));
+        tbrSections->AddButton(QString(), QString(), ButtonStyle::Separator);
+        add(tbrSections, kAttributesPage, QStringLiteral("Attributes"));
+        add(tbrSections, kEquipmentPage, QStringLiteral("Equipment"));
+        tbrSections->AddButton(QString(), QString(), ButtonStyle::Separator);
+        add(tbrSections, kLocationPage, QStringLiteral("Location  "));
+        add(tbrEquipment, kGeneral, QStringLiteral("General  "));
+        add(tbrEquipment, kWeapon, QStringLiteral("Weapon  "));
+        add(tbrEquipment, kWearable, QStringLiteral("Wearable"));
+        add(tbrEquipment, kCards, QStringLiteral("Cards    "));
+        add(tbrEquipment, kPetItems, QStringLiteral("Pet Items"));
+    }
+    tbrSections->Button(kStatisticsPage)->SetValue(1);
+    tbrEquipment->Button(kGeneral)->SetValue(1);
+    if (cboJob->count() == 0) FillJobClassList(cboJob, 1);
+    for (int i = 1; i < kSliderCount; ++i) cmdSlider[i]->SetPictureNormal(cmdSlider[0]->PictureNormal());
+}
+
+// ---- host of the loader ----
+
+TreeView* wPlayerEditor::AccountTree() { return tvwAccounts; }
+
+void wPlayerEditor::DisableSaveChanges() { cmdSaveChanges->SetEnabled(false); }
+
+void wPlayerEditor::SetCharacterEditorStatus(const QString& text) {
+    labStatus->setText(text);
+    labStatus->setToolTip(text);
+    labStatus->repaint();
+}
+
+// ---- the tree ----
+
+void wPlayerEditor::SetCharacterButtonsEnabled(bool removeEnabled, bool exportEnabled) {
+    cmdCharacterRemove->SetEnabled(removeEnabled);
+    cmdCharacterExport->SetEnabled(exportEnabled);
+}
+
+void wPlayerEditor::ClearAccountInfoLabels() {
+    for (QLabel* label :
+         {labAccountName, labAccountID, labUsername, labLastLoggedIn, labLoginTotal, labTotalPlayers, labGender,
+          labUniqueWeapons, labTotalWeapons, labUniqueItems, labTotalItems, labUniqueOverall, labTotalOverall})
+        label->setText(kNoValue);
+}
+
+void wPlayerEditor::EmptyPages() {
+    SetCharacterButtonsEnabled(false, false);
+    SetLocationButtonsEnabled(false);
+    SetFieldsEnabled(false, true);
+    cmdItemsAdd->SetEnabled(false);
+    ClearAccountInfoLabels();
+    ClearInventoryLists();
+}
+
+void wPlayerEditor::tvwAccounts_NodeClick(TreeNode* node) {
+    if (busy_ || !node) return;
+    // The inventory of the character being left goes into its record first,
+    // so that coming back to it keeps the edits.
+    if (shown_) BuildEquipmentData();
+    shown_ = nullptr;
+    LoadingControls = true;
+    lvwWeapons->Clear();
+    lvwItems->Clear();
+    switch (NodeKindOf(node)) {
+        case CharacterNodeKind::Root:
+            SetCharacterEditorStatus(QStringLiteral("This is the list of accounts on your server.."));
+            EmptyPages();
+            txtName->SetText(QString());
+            LoadingControls = false;
+            UpdateItemButtons();
+            return;
+        case CharacterNodeKind::Account:
+            SetCharacterEditorStatus(QStringLiteral("Please wait, loading player data.."));
+            EmptyPages();
+            SetCharacterEditorStatus(node->Children() > 0
+                                         ? QStringLiteral("This account has ") + QString::number(node->Children()) +
+                                               QStringLiteral(" character(s) ..")
+                                         : QStringLiteral("This account has no characters.."));
+            txtName->SetText(QString());
+            LoadingControls = false;
+            UpdateItemButtons();
+            return;
+        case CharacterNodeKind::Character:
+            SetCharacterEditorStatus(QStringLiteral("Please wait, loading player data.."));
+            LoadCharacter(node);
+            return;
+    }
+}
+
+void wPlayerEditor::LoadCharacter(TreeNode* node) {
+    const QString record = node->Tag();
+    const TreeNode* accountNode = node->Parent();
+    const QString account = accountNode->Tag();
+    const QString gender = Field(account, QStringLiteral("GENDER"));
+    const QString upperGender = gender.toUpper();
+    const bool serverAccount = upperGender == u"S";
+
+    // Job.
+    cboJob->setPlaceholderText(QString());
+    if (!serverAccount) {
+        sGender = gender;
+        const QString job = Field(record, QStringLiteral("JOB"));
+        const std::int64_t number = RoundHalfEven(LeadingDecimal(job));
+        if (number >= 0 && number < cboJob->count()) {
+            ShowJobPicture(static_cast<int>(number));
+            SetJobSelection(static_cast<int>(number));
+        } else {
+            // A job the list does not know: shown as stored, nothing stored.
+            const QString unknown = QStringLiteral("Unknown (") + job + u')';
+            ClearJobPicture();
+            cboJob->setCurrentIndex(-1);
+            cboJob->setPlaceholderText(unknown);
+            imgJob->setToolTip(unknown);
+        }
+    } else {
+        ClearJobPicture();
+        SetJobSelection(0);
+    }
+
+    // The boxes, exactly as the record holds them.
+    for (int i = 0; i < kFieldCount; ++i) fields_[i]->SetText(Field(record, QLatin1String(kFields[i].key)));
+
+    ParseEquipmentData(Field(record, QStringLiteral("EQUIPMENT")));
+
+    // Statistics.
+    labAccountName->setText(accountNode->Text());
+    labAccountID->setText(Field(account, QStringLiteral("ACCOUNTID")));
+    labUsername->setText(txtName->Text());
+    labLastLoggedIn->setText(Field(account, QStringLiteral("LOGINDATE")));
+    labLoginTotal->setText(Field(account, QStringLiteral("LOGINTOTAL")));
+    labTotalPlayers->setText(QString::number(accountNode->Children()));
+    labGender->setText(upperGender == u"M"   ? QStringLiteral("Male")
+                       : upperGender == u"F" ? QStringLiteral("Female")
+                       : serverAccount       ? QStringLiteral("Server")
+                                             : QStringLiteral("Unknown!?"));
+    const std::int64_t uniqueWeapons = CountItems(1, true);
+    const std::int64_t totalWeapons = CountItems(1, false);
+    const std::int64_t uniqueItems = CountItems(0, true);
+    const std::int64_t totalItems = CountItems(0, false);
+    labUniqueWeapons->setText(QString::number(uniqueWeapons));
+    labTotalWeapons->setText(QString::number(totalWeapons));
+    labUniqueItems->setText(QString::number(uniqueItems));
+    labTotalItems->setText(QString::number(totalItems));
+    labUniqueOverall->setText(QString::number(SaturatingAdd(uniqueItems, uniqueWeapons)));
+    labTotalOverall->setText(QString::number(SaturatingAdd(totalItems, totalWeapons)));
+
+    SetLocationButtonsEnabled(true);
+    SetFieldsEnabled(true, false);
+    if (serverAccount) cboJob->setEnabled(false);
+    SetCharacterEditorStatus(QStringLiteral("The character data for ") + node->Text() +
+                             QStringLiteral(" has been loaded.."));
+    SetCharacterButtonsEnabled(true, true);
+    cmdItemsAdd->SetEnabled(true);
+    shown_ = node;
+    LoadingControls = false;
+    UpdateItemButtons();
+}
+
+std::int64_t wPlayerEditor::CountItems(int ItemType, bool bUniqueOnly) const {
+    const ListView* list = ItemType == 1 ? lvwWeapons : lvwItems;
+    if (bUniqueOnly) return list->Count();
+    std::int64_t total = 0;
+    for (int i = list->Count(); i >= 1; --i)
+        total = RoundHalfEven(static_cast<double>(total) + LeadingDecimal(list->Item(i)->SubItem(2)));
+    return total;
+}
+
+// ---- search, pages, export, remove ----
+
+void wPlayerEditor::FindCharacterByName() {
+    if (busy_) return;
+    const QString answer =
+        InputBox(QStringLiteral("Enter a partial or the full name of the character you would like to find.."),
+                 QStringLiteral("Find Character by Name.."), QString(), this);
+    if (answer.isEmpty() || busy_) return;
+    TreeNode* found = nullptr;
+    const int count = tvwAccounts->Count();
+    for (int i = 1; i <= count && !found; ++i) {
+        TreeNode* node = tvwAccounts->Item(i);
+        if (node->Parent() && node->Text().contains(answer, Qt::CaseInsensitive)) found = node;
+    }
+    if (!found) {
+        SetCharacterEditorStatus(QStringLiteral("The ") + answer + QStringLiteral(" character was not found."));
+        return;
+    }
+    if (NodeKindOf(found) == CharacterNodeKind::Character) found->Parent()->SetExpanded(true);
+    found->EnsureVisible();
+    found->SetExpanded(true);
+    found->SetSelected(true);
+    tvwAccounts->setFocus();
+    tvwAccounts_NodeClick(found);
+    SetCharacterEditorStatus(QStringLiteral("The ") + answer + QStringLiteral(" character was found."));
+}
+
+void wPlayerEditor::ShowEditorPage(ToolbarButton* button) {
+    if (busy_ || !button) return;
+    ShowPage(fraContainer, button->Tag(), tbrSections, button->Index(), false);
+    tbrSections->raise();
+}
+
+void wPlayerEditor::ExportSelectedCharacter() {
+    if (busy_ || !shown_) return;
+    const QString path = ShowFileDialog(this, true, QStringLiteral("Enter filename for this character.."), QString(),
+                                        QStringLiteral("(*.*) All Files¬*.*"), QString(), QString());
+    if (path.isEmpty() || !shown_) return;
+    ExportCharacter(*this, path, shown_->Tag());
+}
+
+void wPlayerEditor::RemoveSelectedCharacter() {
+    if (busy_) return;
+    TreeNode* node = tvwAccounts->SelectedItem();
+    if (!node) node = shown_;
+    if (!node) return;
+    switch (NodeKindOf(node)) {
+        case CharacterNodeKind::Root:
+            return;
+        case CharacterNodeKind::Account:
+            SetCharacterEditorStatus(QStringLiteral("Use the Account Editor to remove an entire account."));
+            return;
+        case CharacterNodeKind::Character:
+            break;
+    }
+    // The pages are emptied below: the character they showed keeps its
+    // inventory, and nothing writes into the removed node or a neighbour.
+    if (shown_ && shown_ != node) BuildEquipmentData();
+    shown_ = nullptr;
+    tvwAccounts->Remove(node);
+    LoadingControls = true;
+    EmptyPages();
+    UpdateItemButtons();
+    LoadingControls = false;
+}
+
+// ---- Save and Cancel ----
+
+void wPlayerEditor::SaveCharacterChanges() {
+    if (busy_ || !cmdSaveChanges->Enabled()) return;
+    cmdSaveChanges->SetEnabled(false);
+    cmdCloseWindow->SetEnabled(false);
+    repaint();
+
+    BuildEquipmentData();
+    if (!SaveCharacterData(*tvwAccounts, carry_, files_.Players())) {
+        // The edits stay: the administrator may free the disk or the path and save again.
+        cmdSaveChanges->SetEnabled(true);
+        cmdCloseWindow->SetEnabled(true);
+        SetCharacterEditorStatus(QStringLiteral("Nothing was saved: players.txt has not been changed.."));
+        return;
+    }
+    saved_ = true;
+    if (files_.FromServer()) {
+        SetCharacterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
+        UploadPlayers();
+    } else if (FtpEnabled) {
+        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + files_.Players() +
+                     QStringLiteral("||Nothing was uploaded to the FTP server, because the characters could not be "
+                                    "downloaded from it when the Character Editor opened."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    }
+    CloseWindow();
+}
+
+void wPlayerEditor::UploadPlayers() {
+    // accounts.txt is the login server's: its old copy is never sent back.
+    BeginBusy();
+    const bool sent = UploadServerFile(kFtpPlayers, files_.Players());
+    EndBusy();
+    if (!sent) {
+        // Keep the saved file under a name that no window deletes, and say where.
+        keptPlayers_ = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
+    }
+    files_.Delete();
+    if (sent) return;
+    MsgBoxEx(
+        QStringLiteral("Your changes were saved, but players.txt could not be uploaded to the FTP server (the "
+                       "FTP Log window says why). Nothing on the server has been changed.") +
+            (keptPlayers_.isEmpty()
+                 ? QStringLiteral("||The saved file could not be kept.")
+                 : QStringLiteral("||The saved file is kept here; upload it to the server yourself:|") + keptPlayers_),
+        kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
+}
+
+void wPlayerEditor::CancelCharacterChanges() {
+    if (busy_) return;
+    files_.Delete();
+    CloseWindow();
+}
+
+void wPlayerEditor::BeginBusy() {
+    busy_ = true;
+    blocker_ = std::make_unique<WindowInputBlocker>(this);
+}
+
+void wPlayerEditor::EndBusy() {
+    blocker_.reset();
+    busy_ = false;
+}
+
+void wPlayerEditor::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    EndBusy();
+    files_.GiveBackPaths();
+    shown_ = nullptr;
+    // The picker serves other windows with a free category again.
+    LockItemsListFilter = false;
+    if (CurrentItemList && CurrentItemList->window() == this) CurrentItemList = nullptr;
+    if (Loaded() == this) Loaded() = nullptr;
+}
+
+void wPlayerEditor::CloseWindow() {
+    closing_ = true;
+    Unload();
+    close();
+}
+
+void wPlayerEditor::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    if (!closing_) {
+        // The close box drops the changes as Cancel Changes does.
+        closing_ = true;
+        files_.Delete();
+    }
+    Unload();
+    QDialog::closeEvent(event);
+}
+
+void wPlayerEditor::keyPressEvent(QKeyEvent* event) {
+    // Escape does not throw the edits away; only Cancel Changes and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- the attribute and location pages ----
+
+void wPlayerEditor::SetRecordField(const QString& key, const QString& value) {
+    const QString record = shown_->Tag();
+    if (Field(record, key) == value) return;
+    shown_->SetTag(SetField(record, key, value, RecordSeparator, RecordMark));
+}
+
+void wPlayerEditor::StoreField(int field) {
+    if (LoadingControls || busy_ || !shown_ || refusing_) return;
+    QelTextBoxXP* box = fields_[field];
+    const QString key = QLatin1String(kFields[field].key);
+    const QString text = box->Text();
+    if (BreaksLine(text, FieldSeparatorOf(field))) {
+        // The box goes back to what the record holds; nothing is stored.
+        refusing_ = true;
+        box->SetText(Field(shown_->Tag(), key));
+        refusing_ = false;
+        SetCharacterEditorStatus(RefusedStatus(field == kNameField));
+        return;
+    }
+    SetRecordField(key, text);
+    if (field == kNameField) {
+        labUsername->setText(text);
+        shown_->SetText(text);
+    }
+}
+
+void wPlayerEditor::StoreName() { StoreField(0); }
+void wPlayerEditor::StoreBaseLevel() { StoreField(1); }
+void wPlayerEditor::StoreJobLevel() { StoreField(2); }
+void wPlayerEditor::StoreExperience() { StoreField(3); }
+void wPlayerEditor::StoreJobExperience() { StoreField(4); }
+void wPlayerEditor::StoreHP() { StoreField(5); }
+void wPlayerEditor::StoreMaxHP() { StoreField(6); }
+void wPlayerEditor::StoreSP() { StoreField(7); }
+void wPlayerEditor::StoreMaxSP() { StoreField(8); }
+void wPlayerEditor::StoreStatPoints() { StoreField(9); }
+void wPlayerEditor::StoreSkillPoints() { StoreField(10); }
+void wPlayerEditor::StoreStrength() { StoreField(11); }
+void wPlayerEditor::StoreAgility() { StoreField(12); }
+void wPlayerEditor::StoreVitality() { StoreField(13); }
+void wPlayerEditor::StoreIntelligence() { StoreField(14); }
+void wPlayerEditor::StoreDexterity() { StoreField(15); }
+void wPlayerEditor::StoreLuck() { StoreField(16); }
+void wPlayerEditor::StoreZeny() { StoreField(17); }
+void wPlayerEditor::StoreHairType() { StoreField(18); }
+void wPlayerEditor::StoreHairColour() { StoreField(19); }
+void wPlayerEditor::StoreClothesColour() { StoreField(20); }
+void wPlayerEditor::StoreCurrentMap() { StoreField(21); }
+void wPlayerEditor::StoreCurrentMapX() { StoreField(22); }
+void wPlayerEditor::StoreCurrentMapY() { StoreField(23); }
+void wPlayerEditor::StoreSaveMap() { StoreField(24); }
+void wPlayerEditor::StoreSaveMapX() { StoreField(25); }
+void wPlayerEditor::StoreSaveMapY() { StoreField(26); }
+
+void wPlayerEditor::ClearJobPicture() {
+    imgJob->clear();
+    jobPicture_.clear();
+}
+
+void wPlayerEditor::ShowJobPicture(int job) {
+    if (!jobPicturesRead_) {
+        // One look at the directory per opening: names are matched ignoring case.
+        jobPicturesRead_ = true;
+        for (const QString& file : QDir(JobImagesDir).entryList(QDir::Files | QDir::Hidden))
+            jobPictures_.insert(file.toLower(), file);
+    }
+    const QString name = QStringLiteral("%1").arg(job, 2, 10, QLatin1Char('0')) + sGender + QStringLiteral(".gif");
+    ClearJobPicture();
+    // A name with a path in it (server data) matches no file of the directory.
+    const QString file = name.contains(u'/') || name.contains(u'\\') ? QString() : jobPictures_.value(name.toLower());
+    if (file.isEmpty()) return;
+    const QString path = QDir(JobImagesDir).filePath(file);
+    QPixmap picture;
+    if (!picture.load(path)) return;
+    imgJob->setPixmap(picture);
+    jobPicture_ = path;
+}
+
+void wPlayerEditor::SetJobSelection(int index) {
+    cboJob->setCurrentIndex(index);
+    ChangeJob();
+}
+
+void wPlayerEditor::ChangeJob() {
+    const int index = cboJob->currentIndex();
+    if (index >= 0) {
+        cboJob->setPlaceholderText(QString());
+        ShowJobPicture(index);
+        imgJob->setToolTip(cboJob->currentText());
+    }
+    if (LoadingControls) return;
+    if (busy_ || !shown_ || index < 0) return;
+    SetRecordField(QStringLiteral("JOB"), QString::number(index));
+    txtHairColour->SetText(QStringLiteral("0"));
+    txtHairType->SetText(QStringLiteral("0"));
+    txtClothesColour->SetText(QStringLiteral("0"));
+}
+
+void wPlayerEditor::OpenAttributeSlider(int index) {
+    if (busy_ || !shown_ || index < 0 || index >= kSliderCount) return;
+    const SliderRow& row = kSliders[index];
+    QelTextBoxXP* target = fields_[row.field];
+    const xpcmdbutton* button = cmdSlider[index];
+    const QFrame* frame = fraContainer[1];
+    SliderLeft = static_cast<int>(RoundHalfEven((x() + frame->x() + button->x() + button->width()) * 15.0 + 30));
+    SliderTop = (y() + frame->y() + button->y()) * 15;
+    SliderMin = QString::number(row.minimum);
+    SliderMax = row.maxField < 0 ? row.maximum : RoundedLeadingNumber32(fields_[row.maxField]->Text());
+    SliderStep = row.step;
+    SliderTarget = target;
+    SliderValue = target->Text();
+    if (!ShowSliderPopup(this) || !SliderAccepted || !shown_) return;
+    target->SetText(SliderResult);
+    SliderTarget = nullptr;
+}
+
+void wPlayerEditor::SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBoxXP* y) {
+    if (busy_ || !shown_) return;
+    MapSelectorMap = map->Text();
+    MapSelectorX = RoundedLeadingNumber32(x->Text());
+    MapSelectorY = RoundedLeadingNumber32(y->Text());
+    MapSelectorAccepted = false;
+    ShowMapSelector(this);
+    if (!MapSelectorAccepted || !shown_) return;
+    if (BreaksLine(MapSelectorMap, u',')) {
+        SetCharacterEditorStatus(RefusedStatus(false));
+        return;
+    }
+    map->SetText(MapSelectorMap);
+    x->SetText(QString::number(MapSelectorX));
+    y->SetText(QString::number(MapSelectorY));
+}
+
+void wPlayerEditor::SelectCurrentLocation() {
+    SelectLocation(txtCurrentLocation, txtCurrentLocationX, txtCurrentLocationY);
+}
+
+void wPlayerEditor::SelectSavedLocation() { SelectLocation(txtSavedLocation, txtSavedLocationX, txtSavedLocationY); }
+
+void wPlayerEditor::SetFieldsEnabled(bool enabled, bool blank) {
+    for (QelTextBoxXP* box : fields_) box->SetEnabled(enabled);
+    cboJob->setEnabled(enabled);
+    for (xpcmdbutton* button : cmdSlider) button->SetEnabled(enabled);
+    if (!blank) return;
+    for (QelTextBoxXP* box : fields_) box->SetText(QString());
+    for (QelTextBoxXP* box : placements_) box->SetText(QString());
+}
+
+void wPlayerEditor::SetLocationButtonsEnabled(bool enabled) {
+    cmdSavedLocationSelector->SetEnabled(enabled);
+    cmdCurrentLocationSelector->SetEnabled(enabled);
+}
+
+// ---- the Equipment page ----
+
+ListView* wPlayerEditor::ResolveListView(const QString& sKey) const {
+    if (sKey == kWeapon) return lvwWeapons;
+    if (sKey == kWearable) return lvwWearable;
+    if (sKey == kCards) return lvwCards;
+    if (sKey == kPetItems) return lvwPetItems;
+    return lvwItems;
+}
+
+void wPlayerEditor::ParseEquipmentData(const QString& value) {
+    // The inventory is read into the lists once the item table is at hand;
+    // until then the lists stay empty and EQUIPMENT is saved as loaded.
+    Q_UNUSED(value);
+    ClearPlacementBoxes();
+    ClearInventoryLists();
+}
+
+void wPlayerEditor::BuildEquipmentData() {
+    // The lists are not read from EQUIPMENT yet, so they have nothing to give
+    // back: the record keeps its value as loaded.
+}
+
+void wPlayerEditor::ClearPlacementBoxes() {
+    for (QelTextBoxXP* box : placements_) box->SetText(QString());
+}
+
+void wPlayerEditor::ClearInventoryLists() {
+    for (ListView* list : {lvwItems, lvwWeapons, lvwWearable, lvwCards, lvwPetItems}) list->Clear();
+}
+
+void wPlayerEditor::UpdateItemButtons() {
+    const bool rows = CurrentItemList && CurrentItemList->Count() > 0;
+    cmdItemsClearAll->SetEnabled(rows);
+    cmdItemsEdit->SetEnabled(rows);
+    cmdItemsRemove->SetEnabled(rows);
+    cmdItemsInfo->SetEnabled(rows);
+}
+
+void wPlayerEditor::ShowInventoryCategory(ToolbarButton* button) {
+    if (busy_ || !button) return;
+    ShowPage(fraEquipment, button->Tag(), tbrEquipment, button->Index(), false);
+    tbrEquipment->raise();
+    SetWidgetTag(cmdItemsAdd, button->Tag());
+    CurrentItemList = ResolveListView(button->Tag());
+    UpdateItemButtons();
+}
+
+// ---- opening from the main window ----
+
+void OpenPlayerEditor(QWidget* owner) {
+    // A second click or F2 while the editor loads (downloads let events run)
+    // opens no second editor.
+    if (wPlayerEditor* open = wPlayerEditor::Instance()) {
+        // Its load hides the label the click showed; once loaded, this does.
+        if (open->LoadEnded()) ShowLoading(false);
+        return;
+    }
+    wPlayerEditor window(owner);
+    window.OpenCharacterEditor();
+    ShowModal(window);
+}
+
+} // namespace velkor

@@ -1,0 +1,294 @@
+#pragma once
+// The Character Editor: a tree of every account and its characters from
+// accounts.txt and players.txt, and four pages for the character loaded from
+// it (Statistics, Attributes, Equipment, Location). Edits go into that
+// character's record at once; Save Changes writes players.txt from the tree.
+//
+// The window keeps the character node it loaded (ShownNode): every box, the
+// job list, the slider and map buttons and the inventory write into that
+// node only, never into whatever node Qt happens to make current. Removing
+// the node forgets it.
+
+#include "data/character_file.h"
+#include "editors/accounts/character_tree.h"
+#include "editors/accounts/database_copies.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+
+namespace velkor {
+
+class ImageList;
+class ListView;
+class MultiRule;
+class QelCheckBoxXP;
+class QelTextBoxXP;
+class Toolbar;
+class ToolbarButton;
+class TreeNode;
+class TreeView;
+class WindowInputBlocker;
+class xpcmdbutton;
+
+// The kinds of node of the account tree, told apart by depth alone.
+enum class CharacterNodeKind { Root, Account, Character };
+CharacterNodeKind NodeKindOf(const TreeNode* node);
+
+class wPlayerEditor : public QDialog, public CharacterTreeHost {
+    Q_OBJECT
+public:
+    // The 27 boxes of the Attributes and Location pages, in this order.
+    static constexpr int kFieldCount = 27;
+    static constexpr int kSliderCount = 14;
+
+    explicit wPlayerEditor(QWidget* parent = nullptr);
+    ~wPlayerEditor() override;
+
+    // The loaded Character Editor (also while it loads), or null.
+    static wPlayerEditor* Instance();
+
+    // The window's load: counter, toolbars, FTP copies, the tree.
+    void OpenCharacterEditor();
+    void SetupCharacterEditorToolbars();
+
+    // What the loader and the export use.
+    TreeView* AccountTree() override;
+    void DisableSaveChanges() override;
+    void SetCharacterEditorStatus(const QString& text) override;
+
+    void tvwAccounts_NodeClick(TreeNode* node);
+    // The counts of the General list (any type but 1) or the Weapon list (1):
+    // its rows, or the sum of their quantities.
+    std::int64_t CountItems(int ItemType, bool bUniqueOnly) const;
+
+    // Event handlers.
+    void FindCharacterByName();
+    void ShowEditorPage(ToolbarButton* button);
+    void ExportSelectedCharacter();
+    void RemoveSelectedCharacter();
+    void SaveCharacterChanges();
+    void CancelCharacterChanges();
+
+    // The attribute and location pages.
+    void StoreName();
+    void StoreBaseLevel();
+    void StoreJobLevel();
+    void StoreExperience();
+    void StoreJobExperience();
+    void StoreHP();
+    void StoreMaxHP();
+    void StoreSP();
+    void StoreMaxSP();
+    void StoreStatPoints();
+    void StoreSkillPoints();
+    void StoreStrength();
+    void StoreAgility();
+    void StoreVitality();
+    void StoreIntelligence();
+    void StoreDexterity();
+    void StoreLuck();
+    void StoreZeny();
+    void StoreHairType();
+    void StoreHairColour();
+    void StoreClothesColour();
+    void StoreCurrentMap();
+    void StoreCurrentMapX();
+    void StoreCurrentMapY();
+    void StoreSaveMap();
+    void StoreSaveMapX();
+    void StoreSaveMapY();
+    void ChangeJob();
+    void OpenAttributeSlider(int index);
+    void SelectCurrentLocation();
+    void SelectSavedLocation();
+
+    // The Equipment page.
+    ListView* ResolveListView(const QString& sKey) const;
+    void ParseEquipmentData(const QString& value);
+    void BuildEquipmentData();
+    void ClearPlacementBoxes();
+    void ClearInventoryLists();
+    void UpdateItemButtons();
+    void ShowInventoryCategory(ToolbarButton* button);
+
+    // The character node the pages show and write into; null when none.
+    TreeNode* ShownNode() const { return shown_; }
+    // The files this opening works on (the FTP copies or the configured files).
+    const QString& WorkingAccountsFile() const { return files_.Accounts(); }
+    const QString& WorkingPlayersFile() const { return files_.Players(); }
+    // Whether both FTP copies were downloaded by this opening.
+    bool WorksOnFtpCopies() const { return files_.FromServer(); }
+    bool Busy() const { return busy_; }
+    // Whether the window's load has ended.
+    bool LoadEnded() const { return loaded_; }
+    // Whether Save Changes wrote players.txt.
+    bool Saved() const { return saved_; }
+    // Where a players.txt that could not be uploaded was kept; "" when none.
+    const QString& KeptPlayersFile() const { return keptPlayers_; }
+    // The job picture on show, "" when none.
+    const QString& JobPictureFile() const { return jobPicture_; }
+
+    // The gender letter of the job picture names.
+    QString sGender;
+
+    QLabel* imgHeader = nullptr;
+    QLabel* labHeader = nullptr;
+    QLabel* labAvailablePlayerAccounts = nullptr;
+    TreeView* tvwAccounts = nullptr;
+    xpcmdbutton* cmdFindChar = nullptr;
+    Toolbar* tbrSections = nullptr;
+    Toolbar* tbrEquipment = nullptr;
+    ImageList* imlImages = nullptr;
+    std::array<QFrame*, 5> fraContainer{};
+    std::array<MultiRule*, 9> HRule{};
+    QLabel* imgStatus = nullptr;
+    QLabel* labStatus = nullptr;
+    xpcmdbutton* cmdSaveChanges = nullptr;
+    xpcmdbutton* cmdCloseWindow = nullptr;
+
+    // Statistics.
+    QLabel* labAccountName = nullptr;
+    QLabel* labAccountID = nullptr;
+    QLabel* labUsername = nullptr;
+    QLabel* labLastLoggedIn = nullptr;
+    QLabel* labLoginTotal = nullptr;
+    QLabel* labTotalPlayers = nullptr;
+    QLabel* labGender = nullptr;
+    QLabel* labUniqueWeapons = nullptr;
+    QLabel* labTotalWeapons = nullptr;
+    QLabel* labUniqueItems = nullptr;
+    QLabel* labTotalItems = nullptr;
+    QLabel* labUniqueOverall = nullptr;
+    QLabel* labTotalOverall = nullptr;
+    QGroupBox* fraCharacterControl = nullptr;
+    xpcmdbutton* cmdCharacterCreate = nullptr;
+    xpcmdbutton* cmdCharacterImport = nullptr;
+    xpcmdbutton* cmdCharacterRemove = nullptr;
+    xpcmdbutton* cmdCharacterExport = nullptr;
+
+    // Attributes and Location.
+    QelTextBoxXP* txtName = nullptr;
+    QelTextBoxXP* txtBaseLevel = nullptr;
+    QelTextBoxXP* txtJobLevel = nullptr;
+    QelTextBoxXP* txtExperience = nullptr;
+    QelTextBoxXP* txtJobExperience = nullptr;
+    QelTextBoxXP* txtHP = nullptr;
+    QelTextBoxXP* txtMaxHP = nullptr;
+    QelTextBoxXP* txtSP = nullptr;
+    QelTextBoxXP* txtMaxSP = nullptr;
+    QelTextBoxXP* txtFreeStatusPoints = nullptr;
+    QelTextBoxXP* txtFreeSkillPoints = nullptr;
+    QelTextBoxXP* txtStrength = nullptr;
+    QelTextBoxXP* txtAgility = nullptr;
+    QelTextBoxXP* txtVitality = nullptr;
+    QelTextBoxXP* txtIntelligence = nullptr;
+    QelTextBoxXP* txtDexterity = nullptr;
+    QelTextBoxXP* txtLuck = nullptr;
+    QelTextBoxXP* txtZeny = nullptr;
+    QelTextBoxXP* txtHairType = nullptr;
+    QelTextBoxXP* txtHairColour = nullptr;
+    QelTextBoxXP* txtClothesColour = nullptr;
+    QelTextBoxXP* txtCurrentLocation = nullptr;
+    QelTextBoxXP* txtCurrentLocationX = nullptr;
+    QelTextBoxXP* txtCurrentLocationY = nullptr;
+    QelTextBoxXP* txtSavedLocation = nullptr;
+    QelTextBoxXP* txtSavedLocationX = nullptr;
+    QelTextBoxXP* txtSavedLocationY = nullptr;
+    QGroupBox* fraCurrentJob = nullptr;
+    QComboBox* cboJob = nullptr;
+    QLabel* imgJob = nullptr;
+    std::array<xpcmdbutton*, kSliderCount> cmdSlider{};
+    xpcmdbutton* cmdCurrentLocationSelector = nullptr;
+    xpcmdbutton* cmdSavedLocationSelector = nullptr;
+
+    // Equipment.
+    QelTextBoxXP* txtPlacementLeftHead = nullptr;
+    QelTextBoxXP* txtPlacementMiddleHead = nullptr;
+    QelTextBoxXP* txtPlacementRightHead = nullptr;
+    QelTextBoxXP* txtPlacementLeftHand = nullptr;
+    QelTextBoxXP* txtPlacementBody = nullptr;
+    QelTextBoxXP* txtPlacementRightHand = nullptr;
+    QelTextBoxXP* txtPlacementLeftAccessory = nullptr;
+    QelTextBoxXP* txtPlacementRobe = nullptr;
+    QelTextBoxXP* txtPlacementRightAccessory = nullptr;
+    QelTextBoxXP* txtPlacementShoes = nullptr;
+    std::array<QFrame*, 5> fraEquipment{};
+    ListView* lvwItems = nullptr;
+    ListView* lvwWeapons = nullptr;
+    ListView* lvwWearable = nullptr;
+    ListView* lvwCards = nullptr;
+    ListView* lvwPetItems = nullptr;
+    xpcmdbutton* cmdItemsAdd = nullptr;
+    xpcmdbutton* cmdItemsEdit = nullptr;
+    xpcmdbutton* cmdItemsRemove = nullptr;
+    xpcmdbutton* cmdItemsClearAll = nullptr;
+    QelCheckBoxXP* chkIdentified = nullptr;
+    xpcmdbutton* cmdItemsInfo = nullptr;
+
+    // The boxes in the order of the field table, and the placement boxes.
+    const std::array<QelTextBoxXP*, kFieldCount>& FieldBoxes() const { return fields_; }
+    const std::array<QelTextBoxXP*, 10>& PlacementBoxes() const { return placements_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildStatisticsPage();
+    void BuildAttributesPage();
+    void BuildLocationPage();
+    void BuildEquipmentPage();
+    void SetCharacterButtonsEnabled(bool removeEnabled, bool exportEnabled);
+    void ClearAccountInfoLabels();
+    void SetFieldsEnabled(bool enabled, bool blank);
+    void SetLocationButtonsEnabled(bool enabled);
+    // The pages emptied as for an account: nothing loaded.
+    void EmptyPages();
+    void LoadCharacter(TreeNode* node);
+    // Writes the box's text into the shown character's record, or refuses it.
+    void StoreField(int field);
+    void SetRecordField(const QString& key, const QString& value);
+    // Selects the job list's entry and runs its handler, as a click would.
+    void SetJobSelection(int index);
+    void ShowJobPicture(int job);
+    void ClearJobPicture();
+    void SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBoxXP* y);
+    void BeginBusy();
+    void EndBusy();
+    void UploadPlayers();
+    void Unload();
+    void CloseWindow();
+
+    std::array<QelTextBoxXP*, kFieldCount> fields_{};
+    std::array<QelTextBoxXP*, 10> placements_{};
+    CharactersCarry carry_;
+    TreeNode* shown_ = nullptr;
+    AccountDatabaseCopies files_;
+    std::unique_ptr<WindowInputBlocker> blocker_;
+    // The job pictures by lower-case file name, read once per opening.
+    QHash<QString, QString> jobPictures_;
+    bool jobPicturesRead_ = false;
+    QString jobPicture_;
+    QString keptPlayers_;
+    bool busy_ = false;
+    bool refusing_ = false;
+    bool closing_ = false;
+    bool saved_ = false;
+    bool unloaded_ = false;
+    bool loaded_ = false;
+};
+
+// Opens the Character Editor modally; nothing when one is open or loading.
+void OpenPlayerEditor(QWidget* owner);
+
+} // namespace velkor

@@ -1,0 +1,134 @@
+#include "tools/wserverstatus.h"
+
+#include "core/settings.h"
+#include "tools/server_control.h"
+#include "ui/artwork.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/twips.h"
+#include "ui/window_parts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+namespace velkor {
+namespace {
+
+QPointer<wServerStatus>& Loaded() {
+    static QPointer<wServerStatus> window;
+    return window;
+}
+
+const char* const kLampNames[] = {".. login ..", ".. char ..", ".. map .."};
+constexpr int kLaunchMilliseconds = 1000;
+const char* const kTag = "Tag";
+
+} // namespace
+
+wServerStatus* wServerStatus::Instance() { return Loaded().data(); }
+
+wServerStatus::wServerStatus(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wServerStatus"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A small tool window: no minimise or maximise box, not in the task bar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("   Server Status"));
+    setWindowIcon(ProgramIcon());
+    setFont(WindowFont());
+    // 1665 x 1755 twips with its thin border and small caption: the inside that leaves.
+    setFixedSize(Twips(1575), Twips(1425));
+    CentreOnScreen(this);
+
+    for (int i = 0; i < 3; ++i) {
+        QLabel* lamp = Named(new QLabel(this), QStringLiteral("labStatus(%1)").arg(i));
+        lamp->setFrameShape(QFrame::Box);
+        lamp->setAutoFillBackground(true);
+        lamp->setGeometry(TwipsRect(90, 90 + i * 345, 1395, 285));
+        QPalette palette = lamp->palette();
+        palette.setColor(QPalette::Window, ServerStatusColour(kServerOffline));
+        lamp->setPalette(palette);
+        labStatus[i] = lamp;
+        // The text lies on the lamp, which shows through it.
+        QLabel* text =
+            Named(new QLabel(QLatin1String(kLampNames[i]), lamp), QStringLiteral("labServerStatus(%1)").arg(i));
+        text->setAlignment(Qt::AlignCenter);
+        text->setAttribute(Qt::WA_TranslucentBackground);
+        text->setGeometry(lamp->rect());
+        labServerStatus[i] = text;
+    }
+    cmdStart = PlacedButton(this, QStringLiteral("cmdStart"), QStringLiteral("Start"), TwipsRect(90, 1125, 660, 285));
+    cmdStop = PlacedButton(this, QStringLiteral("cmdStop"), QStringLiteral("Stop"), TwipsRect(825, 1125, 660, 285));
+
+    tmrLaunchServers = Named(new QTimer(this), QStringLiteral("tmrLaunchServers"));
+    tmrLaunchServers->setInterval(kLaunchMilliseconds);
+    tmrLaunchServers->setProperty(kTag, QString());
+
+    connect(cmdStart, &xpcmdbutton::Click, this, &wServerStatus::cmdStart_Click);
+    connect(cmdStop, &xpcmdbutton::Click, this, &wServerStatus::cmdStop_Click);
+    connect(tmrLaunchServers, &QTimer::timeout, this, &wServerStatus::tmrLaunchServers_Timer);
+}
+
+wServerStatus::~wServerStatus() { Form_Unload(); }
+
+void wServerStatus::Form_Load() {
+    Loaded() = this;
+    unloaded_ = false;
+    StatusWindowShown = true;
+    show();
+}
+
+void wServerStatus::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    if (Loaded() == this) {
+        Loaded() = nullptr;
+        StatusWindowShown = false;
+    }
+}
+
+void wServerStatus::cmdStart_Click() { StartServers(); }
+
+void wServerStatus::cmdStop_Click() { StopServers(); }
+
+void wServerStatus::tmrLaunchServers_Timer() {
+    if (tmrLaunchServers->property(kTag).toString().isEmpty()) {
+        tmrLaunchServers->setProperty(kTag, QStringLiteral("1"));
+        LaunchServer(CharServerExe, QStringLiteral("char server"));
+    } else {
+        tmrLaunchServers->stop();
+        tmrLaunchServers->setProperty(kTag, QString());
+        LaunchServer(MapServerExe, QStringLiteral("map server"));
+        EndLaunch();
+    }
+}
+
+void wServerStatus::EndLaunch() {
+    launching_ = false;
+    if (closing_) deleteLater();
+}
+
+void wServerStatus::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    // Closed in the middle of a launch, the window goes away but the launch
+    // goes on: the map server would otherwise never start.
+    if (launching_) {
+        closing_ = true;
+        hide();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+wServerStatus* LoadServerStatusWindow() {
+    wServerStatus* window = Loaded();
+    if (!window) {
+        window = new wServerStatus();
+        window->Form_Load();
+    }
+    return window;
+}
+
+} // namespace velkor

@@ -1,0 +1,56 @@
+#pragma once
+// The small Server Status window of the server control panel: three lamps
+// with Start and Stop. A tool window, kept out of the task bar; its load
+// shows it at once.
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QTimer;
+
+namespace velkor {
+
+class xpcmdbutton;
+
+class wServerStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit wServerStatus(QWidget* parent = nullptr);
+    ~wServerStatus() override;
+
+    // The loaded window, or null (also while a closed one finishes a launch).
+    static wServerStatus* Instance();
+
+    void Form_Load();
+    void Form_Unload();
+    void cmdStart_Click();
+    void cmdStop_Click();
+    void tmrLaunchServers_Timer();
+    // From the start of StartServers until the map server's launch: a close meanwhile
+    // only hides the window, which goes once the launch is over.
+    void BeginLaunch() { launching_ = true; }
+    void EndLaunch();
+
+    // The lamps (0 login, 1 char, 2 map) and the texts on them.
+    std::array<QLabel*, 3> labStatus{};
+    std::array<QLabel*, 3> labServerStatus{};
+    xpcmdbutton* cmdStart = nullptr;
+    xpcmdbutton* cmdStop = nullptr;
+    // Its "Tag" property holds the launch step: "" or "1".
+    QTimer* tmrLaunchServers = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool unloaded_ = false;
+    bool launching_ = false;
+    bool closing_ = false; // closed while a launch goes on: it ends the launch first
+};
+
+// The loaded Server Status window; loading it shows it.
+wServerStatus* LoadServerStatusWindow();
+
+} // namespace velkor
