@@ -15,14 +15,12 @@
 #include "editors/world/witemeditor.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/progressbar.h"
-#include "ui/controls/text_box.h"
 
 #include "bench_support.h"
+#include "editor_batch.h"
 #include "qt_bench_main.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -161,18 +159,7 @@ void BM_BatchAllItems(benchmark::State& state) {
     window->FillItemEditor();
     QApplication::processEvents();
     if (window->lvwItems->Count() != state.range(0)) return state.SkipWithError("not every item was loaded");
-    window->cboBatchType->setCurrentIndex(2);
-    window->txtBatchValue->SetText(QStringLiteral("10"));
-    int direction = 0;
-    for (auto _ : state) {
-        window->cboBatchDirection->setCurrentIndex(direction);
-        direction = 1 - direction;
-        window->BatchAdjustAllItems();
-        if (window->labStatus->text().startsWith(QStringLiteral("Batch Error"))) state.SkipWithError("overflow");
-        // What the run left for the view to draw.
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench::BatchAllRows(state, *window, 2, &wItemEditor::BatchAdjustAllItems);
 }
 BENCHMARK(BM_BatchAllItems)->Arg(kItemTableMaxRows)->Arg(40000)->Unit(benchmark::kMillisecond);
 

@@ -14,15 +14,13 @@
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 #include "ui/controls/listview.h"
-#include "ui/controls/text_box.h"
 #include "ui/msgbox.h"
 
 #include "bench_support.h"
+#include "editor_batch.h"
 #include "qt_bench_main.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLabel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -188,18 +186,7 @@ BENCHMARK(BM_ReadBatchCells)->Apply(Sizes);
 // "Perform on all items": HP up and down by 10 % in turn, every monster.
 void BM_BatchAllMonsters(benchmark::State& state) {
     std::unique_ptr<wMonsterEditor> window = OpenEditor(MonsterFiles::Get().Of(static_cast<int>(state.range(0))));
-    window->cboBatchType->setCurrentIndex(1);
-    window->txtBatchValue->SetText(QStringLiteral("10"));
-    int direction = 0;
-    for (auto _ : state) {
-        window->cboBatchDirection->setCurrentIndex(direction);
-        direction = 1 - direction;
-        window->BatchAdjustAllMonsters();
-        if (window->labStatus->text().startsWith(QStringLiteral("Batch Error"))) state.SkipWithError("overflow");
-        // What the run left for the view to draw.
-        QApplication::processEvents();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench::BatchAllRows(state, *window, 1, &wMonsterEditor::BatchAdjustAllMonsters);
 }
 BENCHMARK(BM_BatchAllMonsters)->Apply(Sizes);
 

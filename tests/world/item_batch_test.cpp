@@ -1,28 +1,9 @@
 // Batch percentage changes in the Item Editor.
-#include "editors/world/witemeditor.h"
-
-#include "core/record.h"
-#include "core/settings.h"
-#include "data/item_file.h"
-#include "support/list_clicks.h"
-#include "support/scripted_boxes.h"
-#include "support/test_env.h"
-#include "support/widget_input.h"
-#include "ui/controls/command_button.h"
-#include "ui/controls/listview.h"
-#include "ui/controls/text_box.h"
-#include "ui/msgbox.h"
+#include "world/item_editor_fixture.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPointer>
-#include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace velkor {
 namespace {
@@ -33,35 +14,11 @@ constexpr int kMatkField = 8;
 
 // An item line whose MATK (field 8) is matk; the other numbers are their field's index.
 QByteArray ItemLine(int id, const QByteArray& name, const QByteArray& matk) {
-    QByteArray line = QByteArray::number(id) + ',' + name + ',' + name.toLower() + ",3";
-    for (int i = 4; i < kItemFieldCount; ++i) line += ',' + (i == 8 ? matk : QByteArray::number(i));
-    return line + '\n';
+    return ItemLineBytes(id, name).replace(",7,8,9,", ",7," + matk + ",9,") + '\n';
 }
 
-void ClickRow(ListView* list, int n) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, test::ListRowRect(list, n, 0).center());
-}
-
-class ItemBatch : public test::ProgramTest {
+class ItemBatch : public ItemEditorTest {
 protected:
-    void SetUp() override {
-        test::ProgramTest::SetUp();
-        InstallMessageBoxSink();
-        boxes = std::make_unique<test::ScriptedMsgBoxes>();
-        ItemFile = test::NewDirectory(QStringLiteral("durnap")) + QStringLiteral("/item_db2.txt");
-        LineTerminator = QStringLiteral("\n");
-    }
-    void TearDown() override {
-        delete window.data();
-        boxes.reset();
-        test::ProgramTest::TearDown();
-    }
-    void Open(const QByteArray& items) {
-        test::WriteFile(ItemFile, items);
-        window = new wItemEditor;
-        window->FillItemEditor();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
-    }
     void ChooseMagicAttack() {
         QComboBox* combo = window->cboBatchType;
         combo->setFocus();
@@ -83,10 +40,6 @@ protected:
         EXPECT_EQ(window->cmdPerformBatch->Enabled(), window->cmdPerformBatchSelected->Enabled());
         return window->cmdPerformBatch->Enabled();
     }
-    QString Status() const { return window->labStatus->text(); }
-
-    std::unique_ptr<test::ScriptedMsgBoxes> boxes;
-    QPointer<wItemEditor> window;
 };
 
 TEST_F(ItemBatch, MagicAttackByTenPercentReachesTheFile) {
@@ -97,21 +50,21 @@ TEST_F(ItemBatch, MagicAttackByTenPercentReachesTheFile) {
     test::Type(window->txtBatchValue, "10");
     EXPECT_TRUE(BatchEnabled());
     ChooseMagicAttack();
-    ClickRow(window->lvwFields, kMatkField);
-    ASSERT_EQ(window->txtValue->Text(), "100");
+    ClickField(kMatkField);
+    ASSERT_EQ(Value(), "100");
 
     test::Click(window->cmdPerformBatch);
     EXPECT_EQ(Matk(), QStringList({"110", "0", "280"}));
-    EXPECT_EQ(window->txtValue->Text(), "110"); // the shown row and field
+    EXPECT_EQ(Value(), "110"); // the shown row and field
     EXPECT_FALSE(Status().startsWith("Batch Error"));
 
-    ClickRow(window->lvwItems, 3);
+    ClickItem(3);
     QTest::keyClick(window->cboBatchDirection, Qt::Key_Down);
     test::Click(window->cmdPerformBatchSelected);
     EXPECT_EQ(Matk(), QStringList({"110", "0", "252"}));
-    EXPECT_EQ(window->txtValue->Text(), "252");
+    EXPECT_EQ(Value(), "252");
 
-    test::Click(window->cmdSaveChanges);
+    Save();
     const QByteArray saved = test::ReadFile(ItemFile);
     EXPECT_TRUE(saved.contains("701,Red_Herb,red_herb,3,4,5,6,7,110,9,")) << saved.constData();
     EXPECT_TRUE(saved.contains("702,Blue_Herb,blue_herb,3,4,5,6,7,0,9,"));
@@ -130,9 +83,7 @@ TEST_F(ItemBatch, AnOverflowStopsTheRunInTheListsOrder) {
               "changed");
 
     // Sorted by name, the overflowing row comes second after Apple.
-    QHeaderView* header = window->lvwItems->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    ClickHeader(2);
     ASSERT_EQ(window->lvwItems->Item(1)->Text(), "703");
     test::Click(window->cmdPerformBatch);
     EXPECT_EQ(Matk(), QStringList({"202", "2147000000", "101"}));

@@ -1,10 +1,13 @@
 #include "editors/world/batch_list.h"
 
 #include "core/numbers.h"
+#include "editors/world/editor_window.h"
+#include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/text_box.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace velkor {
 
@@ -24,17 +27,29 @@ void ListBatchRows::ShowRow(int row) {
     if (ListItem* item = list_.Item(row)) item->EnsureVisible();
 }
 
-BatchRequest BatchRequestOf(const ListView& list, const QComboBox& direction, const QComboBox& type,
-                            const QelTextBoxXP& percentage) {
-    BatchRequest request;
-    request.statistic = type.currentText();
-    request.subItem = type.currentData().toInt();
-    request.recordKey = BatchRecordKey(list.Column(request.subItem + 1).key);
-    request.percentage = percentage.Text();
-    request.decrease = direction.currentIndex() == 1;
-    return request;
+void UpdateBatchButtons(WorldEditorWindow& window, bool allowed) {
+    const bool wanted = allowed && LeadingDecimal(window.txtBatchValue->Text()) > 0;
+    window.cmdPerformBatchSelected->SetEnabled(wanted);
+    window.cmdPerformBatch->SetEnabled(wanted);
 }
 
-bool BatchButtonsWanted(const QString& percentage) { return LeadingDecimal(percentage) > 0; }
+ListBatch RunWindowBatch(WorldEditorWindow& window, ListView& list, ListItem* row, bool allRows,
+                         const std::function<void(const QString&)>& ask, const QString& end) {
+    ListBatch batch;
+    BatchRequest& request = batch.request;
+    request.statistic = window.cboBatchType->currentText();
+    request.subItem = window.cboBatchType->currentData().toInt();
+    request.recordKey = BatchRecordKey(list.Column(request.subItem + 1).key);
+    request.percentage = window.txtBatchValue->Text();
+    request.decrease = window.cboBatchDirection->currentIndex() == 1;
+
+    ListBatchRows rows(list);
+    batch.outcome = allRows ? RunBatchOnAll(rows, request) : RunBatchOnRow(rows, request, row ? row->Index() : 0);
+    if (batch.outcome.result == BatchResult::NoPercentage)
+        ask(kBatchPercentageWanted);
+    else if (batch.outcome.result != BatchResult::Done)
+        window.labStatus->setText(BatchErrorStatus(batch.outcome, end));
+    return batch;
+}
 
 } // namespace velkor

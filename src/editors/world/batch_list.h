@@ -1,15 +1,17 @@
 #pragma once
-// The rows of an editor's list as a batch change works on them: the row text
-// is the ID, sub-items are the cells, the Tag is the record.
+// Batch changes as both editors run them from their batch controls: the rows
+// of the editor's list (row text the ID, sub-items the cells, Tag the
+// record), the request the controls make, and the outcome on the status line.
 
 #include "core/batch.h"
 
-class QComboBox;
+#include <functional>
 
 namespace velkor {
 
+class ListItem;
 class ListView;
-class QelTextBoxXP;
+class WorldEditorWindow;
 
 class ListBatchRows : public BatchRows {
 public:
@@ -26,13 +28,22 @@ private:
     ListView& list_;
 };
 
-// The request the batch controls of an editor make for its list: the
-// statistic of cboBatchType (its item data the sub-item, the record key
-// taken from the list's column), the direction and the percentage.
-BatchRequest BatchRequestOf(const ListView& list, const QComboBox& direction, const QComboBox& type,
-                            const QelTextBoxXP& percentage);
+// Both batch buttons enabled exactly when allowed and the percentage box's
+// leading number is above 0.
+void UpdateBatchButtons(WorldEditorWindow& window, bool allowed);
 
-// Whether the batch buttons are wanted for the percentage box's text.
-bool BatchButtonsWanted(const QString& percentage);
+struct ListBatch {
+    BatchRequest request;
+    BatchOutcome outcome;
+};
+
+// The batch the window's controls ask for (the statistic of cboBatchType,
+// whose item data is the sub-item and whose record key comes from the list's
+// column; the direction; the percentage), over list: for row (null: none), or
+// for every row when allRows is set. A percentage of 0 is reported through
+// ask; a failure is labStatus's caption alone, "Batch Error: ", what went
+// wrong and end.
+ListBatch RunWindowBatch(WorldEditorWindow& window, ListView& list, ListItem* row, bool allRows,
+                         const std::function<void(const QString&)>& ask, const QString& end);
 
 } // namespace velkor

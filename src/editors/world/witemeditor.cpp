@@ -389,35 +389,19 @@ void wItemEditor::SortItemEditorList(const ColumnHeader& header) {
 
 // A window locked for want of items keeps its batch controls: a batch then
 // reports that there is no row.
-void wItemEditor::UpdateItemBatchButtons() {
-    const bool wanted = BatchButtonsWanted(txtBatchValue->Text());
-    cmdPerformBatchSelected->SetEnabled(wanted);
-    cmdPerformBatch->SetEnabled(wanted);
-}
+void wItemEditor::UpdateItemBatchButtons() { UpdateBatchButtons(*this, true); }
 
-void wItemEditor::BatchAdjustSelectedItem() {
+void wItemEditor::BatchAdjustSelectedItem() { RunItemBatch(false); }
+
+void wItemEditor::BatchAdjustAllItems() { RunItemBatch(true); }
+
+void wItemEditor::RunItemBatch(bool allRows) {
     if (Busy()) return;
-    ListBatchRows rows(*lvwItems);
-    const BatchRequest request = BatchRequestOf(*lvwItems, *cboBatchDirection, *cboBatchType, *txtBatchValue);
-    FinishBatch(RunBatchOnRow(rows, request, shownItem_ ? shownItem_->Index() : 0), request);
-}
-
-void wItemEditor::BatchAdjustAllItems() {
-    if (Busy()) return;
-    ListBatchRows rows(*lvwItems);
-    const BatchRequest request = BatchRequestOf(*lvwItems, *cboBatchDirection, *cboBatchType, *txtBatchValue);
-    FinishBatch(RunBatchOnAll(rows, request), request);
-}
-
-void wItemEditor::FinishBatch(const BatchOutcome& outcome, const BatchRequest& request) {
-    if (outcome.result == BatchResult::NoPercentage) {
-        SetStatus(kBatchPercentageWanted);
-        return;
-    }
-    if (outcome.result != BatchResult::Done) labStatus->setText(BatchErrorStatus(outcome, QString()));
+    const ListBatch batch = RunWindowBatch(
+        *this, *lvwItems, shownItem_, allRows, [this](const QString& text) { SetStatus(text); }, QString());
     // The value box would otherwise write its old value back at the next key.
-    if (outcome.changed > 0 && shownField_ &&
-        BatchRecordKey(lvwItems->Column(shownField_->Index()).key) == request.recordKey)
+    if (batch.outcome.changed > 0 && shownField_ &&
+        BatchRecordKey(lvwItems->Column(shownField_->Index()).key) == batch.request.recordKey)
         ShowItemField();
 }
 

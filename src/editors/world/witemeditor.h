@@ -10,7 +10,6 @@
 // The value box writes into the item and the field the window keeps as shown
 // (ShownItem, ShownField), never into whatever Qt makes current.
 
-#include "core/batch.h"
 #include "dialogs/item_lists.h"
 #include "editors/world/editor_window.h"
 
@@ -87,7 +86,7 @@ private:
     void SetStatus(const QString& text);
     void ShowFound(ListItem* row);
     void EndFindNext();
-    void FinishBatch(const BatchOutcome& outcome, const BatchRequest& request);
+    void RunItemBatch(bool allRows);
 
     ListItem* shownItem_ = nullptr;
     ListItem* shownField_ = nullptr;

@@ -475,34 +475,20 @@ void wMonsterEditor::EditDropRate() {
 
 // ---- batch changes ----
 
-void wMonsterEditor::UpdateMonsterBatchButtons() {
-    const bool wanted = !locked_ && txtBatchValue->Enabled() && BatchButtonsWanted(txtBatchValue->Text());
-    cmdPerformBatchSelected->SetEnabled(wanted);
-    cmdPerformBatch->SetEnabled(wanted);
-}
+void wMonsterEditor::UpdateMonsterBatchButtons() { UpdateBatchButtons(*this, !locked_ && txtBatchValue->Enabled()); }
 
-void wMonsterEditor::BatchAdjustSelectedMonster() {
+void wMonsterEditor::BatchAdjustSelectedMonster() { RunMonsterBatch(false); }
+
+void wMonsterEditor::BatchAdjustAllMonsters() { RunMonsterBatch(true); }
+
+void wMonsterEditor::RunMonsterBatch(bool allRows) {
     if (Busy() || locked_) return;
-    ListBatchRows rows(*lvwMonsters);
-    const BatchRequest request = BatchRequestOf(*lvwMonsters, *cboBatchDirection, *cboBatchType, *txtBatchValue);
-    FinishBatch(RunBatchOnRow(rows, request, shownMonster_ ? shownMonster_->Index() : 0), request);
-}
-
-void wMonsterEditor::BatchAdjustAllMonsters() {
-    if (Busy() || locked_) return;
-    ListBatchRows rows(*lvwMonsters);
-    const BatchRequest request = BatchRequestOf(*lvwMonsters, *cboBatchDirection, *cboBatchType, *txtBatchValue);
-    FinishBatch(RunBatchOnAll(rows, request), request);
-}
-
-void wMonsterEditor::FinishBatch(const BatchOutcome& outcome, const BatchRequest& request) {
-    if (outcome.result == BatchResult::NoPercentage) {
-        SetMonsterEditorStatus(kBatchPercentageWanted);
-        return;
-    }
-    if (outcome.result != BatchResult::Done) labStatus->setText(BatchErrorStatus(outcome, QStringLiteral(".")));
+    const ListBatch batch = RunWindowBatch(
+        *this, *lvwMonsters, shownMonster_, allRows, [this](const QString& text) { SetMonsterEditorStatus(text); },
+        QStringLiteral("."));
     // The value box would otherwise write its old value back at the next key.
-    if (outcome.changed > 0 && shownField_ && MonsterValueKeys().value(shownField_->Index() - 1) == request.recordKey)
+    if (batch.outcome.changed > 0 && shownField_ &&
+        MonsterValueKeys().value(shownField_->Index() - 1) == batch.request.recordKey)
         ShowMonsterField();
 }
 

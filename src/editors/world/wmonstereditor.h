@@ -11,7 +11,6 @@
 // Drop changes likewise go into the shown monster and the drop row last
 // clicked (ShownDrop); the item picker reaches them through MonsterDropsTarget.
 
-#include "core/batch.h"
 #include "data/monster_file.h"
 #include "data/temp_files.h"
 #include "dialogs/drops_target.h"
@@ -113,7 +112,7 @@ private:
     void ShowFieldOf(ListItem* monster, ListItem* field);
     void SetDropButtons(bool removeWanted, bool rateWanted);
     void EditDropRate();
-    void FinishBatch(const BatchOutcome& outcome, const BatchRequest& request);
+    void RunMonsterBatch(bool allRows);
     bool RefuseBadCharacters();
     void UploadCopy();
     void RestorePath();
