@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -44,32 +45,78 @@ QString IncrementedCounter(QStringView text) {
     return QString::number(value);
 }
 
-double LeadingDecimal(QStringView text) {
+namespace {
+
+// The pieces of the leading decimal number: blanks, an optional sign, digits,
+// then "." and digits (the "." only after digits or before one).
+struct DecimalSpan {
+    bool negative = false;
+    QStringView whole;
+    QStringView fraction;
+};
+
+DecimalSpan ScanDecimal(QStringView text) {
+    DecimalSpan span;
     qsizetype i = 0;
     while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+        span.negative = text[i] == u'-';
         ++i;
     }
+    auto isDigit = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
+    const qsizetype wholeStart = i;
+    while (isDigit(i)) ++i;
+    span.whole = text.sliced(wholeStart, i - wholeStart);
+    if (i < text.size() && text[i] == u'.' && (isDigit(i + 1) || !span.whole.isEmpty())) {
+        const qsizetype fractionStart = ++i;
+        while (isDigit(i)) ++i;
+        span.fraction = text.sliced(fractionStart, i - fractionStart);
+    }
+    return span;
+}
+
+void AppendDigits(std::string& to, QStringView digits) {
+    for (const QChar c : digits) to += static_cast<char>(c.unicode());
+}
+
+} // namespace
+
+double LeadingDecimal(QStringView text) {
+    const DecimalSpan span = ScanDecimal(text);
+    if (span.whole.isEmpty() && span.fraction.isEmpty()) return 0.0;
     // The matched digits go to from_chars, which reads them the same way
     // whatever the locale.
-    std::string digits;
-    auto isDigit = [&](qsizetype at) { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; };
-    for (; isDigit(i); ++i) digits += static_cast<char>(text[i].unicode());
-    if (i < text.size() && text[i] == u'.' && (isDigit(i + 1) || !digits.empty())) {
+    std::string digits = span.whole.isEmpty() ? std::string("0") : std::string();
+    AppendDigits(digits, span.whole);
+    if (!span.fraction.isEmpty()) {
         digits += '.';
-        for (++i; isDigit(i); ++i) digits += static_cast<char>(text[i].unicode());
+        AppendDigits(digits, span.fraction);
     }
-    if (digits.empty() || digits == ".") return 0.0;
-    if (digits.front() == '.') digits.insert(digits.begin(), '0');
     double value = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large saturates; too small (a long run of zeros) is nothing.
-        value = digits.find_first_not_of("0.") < digits.find('.') ? std::numeric_limits<double>::max() : 0.0;
+        const bool large = std::any_of(span.whole.begin(), span.whole.end(), [](QChar c) { return c != u'0'; });
+        value = large ? std::numeric_limits<double>::max() : 0.0;
     }
-    return negative ? -value : value;
+    return span.negative ? -value : value;
+}
+
+QString NumberText(QStringView text) {
+    const DecimalSpan span = ScanDecimal(text);
+    QStringView whole = span.whole;
+    QStringView fraction = span.fraction;
+    while (whole.size() > 1 && whole.front() == u'0') whole = whole.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
+    if (whole.isEmpty()) whole = u"0";
+    QString result;
+    if (span.negative && (whole != u"0" || !fraction.isEmpty())) result.append(u'-');
+    result.append(whole);
+    if (!fraction.isEmpty()) {
+        result.append(u'.');
+        result.append(fraction);
+    }
+    return result;
 }
 
 std::int64_t RoundHalfEven(double value) {

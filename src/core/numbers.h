@@ -23,6 +23,11 @@ QString IncrementedCounter(QStringView text);
 // "0x10" reads 0. 0 when there is no number; saturates at the largest double.
 double LeadingDecimal(QStringView text);
 
+// The leading decimal number of a text, as LeadingDecimal reads it, written
+// as its shortest decimal text and read exactly (no digit lost to a double):
+// "07" gives "7", "1.50" "1.5", "-0" "0"; "0" when the text holds no number.
+QString NumberText(QStringView text);
+
 // Rounds half to even (2.5 gives 2, 3.5 gives 4), saturating at the limits of
 // 64 bits; NaN gives 0.
 std::int64_t RoundHalfEven(double value);

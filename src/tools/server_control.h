@@ -21,10 +21,6 @@ QColor ServerStatusColour(int state);
 // How much of a server's log the panel shows: the end of it.
 inline constexpr qint64 kConsoleTextBytes = 64 * 1024;
 
-// Starts the login server at once and the char and map servers by the
-// Server Status window's launch timer, about one and two seconds later;
-// switches the poll on.
-void StartServers();
 // SIGTERM to the char, login and map server, in that order; nothing waits.
 void StopServers();
 // The end of the server's log while it runs; a single blank when it does not.
@@ -33,7 +29,8 @@ QString GetConsoleText(const QString& title);
 QString GetConsoleText(const QString& title, bool* running);
 
 // Starts one server (name as the event log says it: "login server") unless
-// it runs already; the Server Logs window lists what happened when it did not start.
-void LaunchServer(const QString& executable, const QString& name);
+// it runs already. The event for the Server Logs window when it did not
+// start; "" when it did.
+QString LaunchServer(const QString& executable, const QString& name);
 
 } // namespace velkor

@@ -23,9 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -112,6 +114,42 @@ void MoveCaretToEnd(QPlainTextEdit* box) {
     cursor.movePosition(QTextCursor::End);
     box->setTextCursor(cursor);
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+}
+
+void SetLampColour(QLabel* lamp, int state) {
+    QPalette palette = lamp->palette();
+    palette.setColor(QPalette::Window, ServerStatusColour(state));
+    lamp->setPalette(palette);
+}
+
+// A guard that keeps a routine which lets window events run from being
+// entered again meanwhile.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag), entered_(!flag) { flag_ = true; }
+    ~BusyScope() {
+        if (entered_) flag_ = false;
+    }
+    bool Entered() const { return entered_; }
+
+private:
+    bool& flag_;
+    bool entered_;
+};
+
+// An event of the panel's own; once the program is ending there is no log to load again.
+void PanelEvent(const QString& text) {
+    if (text.isEmpty() || QuittingFlag) return;
+    LoadServerLogsWindow()->ServerLog(text);
+}
+
+// The Server Status window asks for a start, and reports the launches of its
+// timer, through its signals: it knows nothing of this window.
+void ConnectServerStatusWindow(wServerStatus* status) {
+    if (status->property("velkorConnected").toBool()) return;
+    status->setProperty("velkorConnected", true);
+    QObject::connect(status, &wServerStatus::StartRequested, status, [] { StartServers(); });
+    QObject::connect(status, &wServerStatus::ServerEvent, status, [](const QString& text) { PanelEvent(text); });
 }
 
 } // namespace
@@ -525,5 +563,43 @@ void UnloadServerLogsWindow() {
 }
 
 void SetServerLogsHiddenHandler(std::function<void()> handler) { HiddenHandler() = std::move(handler); }
+
+void StartServers() {
+    static bool busy = false;
+    const BusyScope scope(busy);
+    if (!scope.Entered()) return;
+
+    QPointer<wServerStatus> status = LoadServerStatusWindow();
+    status->BeginLaunch();
+    status->cmdStart->SetEnabled(false);
+    SetLampColour(status->labStatus[0], kServerStarting);
+    QCoreApplication::processEvents();
+    // The program ending meanwhile starts nothing more and loads no window again.
+    const auto abandoned = [&status] {
+        if (!QuittingFlag && status) return false;
+        if (status) status->EndLaunch();
+        return true;
+    };
+    if (abandoned()) return;
+    PanelEvent(LaunchServer(LoginServerExe, QStringLiteral("login server")));
+    QCoreApplication::processEvents();
+    if (abandoned()) return;
+    SetLampColour(status->labStatus[1], kServerStarting);
+    QCoreApplication::processEvents();
+    if (abandoned()) return;
+    LoadServerLogsWindow()->tmrServerPoll->start();
+    // Closed meanwhile, the window is only hidden until the launch is over.
+    status->tmrLaunchServers->start();
+}
+
+wServerStatus* LoadServerStatusWindow() {
+    wServerStatus* window = wServerStatus::Instance();
+    if (!window) {
+        window = new wServerStatus();
+        window->Form_Load();
+        ConnectServerStatusWindow(window);
+    }
+    return window;
+}
 
 } // namespace velkor

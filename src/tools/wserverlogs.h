@@ -19,6 +19,8 @@ class QTimer;
 
 namespace velkor {
 
+class wServerStatus;
+
 class ImageList;
 class ListView;
 class MultiRule;
@@ -101,6 +103,15 @@ private:
     QString charLog_;
     qint64 charLogOffset_ = 0;
 };
+
+// Starts the login server at once and the char and map servers by the
+// Server Status window's launch timer, about one and two seconds later;
+// switches the poll on.
+void StartServers();
+
+// The Server Status window, loaded and shown when it is not, its Start and
+// launch events joined to the panel.
+wServerStatus* LoadServerStatusWindow();
 
 // The loaded window, loaded (not shown) when it is not.
 wServerLog* LoadServerLogsWindow();

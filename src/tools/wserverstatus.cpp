@@ -88,18 +88,20 @@ void wServerStatus::Form_Unload() {
     }
 }
 
-void wServerStatus::cmdStart_Click() { StartServers(); }
+void wServerStatus::cmdStart_Click() { emit StartRequested(); }
 
 void wServerStatus::cmdStop_Click() { StopServers(); }
 
 void wServerStatus::tmrLaunchServers_Timer() {
     if (tmrLaunchServers->property(kTag).toString().isEmpty()) {
         tmrLaunchServers->setProperty(kTag, QStringLiteral("1"));
-        LaunchServer(CharServerExe, QStringLiteral("char server"));
+        if (const QString event = LaunchServer(CharServerExe, QStringLiteral("char server")); !event.isEmpty())
+            emit ServerEvent(event);
     } else {
         tmrLaunchServers->stop();
         tmrLaunchServers->setProperty(kTag, QString());
-        LaunchServer(MapServerExe, QStringLiteral("map server"));
+        if (const QString event = LaunchServer(MapServerExe, QStringLiteral("map server")); !event.isEmpty())
+            emit ServerEvent(event);
         EndLaunch();
     }
 }
@@ -122,13 +124,5 @@ void wServerStatus::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-wServerStatus* LoadServerStatusWindow() {
-    wServerStatus* window = Loaded();
-    if (!window) {
-        window = new wServerStatus();
-        window->Form_Load();
-    }
-    return window;
-}
 
 } // namespace velkor

@@ -41,6 +41,12 @@ public:
     // Its "Tag" property holds the launch step: "" or "1".
     QTimer* tmrLaunchServers = nullptr;
 
+signals:
+    // Start pressed: the panel starts the servers.
+    void StartRequested();
+    // What the launch timer has to tell the Server Logs window.
+    void ServerEvent(const QString& text);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -50,7 +56,5 @@ private:
     bool closing_ = false; // closed while a launch goes on: it ends the launch first
 };
 
-// The loaded Server Status window; loading it shows it.
-wServerStatus* LoadServerStatusWindow();
 
 } // namespace velkor

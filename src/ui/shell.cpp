@@ -35,17 +35,17 @@ bool OpenWithDesktop(const ShellRequest& request) {
     return false;
 }
 
-bool IsWebAddress(const QString& file) {
-    return file.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
-           file.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
-}
-
 void ReportFailure(QWidget* owner) {
     ShowPlainMessage(PlainIcon::Error, QStringLiteral("An unexpected error occured:\r\n    Maybe file doesn't exist?"),
                      QStringLiteral("ShellExe()"), owner);
 }
 
 } // namespace
+
+bool IsWebAddress(const QString& file) {
+    return file.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive) ||
+           file.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive);
+}
 
 void SetShellOpener(ShellOpener opener) { Opener() = std::move(opener); }
 

@@ -26,6 +26,9 @@ namespace velkor {
 // relative file is taken from the directory when one is given.
 void ShellExe(const QString& file, const QString& parameters, QWidget* owner, int showMode, const QString& directory);
 
+// Whether the text is an http or https address (scheme in any case).
+bool IsWebAddress(const QString& file);
+
 // What ShellExe hands to the desktop, after its own checks.
 enum class ShellTarget { WebAddress, Document, Folder, Program };
 struct ShellRequest {

@@ -108,5 +108,29 @@ TEST(Numbers, FormatThousandsUsesALiteralComma) {
     QLocale::setDefault(previous);
 }
 
+TEST(Numbers, NumberTextsAreExactAndShortest) {
+    const struct {
+        const char* text;
+        const char* number;
+    } cases[] = {
+        {"", "0"},
+        {"+", "0"},
+        {"abc", "0"},
+        {"07", "7"},
+        {"0", "0"},
+        {"-0", "0"},
+        {" 12x", "12"},
+        {"+5", "5"},
+        {"-3", "-3"},
+        {"1.50", "1.5"},
+        {"2.", "2"},
+        {".5", "0.5"},
+        {"000.000", "0"},
+        {"4001", "4001"},
+        {"123456789012345678901234", "123456789012345678901234"}, // no digit lost to a double
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberText(QString::fromLatin1(c.text)), c.number) << c.text;
+}
+
 } // namespace
 } // namespace velkor

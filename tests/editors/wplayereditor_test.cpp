@@ -162,8 +162,9 @@ TEST_P(PlayerEditor, ACharacterFillsEveryBoxAndTheStatistics) {
               QStringList({"Kali", "10",  "5",          "100", "50", "40", "45",  "11", "12", "48", "3",
                            "5",    "6",   "7",          "8",   "9",  "10", "900", "2",  "3",  "1",  "prontera.gat",
                            "150",  "180", "geffen.gat", "119", "59"}));
+    // Kali carries three of item 501, which an empty item table puts on the General list.
     EXPECT_EQ(ValueLabels(), QStringList({"Alice", "2000000", "Kali", "2024-01-05 10:00:00.000", "12", "2", "Male", "0",
-                                          "0", "0", "0", "0", "0"}));
+                                          "0", "1", "3", "1", "3"}));
     EXPECT_TRUE(window->cboJob->isEnabled());
     EXPECT_EQ(window->cboJob->currentIndex(), 4);
     EXPECT_EQ(window->sGender, "M");
@@ -175,7 +176,7 @@ TEST_P(PlayerEditor, ACharacterFillsEveryBoxAndTheStatistics) {
     EXPECT_TRUE(window->cmdCharacterRemove->Enabled());
     EXPECT_TRUE(window->cmdCharacterExport->Enabled());
     EXPECT_TRUE(window->cmdItemsAdd->Enabled());
-    EXPECT_FALSE(window->cmdItemsEdit->Enabled()); // the lists are empty
+    EXPECT_TRUE(window->cmdItemsEdit->Enabled()); // the General list has a row
     // Loading stored nothing.
     EXPECT_EQ(Field(Character("Kali"), "HAIRTYPE"), "2");
 }
@@ -385,7 +386,7 @@ TEST_P(PlayerEditor, TheMapSelectorTakesAndGivesTheLocation) {
 
 TEST_P(PlayerEditor, CountItemsOverTheGeneralAndWeaponLists) {
     OpenSample();
-    ClickCharacter("Kali");
+    ClickCharacter("Ann"); // an empty inventory
     const auto add = [](ListView* list, const QString& quantity) {
         ListItem* row = list->Add(QStringLiteral("501"));
         row->SetSubItem(1, QStringLiteral("Red Potion"));

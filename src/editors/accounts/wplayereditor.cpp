@@ -3,8 +3,10 @@
 #include "core/numbers.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "data/items.h"
 #include "data/temp_files.h"
 #include "dialogs/dialog_art.h"
+#include "dialogs/item_lists.h"
 #include "dialogs/wequipmenteditor.h"
 #include "dialogs/witemslist.h"
 #include "dialogs/wmapselector.h"
@@ -27,6 +29,7 @@
 #include "ui/loading.h"
 #include "ui/modal.h"
 #include "ui/msgbox.h"
+#include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
 
@@ -195,6 +198,32 @@ bool BreaksLine(const QString& text, QChar separator) {
     for (QChar ch : text)
         if (BreaksDatabaseLine(ch, separator)) return true;
     return false;
+}
+
+// The sum of a list's quantities (sub-item 2, last row first), rounded after each addition.
+std::int64_t QuantityTotal(const ListView& list) {
+    std::int64_t total = 0;
+    for (int i = list.Count(); i >= 1; --i)
+        total = RoundHalfEven(static_cast<double>(total) + LeadingDecimal(list.Item(i)->SubItem(2)));
+    return total;
+}
+
+// Sub-item of an inventory row that no column shows: the entry it was read from.
+constexpr int kEntrySubItem = 4;
+
+// What each inventory page adds to, asks the picker for and opens for Info.
+struct InventoryPage {
+    ItemsListTargetKind target;
+    std::int32_t filter;
+    const QString* infoPrefix; // null: no information page
+};
+
+InventoryPage InventoryPageOf(const QString& key) {
+    if (key == kWeapon) return {ItemsListTargetKind::Weapons, 4, &ItemInfoUrlWeapons};
+    if (key == kWearable) return {ItemsListTargetKind::Wearable, 5, &ItemInfoUrlEquip};
+    if (key == kCards) return {ItemsListTargetKind::Cards, 6, &ItemInfoUrlCards};
+    if (key == kPetItems) return {ItemsListTargetKind::PetItems, -1, nullptr};
+    return {ItemsListTargetKind::GeneralItems, 3, &ItemInfoUrlItems};
 }
 
 } // namespace
@@ -513,6 +542,24 @@ void wPlayerEditor::BuildEquipmentPage() {
     chkIdentified->SetEnabled(false);
     chkIdentified->move(Twips(4650), Twips(4950));
     cmdItemsInfo = button(QStringLiteral("cmdItemsInfo"), QStringLiteral("Info.."), 5505);
+
+    connect(cmdItemsAdd, &xpcmdbutton::Click, this, [this] { AddInventoryItem(); });
+    connect(cmdItemsEdit, &xpcmdbutton::Click, this, [this] { EditInventoryItem(); });
+    connect(cmdItemsRemove, &xpcmdbutton::Click, this, [this] { RemoveSelectedItems(); });
+    connect(cmdItemsClearAll, &xpcmdbutton::Click, this, [this] { ClearAllItems(); });
+    connect(cmdItemsInfo, &xpcmdbutton::Click, this, [this] { ShowItemInfo(); });
+    connect(lvwItems, &ListView::ColumnClick, this, &wPlayerEditor::SortGeneralItemsList);
+    connect(lvwWeapons, &ListView::ColumnClick, this, &wPlayerEditor::SortWeaponsList);
+    connect(lvwItems, &ListView::DblClick, this, &wPlayerEditor::EditGeneralItemsRow);
+    connect(lvwWeapons, &ListView::DblClick, this, &wPlayerEditor::EditWeaponsRow);
+    // The other three lists sort and edit as the General list does.
+    for (ListView* list : {lvwWearable, lvwCards, lvwPetItems}) {
+        connect(list, &ListView::ColumnClick, this,
+                [this, list](const ColumnHeader& header) { SortInventoryList(list, header); });
+        connect(list, &ListView::DblClick, this, [this, list] {
+            if (list->Count() > 0) EditInventoryItem();
+        });
+    }
 }
 
 // ---- opening ----
@@ -718,10 +765,7 @@ void wPlayerEditor::LoadCharacter(TreeNode* node) {
 std::int64_t wPlayerEditor::CountItems(int ItemType, bool bUniqueOnly) const {
     const ListView* list = ItemType == 1 ? lvwWeapons : lvwItems;
     if (bUniqueOnly) return list->Count();
-    std::int64_t total = 0;
-    for (int i = list->Count(); i >= 1; --i)
-        total = RoundHalfEven(static_cast<double>(total) + LeadingDecimal(list->Item(i)->SubItem(2)));
-    return total;
+    return QuantityTotal(*list);
 }
 
 // ---- search, pages, export, remove ----
@@ -762,6 +806,8 @@ void wPlayerEditor::ExportSelectedCharacter() {
     const QString path = ShowFileDialog(this, true, QStringLiteral("Enter filename for this character.."), QString(),
                                         QStringLiteral("(*.*) All Files¬*.*"), QString(), QString());
     if (path.isEmpty() || !shown_) return;
+    // The export writes the inventory as the lists show it.
+    BuildEquipmentData();
     ExportCharacter(*this, path, shown_->Tag());
 }
 
@@ -1062,16 +1108,72 @@ ListView* wPlayerEditor::ResolveListView(const QString& sKey) const {
 }
 
 void wPlayerEditor::ParseEquipmentData(const QString& value) {
-    // The inventory is read into the lists once the item table is at hand;
-    // until then the lists stay empty and EQUIPMENT is saved as loaded.
-    Q_UNUSED(value);
     ClearPlacementBoxes();
     ClearInventoryLists();
+    for (const QString& entry : EquipmentEntries(value)) {
+        const InventoryRow row = InventoryRowOf(entry, ResolveItemID(entry.section(u',', 1, 1)));
+        ListView* list = InventoryList(InventoryCategoryOfType(ResolveItemIDType(NumberText(row.id))));
+        ListItem* item = list->Add(row.id);
+        item->SetSubItem(1, row.name);
+        item->SetSubItem(2, row.quantity);
+        item->SetSubItem(3, row.refinement);
+        // Shown by no column: what the entry holds beyond the record.
+        item->SetSubItem(kEntrySubItem, row.entry);
+        item->SetTag(row.record);
+        // A later entry's name replaces an earlier one in the same box.
+        for (const PlacementBox box : PlacementBoxesOf(PlacementOf(row.record)))
+            placements_[static_cast<size_t>(box)]->SetText(row.name);
+    }
+    filledEquipment_ = value;
+    filledValue_ = InventoryValue();
 }
 
 void wPlayerEditor::BuildEquipmentData() {
-    // The lists are not read from EQUIPMENT yet, so they have nothing to give
-    // back: the record keeps its value as loaded.
+    // Only into the character the lists were filled from, while it is in the tree.
+    if (!shown_) return;
+    const QString value = InventoryValue();
+    // Lists that would write what they were filled with give the value back as read.
+    const QString wanted = value == filledValue_ ? filledEquipment_ : value;
+    const QString record = shown_->Tag();
+    if (Field(record, QStringLiteral("EQUIPMENT")) == wanted) return;
+    const QString changed = SetField(record, QStringLiteral("EQUIPMENT"), wanted, RecordSeparator, RecordMark);
+    if (changed != record) shown_->SetTag(changed);
+}
+
+QString wPlayerEditor::BuildItemData(const ListView* lvwListView) const {
+    return InventoryListText(InventoryRows(lvwListView), lvwListView == lvwWeapons);
+}
+
+std::vector<InventoryRow> wPlayerEditor::InventoryRows(const ListView* list) const {
+    std::vector<InventoryRow> rows;
+    rows.reserve(static_cast<size_t>(list->Count()));
+    for (int i = 1; i <= list->Count(); ++i) {
+        const ListItem* item = list->Item(i);
+        rows.push_back({item->Text(), item->SubItem(1), item->SubItem(2), item->SubItem(3), item->Tag(),
+                        item->SubItem(kEntrySubItem)});
+    }
+    return rows;
+}
+
+QString wPlayerEditor::InventoryValue() const {
+    return BuildEquipmentValue(InventoryRows(lvwWeapons), {InventoryRows(lvwItems), InventoryRows(lvwWearable),
+                                                           InventoryRows(lvwCards), InventoryRows(lvwPetItems)});
+}
+
+ListView* wPlayerEditor::InventoryList(InventoryCategory category) const {
+    switch (category) {
+        case InventoryCategory::Weapon:
+            return lvwWeapons;
+        case InventoryCategory::Wearable:
+            return lvwWearable;
+        case InventoryCategory::Cards:
+            return lvwCards;
+        case InventoryCategory::PetItems:
+            return lvwPetItems;
+        case InventoryCategory::General:
+            break;
+    }
+    return lvwItems;
 }
 
 void wPlayerEditor::ClearPlacementBoxes() {
@@ -1080,6 +1182,12 @@ void wPlayerEditor::ClearPlacementBoxes() {
 
 void wPlayerEditor::ClearInventoryLists() {
     for (ListView* list : {lvwItems, lvwWeapons, lvwWearable, lvwCards, lvwPetItems}) list->Clear();
+}
+
+void wPlayerEditor::ClearItemPlacement(const QString& record) {
+    // Emptied even when another remaining row names the same box.
+    for (const PlacementBox box : PlacementBoxesOf(PlacementOf(record)))
+        placements_[static_cast<size_t>(box)]->SetText(QString());
 }
 
 void wPlayerEditor::UpdateItemButtons() {
@@ -1098,6 +1206,115 @@ void wPlayerEditor::ShowInventoryCategory(ToolbarButton* button) {
     CurrentItemList = ResolveListView(button->Tag());
     UpdateItemButtons();
 }
+
+void wPlayerEditor::AddInventoryItem() {
+    if (busy_ || !shown_ || !cmdItemsAdd->Enabled()) return;
+    const InventoryPage page = InventoryPageOf(WidgetTag(cmdItemsAdd));
+    ListView* list = ResolveListView(WidgetTag(cmdItemsAdd));
+    ItemsListTarget = InventoryItemsListTarget(page.target, *list);
+    ItemsListFilterType = page.filter;
+    {
+        wItemsList picker(this);
+        ShowModal(picker);
+    }
+    ItemsListFilterType = kItemFilterAll;
+    ItemsListTarget = {};
+    if (list->Count() > 0) list->Item(list->Count())->EnsureVisible();
+    UpdateItemButtons();
+}
+
+void wPlayerEditor::EditInventoryItem() {
+    if (busy_ || !shown_ || !CurrentItemList) return;
+    const ListItem* row = CurrentItemList->SelectedItem();
+    if (!row) return;
+    const bool weapon = WidgetTag(cmdItemsAdd) == kWeapon;
+    EquipmentEditorMode = 1;
+    EquipmentEditorNotWeapon = weapon ? 0 : 1;
+    {
+        wEquipmentEditor dialog(this);
+        dialog.txtID->SetText(row->Text());
+        dialog.txtName->SetText(row->SubItem(1));
+        dialog.txtQuantity->SetText(row->SubItem(2));
+        if (weapon) dialog.txtRefinementLevel->SetText(row->SubItem(3));
+        ShowModal(dialog);
+    }
+    UpdateItemButtons();
+}
+
+void wPlayerEditor::EditGeneralItemsRow() {
+    if (lvwItems->Count() > 0) EditInventoryItem();
+}
+
+void wPlayerEditor::EditWeaponsRow() {
+    if (lvwWeapons->Count() > 0) EditInventoryItem();
+}
+
+void wPlayerEditor::RemoveSelectedItems() {
+    if (busy_ || !CurrentItemList) return;
+    ListView* list = CurrentItemList;
+    const std::vector<ListItem*> selected = list->SelectedItems();
+    QString names;
+    for (const ListItem* row : selected)
+        names += QStringLiteral("|      ID: ") + row->Text() + QStringLiteral(" - ITEM: ") + row->SubItem(1);
+    std::size_t removed = 0;
+    if (MsgBoxExResult(QStringLiteral("Are you sure you want to remove the following selected items?|      ") + names,
+                       kIconQuestion, kButtonsYesNo, QStringLiteral("Message"), 0, 0, false, false) == kResultYes) {
+        SetCharacterEditorStatus(QStringLiteral("Removing selected items.."));
+        // Last to first, and all in one removal: thousands of rows stay quick.
+        const std::vector<ListItem*> rows(selected.rbegin(), selected.rend());
+        for (const ListItem* row : rows) ClearItemPlacement(row->Tag());
+        list->Remove(rows);
+        removed = rows.size();
+    }
+    UpdateItemButtons();
+    SetCharacterEditorStatus(QStringLiteral("The ") + QString::number(removed) +
+                             QStringLiteral(" selected item(s) have been removed."));
+}
+
+void wPlayerEditor::ClearAllItems() {
+    if (busy_ || !CurrentItemList) return;
+    ListView* list = CurrentItemList;
+    // In 64 bits: a few large quantities overflow 32.
+    const std::int64_t total = QuantityTotal(*list);
+    const QString text = QStringLiteral("There are currently ") + FormatThousands(total) + QStringLiteral(" items (") +
+                         FormatThousands(list->Count()) +
+                         QStringLiteral(
+                             " of which are unique) in the selected player's inventory (excluding "
+                             "weapons). Are you sure you want to remove them all?");
+    if (MsgBoxExResult(text, kIconQuestion, kButtonsYesNo, QStringLiteral("Message"), 0, 0, false, false) ==
+        kResultYes) {
+        for (int i = 1; i <= list->Count(); ++i) ClearItemPlacement(list->Item(i)->Tag());
+        list->Clear();
+    }
+    UpdateItemButtons();
+}
+
+void wPlayerEditor::ShowItemInfo() {
+    if (busy_) return;
+    const QString key = WidgetTag(cmdItemsAdd);
+    const ListItem* row = ResolveListView(key)->SelectedItem();
+    if (!row) return;
+    const QString* prefix = InventoryPageOf(key).infoPrefix;
+    // Only a web page opens: never a local file named by the settings.
+    if (!prefix || !IsWebAddress(*prefix)) {
+        MsgBoxEx(QStringLiteral("Sorry, there is no information available on this selected item."), kIconWarning,
+                 kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
+    ShellExe(*prefix + ItemInfoAddressName(row->SubItem(1)), QString(), nullptr, 1, QString());
+}
+
+void wPlayerEditor::SortInventoryList(ListView* list, const ColumnHeader& header) {
+    if (busy_) return;
+    // Sorted once; rows added later are appended unsorted.
+    list->SetSortKey(header.index - 1);
+    list->SetSorted(true);
+    list->SetSorted(false);
+}
+
+void wPlayerEditor::SortGeneralItemsList(const ColumnHeader& header) { SortInventoryList(lvwItems, header); }
+
+void wPlayerEditor::SortWeaponsList(const ColumnHeader& header) { SortInventoryList(lvwWeapons, header); }
 
 // ---- opening from the main window ----
 

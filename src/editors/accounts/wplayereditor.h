@@ -10,6 +10,7 @@
 // the node forgets it.
 
 #include "data/character_file.h"
+#include "data/equipment_value.h"
 #include "editors/accounts/character_tree.h"
 #include "editors/accounts/database_copies.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -38,6 +40,7 @@ class ToolbarButton;
 class TreeNode;
 class TreeView;
 class WindowInputBlocker;
+struct ColumnHeader;
 class xpcmdbutton;
 
 // The kinds of node of the account tree, told apart by depth alone.
@@ -112,14 +115,29 @@ public:
     void SelectCurrentLocation();
     void SelectSavedLocation();
 
-    // The Equipment page.
+    // The Equipment page. The lists hold the inventory of the shown
+    // character; BuildEquipmentData folds them into its record, and leaves
+    // the record untouched while they would write what they were filled with.
     ListView* ResolveListView(const QString& sKey) const;
     void ParseEquipmentData(const QString& value);
     void BuildEquipmentData();
+    // One list's rows as entries, each followed by a blank.
+    QString BuildItemData(const ListView* lvwListView) const;
     void ClearPlacementBoxes();
     void ClearInventoryLists();
+    // Empties the boxes that the record's PLACEMENT names.
+    void ClearItemPlacement(const QString& record);
     void UpdateItemButtons();
     void ShowInventoryCategory(ToolbarButton* button);
+    void AddInventoryItem();
+    void EditInventoryItem();
+    void RemoveSelectedItems();
+    void ClearAllItems();
+    void ShowItemInfo();
+    void SortGeneralItemsList(const ColumnHeader& header);
+    void SortWeaponsList(const ColumnHeader& header);
+    void EditGeneralItemsRow();
+    void EditWeaponsRow();
 
     // The character node the pages show and write into; null when none.
     TreeNode* ShownNode() const { return shown_; }
@@ -265,6 +283,12 @@ private:
     void SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBoxXP* y);
     void BeginBusy();
     void EndBusy();
+    // The inventory: a list's rows as the value's writer reads them, the
+    // value the five lists make, one list sorted once by a column.
+    ListView* InventoryList(InventoryCategory category) const;
+    std::vector<InventoryRow> InventoryRows(const ListView* list) const;
+    QString InventoryValue() const;
+    void SortInventoryList(ListView* list, const ColumnHeader& header);
     void UploadPlayers();
     void Unload();
     void CloseWindow();
@@ -273,6 +297,9 @@ private:
     std::array<QelTextBoxXP*, 10> placements_{};
     CharactersCarry carry_;
     TreeNode* shown_ = nullptr;
+    // The shown character's EQUIPMENT as read, and what the lists made of it.
+    QString filledEquipment_;
+    QString filledValue_;
     AccountDatabaseCopies files_;
     std::unique_ptr<WindowInputBlocker> blocker_;
     // The job pictures by lower-case file name, read once per opening.
