@@ -1,6 +1,7 @@
 // The item database: the start-up table of 4097 items (the most it holds),
 // the Item Editor's list of 4097 and of 40,000 items loaded from
-// item_db2.txt and saved back, and the item picker's "All" list. Files are
+// item_db2.txt and saved back, "Perform on all items" of a batch change in
+// the Item Editor over them, and the item picker's "All" list. Files are
 // made by the generator once per run, never inside a timed loop.
 // Run by hand from a Release build:
 //   build-release/bench/items_bench --benchmark_counters_tabular=true
@@ -16,6 +17,7 @@
 #include "ui/controls/progressbar.h"
 
 #include "bench_support.h"
+#include "editor_batch.h"
 #include "qt_bench_main.h"
 
 #include <QApplication>
@@ -149,6 +151,17 @@ void BM_ItemEditorSaveChanges(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bench::FileBytes(copy)));
 }
 BENCHMARK(BM_ItemEditorSaveChanges)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Perform on all items": Weight up and down by 10 % in turn, every item.
+void BM_BatchAllItems(benchmark::State& state) {
+    ItemFile = PathText(ItemFileOf(static_cast<int>(state.range(0))));
+    auto window = std::make_unique<wItemEditor>();
+    window->FillItemEditor();
+    QApplication::processEvents();
+    if (window->lvwItems->Count() != state.range(0)) return state.SkipWithError("not every item was loaded");
+    bench::BatchAllRows(state, *window, 2, &wItemEditor::BatchAdjustAllItems);
+}
+BENCHMARK(BM_BatchAllItems)->Arg(kItemTableMaxRows)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_PickerAll(benchmark::State& state) {
     LoadItems(PathText(ItemFileOf(kItemTableMaxRows)));

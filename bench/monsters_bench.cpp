@@ -1,8 +1,9 @@
 // The monster database at 5,000 and 50,000 monsters: monster2.txt parsed into
 // records; the Monster Editor opened until its list is filled (with the
-// memory it holds); and the save after a few edits, without its two fixed
-// 100 ms pauses. Each is measured beside a floor: the same bytes read and
-// split into lines, or written and replaced.
+// memory it holds); "Perform on all items" of a batch change, beside a pass
+// that reads every cell and record it changes; and the save after a few
+// edits, without its two fixed 100 ms pauses. Each is measured beside a
+// floor: the same bytes read and split into lines, or written and replaced.
 // Run by hand from a Release build:
 //   build-release/bench/monsters_bench --benchmark_counters_tabular=true
 #include "core/record.h"
@@ -16,6 +17,7 @@
 #include "ui/msgbox.h"
 
 #include "bench_support.h"
+#include "editor_batch.h"
 #include "qt_bench_main.h"
 
 #include <QApplication>
@@ -163,6 +165,30 @@ void BM_SaveMonsterChanges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SaveMonsterChanges)->Apply(Sizes)->UseManualTime();
+
+// Floor of the batch: every HP cell and record read once.
+void BM_ReadBatchCells(benchmark::State& state) {
+    std::unique_ptr<wMonsterEditor> window = OpenEditor(MonsterFiles::Get().Of(static_cast<int>(state.range(0))));
+    ListView& list = *window->lvwMonsters;
+    for (auto _ : state) {
+        qsizetype size = 0;
+        for (int n = 1; n <= list.Count(); ++n) {
+            const ListItem* row = list.Item(n);
+            size +=
+                row->SubItem(4).size() + GetField(row->Tag(), QStringLiteral("HP"), RecordSeparator, RecordMark).size();
+        }
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadBatchCells)->Apply(Sizes);
+
+// "Perform on all items": HP up and down by 10 % in turn, every monster.
+void BM_BatchAllMonsters(benchmark::State& state) {
+    std::unique_ptr<wMonsterEditor> window = OpenEditor(MonsterFiles::Get().Of(static_cast<int>(state.range(0))));
+    bench::BatchAllRows(state, *window, 1, &wMonsterEditor::BatchAdjustAllMonsters);
+}
+BENCHMARK(BM_BatchAllMonsters)->Apply(Sizes);
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/widget_input.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/progressbar.h"
@@ -109,13 +110,7 @@ protected:
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
     }
     // Replaces the value box's text by typing.
-    void Type(const QString& text) {
-        QelTextBoxXP* box = window->txtValue;
-        box->txtText->setFocus();
-        QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box->txtText, Qt::Key_Delete);
-        QTest::keyClicks(box->txtText, text);
-    }
+    void Type(const QString& text) { test::Type(window->txtValue, text); }
     void Save() { Click(window->cmdSaveChanges); }
 
     QString dir;

@@ -147,7 +147,8 @@ TEST_F(MonsterEditor, ReadFailingPartWayLocksWithTheRowsRead) {
     EXPECT_TRUE(window->Locked());
     EXPECT_FALSE(window->cmdSaveChanges->Enabled());
     EXPECT_FALSE(Monsters()->isEnabled());
-    EXPECT_FALSE(window->DropRemoveWanted());
+    EXPECT_FALSE(window->cmdDropsRemove->Enabled());
+    EXPECT_FALSE(window->cmdDropsAdd->Enabled());
     EXPECT_TRUE(window->prgProgress->isVisible());
     window->SaveMonsterChanges();
     EXPECT_EQ(ReadFile(MonsterFile), file);
@@ -325,7 +326,8 @@ TEST_F(MonsterEditor, RepeatedIdTypedIsSavedAndReportedAtTheNextLoad) {
 TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
     Open(ThreeMonsters());
     EXPECT_EQ(window->lvwDrops->Count(), 0);
-    EXPECT_FALSE(window->DropRemoveWanted());
+    EXPECT_FALSE(window->cmdDropsRemove->Enabled());
+    EXPECT_TRUE(window->cmdDropsAdd->Enabled());
 
     ClickMonster(1);
     EXPECT_EQ(Status(), "You have selected what appears to be an NPC ..");
@@ -341,21 +343,20 @@ TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
     EXPECT_EQ(Drop(3)->Text(), "918");
     EXPECT_EQ(Drop(3)->SubItem(2), "85.15%");
     EXPECT_TRUE(Drop(1)->Selected());
-    EXPECT_TRUE(window->DropRemoveWanted());
-    EXPECT_TRUE(window->DropRateWanted());
-    // The drop changes come later: their buttons stay disabled meanwhile.
-    EXPECT_FALSE(window->cmdDropsRemove->Enabled());
-    EXPECT_FALSE(window->cmdDropsAdd->Enabled());
+    EXPECT_TRUE(window->cmdDropsRemove->Enabled());
+    EXPECT_TRUE(window->cmdDropRate->Enabled());
+    EXPECT_TRUE(window->cmdDropsAdd->Enabled());
 
     EXPECT_EQ(FindEmptyDropSlot(*window->lvwDrops), 2);
     // ";" was read as ":", and the rebuild writes ":".
     EXPECT_EQ(RebuildDropsList(*window->lvwDrops), "`505:5002``918:8515");
 
     ClickRow(window->lvwDrops, 2);
-    EXPECT_FALSE(window->DropRemoveWanted());
-    EXPECT_FALSE(window->DropRateWanted());
+    EXPECT_FALSE(window->cmdDropsRemove->Enabled());
+    EXPECT_FALSE(window->cmdDropRate->Enabled());
     ClickRow(window->lvwDrops, 3);
-    EXPECT_TRUE(window->DropRemoveWanted());
+    EXPECT_TRUE(window->cmdDropsRemove->Enabled());
+    EXPECT_TRUE(window->cmdDropRate->Enabled());
 
     ClickMonster(3);
     EXPECT_EQ(Status(), "The selected Harbor_Crab monster doesn't appear to have any item drops..");
@@ -384,7 +385,7 @@ TEST_F(MonsterEditor, FailedSaveKeepsTheWindowAndItsEdits) {
     EXPECT_EQ(Field(2, "NAME"), "CHANGED");
     EXPECT_TRUE(window->cmdSaveChanges->Enabled());
     EXPECT_TRUE(window->txtValue->Enabled());
-    EXPECT_TRUE(window->DropRemoveWanted());
+    EXPECT_TRUE(window->cmdDropsRemove->Enabled());
     EXPECT_FALSE(mainWindow->isVisible());
 
     // Once the way is clear the same edits are saved.

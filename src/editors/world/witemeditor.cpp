@@ -4,6 +4,7 @@
 #include "core/record.h"
 #include "core/settings.h"
 #include "dialogs/item_dialog_art.h"
+#include "editors/world/batch_list.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
@@ -103,6 +104,9 @@ wItemEditor::wItemEditor() {
     connect(cmdFindNext, &xpcmdbutton::Click, this, [this] { FindNextItem(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveItemChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelItemChanges(); });
+    connect(txtBatchValue, &QelTextBoxXP::Change, this, [this] { UpdateItemBatchButtons(); });
+    connect(cmdPerformBatchSelected, &xpcmdbutton::Click, this, [this] { BatchAdjustSelectedItem(); });
+    connect(cmdPerformBatch, &xpcmdbutton::Click, this, [this] { BatchAdjustAllItems(); });
 }
 
 wItemEditor::~wItemEditor() { Unload(); }
@@ -379,6 +383,26 @@ void wItemEditor::SortItemEditorList(const ColumnHeader& header) {
     lvwItems->SetSortKey(header.index - 1);
     lvwItems->SetSorted(true);
     lvwItems->SetSorted(false);
+}
+
+// ---- batch changes ----
+
+// A window locked for want of items keeps its batch controls: a batch then
+// reports that there is no row.
+void wItemEditor::UpdateItemBatchButtons() { UpdateBatchButtons(*this, true); }
+
+void wItemEditor::BatchAdjustSelectedItem() { RunItemBatch(false); }
+
+void wItemEditor::BatchAdjustAllItems() { RunItemBatch(true); }
+
+void wItemEditor::RunItemBatch(bool allRows) {
+    if (Busy()) return;
+    const ListBatch batch = RunWindowBatch(
+        *this, *lvwItems, shownItem_, allRows, [this](const QString& text) { SetStatus(text); }, QString());
+    // The value box would otherwise write its old value back at the next key.
+    if (batch.outcome.changed > 0 && shownField_ &&
+        BatchRecordKey(lvwItems->Column(shownField_->Index()).key) == batch.request.recordKey)
+        ShowItemField();
 }
 
 // ---- Save and Cancel ----

@@ -56,6 +56,9 @@ public:
     void SortItemEditorList(const ColumnHeader& header);
     void SaveItemChanges();
     void CancelItemChanges();
+    void UpdateItemBatchButtons();
+    void BatchAdjustSelectedItem();
+    void BatchAdjustAllItems();
 
     // The item and the field row the value box shows and writes into.
     ListItem* ShownItem() const { return shownItem_; }
@@ -83,6 +86,7 @@ private:
     void SetStatus(const QString& text);
     void ShowFound(ListItem* row);
     void EndFindNext();
+    void RunItemBatch(bool allRows);
 
     ListItem* shownItem_ = nullptr;
     ListItem* shownField_ = nullptr;

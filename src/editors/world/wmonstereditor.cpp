@@ -5,6 +5,10 @@
 #include "core/record.h"
 #include "core/settings.h"
 #include "data/items.h"
+#include "dialogs/item_lists.h"
+#include "dialogs/wdroprate.h"
+#include "dialogs/witemslist.h"
+#include "editors/world/batch_list.h"
 #include "editors/world/hidden.h"
 #include "editors/world/monster_editor_art.h"
 #include "platform/private_dir.h"
@@ -33,10 +37,6 @@
 
 namespace velkor {
 namespace {
-
-// The drop changes (Add, Remove, Rate) are not built yet: until they are,
-// their buttons stay disabled whatever the window would give them.
-constexpr bool kDropChangesAvailable = false;
 
 constexpr int kDropNameColumn = 1;
 constexpr int kDropRateColumn = 2;
@@ -118,6 +118,13 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(lvwDrops, &ListView::ItemClick, this, [this](ListItem* row) {
         if (!Busy()) SelectDrop(row);
     });
+    connect(lvwDrops, &ListView::DblClick, this, [this] { RateDropOnDoubleClick(); });
+    connect(cmdDropsAdd, &xpcmdbutton::Click, this, [this] { AddMonsterDrop(); });
+    connect(cmdDropsRemove, &xpcmdbutton::Click, this, [this] { RemoveMonsterDrop(); });
+    connect(cmdDropRate, &xpcmdbutton::Click, this, [this] { RateMonsterDrop(); });
+    connect(txtBatchValue, &QelTextBoxXP::Change, this, [this] { UpdateMonsterBatchButtons(); });
+    connect(cmdPerformBatchSelected, &xpcmdbutton::Click, this, [this] { BatchAdjustSelectedMonster(); });
+    connect(cmdPerformBatch, &xpcmdbutton::Click, this, [this] { BatchAdjustAllMonsters(); });
     connect(txtValue, &QelTextBoxXP::Change, this, [this] { StoreMonsterField(); });
     connect(cmdSearch, &xpcmdbutton::Click, this, [this] { SearchMonster(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveMonsterChanges(); });
@@ -329,19 +336,20 @@ void wMonsterEditor::SetMonsterEditorEnabled(bool enabled) {
         control->setEnabled(enabled);
     txtValue->SetEnabled(enabled);
     txtBatchValue->SetEnabled(enabled);
-    cmdDropsAdd->SetEnabled(enabled && kDropChangesAvailable);
+    cmdDropsAdd->SetEnabled(enabled);
     SetDropButtons(enabled, enabled);
-    if (!enabled) {
+    // Enabled again (after a failed save) the batch buttons follow the box.
+    if (enabled) {
+        UpdateMonsterBatchButtons();
+    } else {
         cmdPerformBatchSelected->SetEnabled(false);
         cmdPerformBatch->SetEnabled(false);
     }
 }
 
 void wMonsterEditor::SetDropButtons(bool removeWanted, bool rateWanted) {
-    dropRemoveWanted_ = removeWanted && !locked_;
-    dropRateWanted_ = rateWanted && !locked_;
-    cmdDropsRemove->SetEnabled(dropRemoveWanted_ && kDropChangesAvailable);
-    cmdDropRate->SetEnabled(dropRateWanted_ && kDropChangesAvailable);
+    cmdDropsRemove->SetEnabled(removeWanted && !locked_);
+    cmdDropRate->SetEnabled(rateWanted && !locked_);
 }
 
 void wMonsterEditor::SetMonsterEditorStatus(const QString& text) {
@@ -358,6 +366,7 @@ void wMonsterEditor::SelectMonster(ListItem* row) {
     SetMonsterEditorStatus(QStringLiteral("Resolving items.."));
 
     const std::vector<DropSlot> entries = DropSlotsOf(GetField(row->Tag(), kDropsKey, RecordSeparator, RecordMark));
+    shownDrop_ = nullptr;
     lvwDrops->Clear();
     int drops = 0;
     for (const DropSlot& slot : entries) {
@@ -393,10 +402,94 @@ void wMonsterEditor::SelectMonster(ListItem* row) {
 
 void wMonsterEditor::SelectDrop(ListItem* row) {
     if (!row) return;
-    ListItem* selected = lvwDrops->SelectedItem();
-    if (!selected) selected = row;
-    SetDropButtons(!row->Text().isEmpty(),
-                   !selected->Text().isEmpty() && !selected->SubItem(kDropRateColumn).isEmpty());
+    shownDrop_ = row;
+    SetDropButtons(!row->Text().isEmpty(), !row->Text().isEmpty() && !row->SubItem(kDropRateColumn).isEmpty());
+}
+
+// ---- drop changes ----
+
+QString wMonsterEditor::SelectedMonsterName() {
+    return shownMonster_ ? shownMonster_->SubItem(kNameColumn) : QString();
+}
+
+void wMonsterEditor::StoreRebuiltDrops() {
+    if (!shownMonster_) return;
+    shownMonster_->SetTag(
+        SetField(shownMonster_->Tag(), kDropsKey, RebuildDropsList(*lvwDrops), RecordSeparator, RecordMark));
+}
+
+void wMonsterEditor::AddMonsterDrop() {
+    if (Busy() || locked_ || !shownMonster_ || !cmdDropsAdd->Enabled()) return;
+    ItemsListTarget = DropsItemsListTarget(*this);
+    ItemsListFilterType = kItemFilterAll;
+    LockItemsListFilter = false;
+    {
+        wItemsList picker(this);
+        ShowModal(picker);
+    }
+    LockItemsListFilter = true;
+    // The target points at this window: it must not outlive the pick.
+    ItemsListTarget = {};
+    // A slot the pick filled may be the drop row on show.
+    if (shownDrop_) SelectDrop(shownDrop_);
+}
+
+void wMonsterEditor::RemoveMonsterDrop() {
+    if (Busy() || locked_ || !shownMonster_ || !shownDrop_ || !cmdDropsRemove->Enabled()) return;
+    ListItem* drop = shownDrop_;
+    const int answer =
+        MsgBoxExResult(QStringLiteral("Are you sure you want to remove the ") +
+                           drop->SubItem(kDropNameColumn).toUpper() + QStringLiteral(" item drop from the ") +
+                           shownMonster_->SubItem(kNameColumn).toUpper() + QStringLiteral(" monster?"),
+                       kIconQuestion, kButtonsYesNo, QStringLiteral("Message"), 0, 0, false, false);
+    if (answer != kResultYes || drop != shownDrop_) return;
+    drop->SetText(QString());
+    drop->SetSubItem(kDropNameColumn, QString());
+    drop->SetSubItem(kDropRateColumn, QString());
+    drop->SetTag(QString());
+    StoreRebuiltDrops();
+    // The emptied slot can be neither removed nor rated.
+    SelectDrop(drop);
+}
+
+void wMonsterEditor::RateMonsterDrop() {
+    if (Busy() || locked_ || !cmdDropRate->Enabled()) return;
+    EditDropRate();
+}
+
+void wMonsterEditor::RateDropOnDoubleClick() {
+    if (Busy() || locked_) return;
+    if (lvwDrops->Count() > 0 && cmdDropRate->Enabled()) EditDropRate();
+}
+
+void wMonsterEditor::EditDropRate() {
+    ListItem* drop = shownDrop_;
+    // A rate is only ever given to a filled slot, which the rebuild stores.
+    if (!shownMonster_ || !drop || drop->Text().isEmpty()) return;
+    QString value = drop->SubItem(kDropRateColumn);
+    value.remove(u'%');
+    if (!AskDropRate(this, value, 1)) return;
+    drop->SetSubItem(kDropRateColumn, DropRateAnswerText(DropRateValue, DropRateFormat) + u'%');
+    StoreRebuiltDrops();
+}
+
+// ---- batch changes ----
+
+void wMonsterEditor::UpdateMonsterBatchButtons() { UpdateBatchButtons(*this, !locked_ && txtBatchValue->Enabled()); }
+
+void wMonsterEditor::BatchAdjustSelectedMonster() { RunMonsterBatch(false); }
+
+void wMonsterEditor::BatchAdjustAllMonsters() { RunMonsterBatch(true); }
+
+void wMonsterEditor::RunMonsterBatch(bool allRows) {
+    if (Busy() || locked_) return;
+    const ListBatch batch = RunWindowBatch(
+        *this, *lvwMonsters, shownMonster_, allRows, [this](const QString& text) { SetMonsterEditorStatus(text); },
+        QStringLiteral("."));
+    // The value box would otherwise write its old value back at the next key.
+    if (batch.outcome.changed > 0 && shownField_ &&
+        MonsterValueKeys().value(shownField_->Index() - 1) == batch.request.recordKey)
+        ShowMonsterField();
 }
 
 void wMonsterEditor::ShowMonsterField() { ShowFieldOf(shownMonster_, shownField_); }
@@ -486,8 +579,8 @@ void wMonsterEditor::SaveMonsterChanges() {
         // Nothing was replaced: the window stays ready with every edit.
         prgProgress->hide();
         SetMonsterEditorEnabled(true);
-        if (ListItem* drop = lvwDrops->SelectedItem())
-            SelectDrop(drop);
+        if (shownDrop_)
+            SelectDrop(shownDrop_);
         else
             SetDropButtons(false, false);
         SetMonsterEditorStatus(QStringLiteral("Nothing was saved: monster2.txt has not been changed.."));

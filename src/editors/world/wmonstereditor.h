@@ -8,9 +8,12 @@
 // The value box writes into the monster and the field the window keeps as
 // shown (ShownMonster, ShownField): every move of either list's selection
 // shows the box anew, so what Qt makes current never redirects an edit.
+// Drop changes likewise go into the shown monster and the drop row last
+// clicked (ShownDrop); the item picker reaches them through MonsterDropsTarget.
 
 #include "data/monster_file.h"
 #include "data/temp_files.h"
+#include "dialogs/drops_target.h"
 #include "editors/world/editor_window.h"
 #include "editors/world/monster_list.h"
 
@@ -33,7 +36,7 @@ class ProgressBar;
 class QelTextBoxXP;
 class xpcmdbutton;
 
-class wMonsterEditor : public WorldEditorWindow, public MonsterListHost {
+class wMonsterEditor : public WorldEditorWindow, public MonsterListHost, public MonsterDropsTarget {
     Q_OBJECT
 public:
     // mainWindow is hidden while the editor is open and shown again when it closes.
@@ -52,11 +55,22 @@ public:
     ListView* DropsList() override;
     ProgressBar* MonsterProgress() override;
     void SetMonsterEditorEnabled(bool enabled) override;
-    void SetMonsterEditorStatus(const QString& text);
+    void SetMonsterEditorStatus(const QString& text) override;
+
+    // What the item picker needs to add a drop to the shown monster.
+    QString SelectedMonsterName() override;
+    void StoreRebuiltDrops() override;
 
     // Event handlers.
     void SelectMonster(ListItem* row);
     void SelectDrop(ListItem* row);
+    void RateDropOnDoubleClick();
+    void AddMonsterDrop();
+    void RemoveMonsterDrop();
+    void RateMonsterDrop();
+    void UpdateMonsterBatchButtons();
+    void BatchAdjustSelectedMonster();
+    void BatchAdjustAllMonsters();
     void ShowMonsterField();
     void StoreMonsterField();
     void SearchMonster();
@@ -68,16 +82,15 @@ public:
     // The monster and the field row the value box shows and writes into.
     ListItem* ShownMonster() const { return shownMonster_; }
     ListItem* ShownField() const { return shownField_; }
+    // The drop row Remove and Rate work on: the one last clicked, null when
+    // the shown monster has no slots.
+    ListItem* ShownDrop() const { return shownDrop_; }
     // The file this opening works on (its FTP copy or the configured file).
     const QString& WorkingMonsterFile() const { return monsterFile_; }
     bool WorksOnFtpCopy() const { return ftpCopy_; }
     // True once a load failed or found no monster: nothing can be saved.
     bool Locked() const { return locked_; }
     bool Saved() const { return saved_; }
-    // What the drop buttons would be given, before the drop changes that
-    // enable them exist.
-    bool DropRemoveWanted() const { return dropRemoveWanted_; }
-    bool DropRateWanted() const { return dropRateWanted_; }
 
     QLabel* imgHidden = nullptr;
     ListView* lvwMonsters = nullptr;
@@ -98,6 +111,8 @@ private:
     void BuildControls();
     void ShowFieldOf(ListItem* monster, ListItem* field);
     void SetDropButtons(bool removeWanted, bool rateWanted);
+    void EditDropRate();
+    void RunMonsterBatch(bool allRows);
     bool RefuseBadCharacters();
     void UploadCopy();
     void RestorePath();
@@ -105,6 +120,7 @@ private:
     MonsterCarry carry_;
     ListItem* shownMonster_ = nullptr;
     ListItem* shownField_ = nullptr;
+    ListItem* shownDrop_ = nullptr;
     std::unique_ptr<WindowTempFiles> copy_;
     QPointer<QWidget> mainWindow_;
     QString monsterFile_;
@@ -113,8 +129,6 @@ private:
     bool ftpCopy_ = false;
     bool locked_ = false;
     bool saved_ = false;
-    bool dropRemoveWanted_ = false;
-    bool dropRateWanted_ = false;
 };
 
 // Brings an open Monster Editor to the front, else opens one modelessly

@@ -1,0 +1,149 @@
+#include "world/monster_editor_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace velkor {
+namespace {
+
+using test::ReadFile;
+
+// Four monsters; 1003's HP (40 elsewhere) is near the 32-bit limit.
+QByteArray BatchMonsters() {
+    QByteArray big = MonsterLineBytes(1003, "Big_Golem");
+    big.replace(",30,40,", ",30,2147000000,");
+    return MonsterLineBytes(1001, "Moss_Crawler") + "\r\n" + MonsterLineBytes(1002, "Harbor_Crab") + "\r\n" + big +
+           "\r\n" + MonsterLineBytes(1004, "Reef_Eel") + "\r\n";
+}
+
+class MonsterBatch : public MonsterEditorTest {
+protected:
+    void SetUp() override {
+        MonsterEditorTest::SetUp();
+        Open(BatchMonsters());
+    }
+    void TypeBatch(const QString& text) { test::Type(window->txtBatchValue, text); }
+    static void Choose(QComboBox* combo, int row) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int i = 0; i < row; ++i) QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentIndex(), row);
+    }
+    bool BatchEnabled() const {
+        EXPECT_EQ(window->cmdPerformBatch->Enabled(), window->cmdPerformBatchSelected->Enabled());
+        return window->cmdPerformBatch->Enabled();
+    }
+    QStringList HpColumn() const {
+        QStringList hp;
+        for (int n = 1; n <= Monsters()->Count(); ++n) hp << Row(n)->SubItem(4);
+        return hp;
+    }
+    QStringList HpRecords() const {
+        QStringList hp;
+        for (int n = 1; n <= Monsters()->Count(); ++n) hp << Field(n, "HP");
+        return hp;
+    }
+};
+
+TEST_F(MonsterBatch, ButtonsFollowThePercentageBox) {
+    EXPECT_FALSE(BatchEnabled());
+    TypeBatch("5");
+    EXPECT_TRUE(BatchEnabled());
+    TypeBatch("0");
+    EXPECT_FALSE(BatchEnabled());
+    TypeBatch("05");
+    EXPECT_TRUE(BatchEnabled());
+    TypeBatch("");
+    EXPECT_FALSE(BatchEnabled());
+}
+
+TEST_F(MonsterBatch, SelectedRowChangesColumnRecordAndValueBox) {
+    ClickMonster(2);
+    ClickField(5); // HP
+    Choose(window->cboBatchType, 1);
+    TypeBatch("10");
+    Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(HpColumn(), QStringList({"40", "44", "2147000000", "40"}));
+    EXPECT_EQ(HpRecords(), HpColumn());
+    // The value box shows the new value; typing on goes from there.
+    EXPECT_EQ(Value(), "44");
+    const QString status = Status();
+    EXPECT_FALSE(status.startsWith("Batch Error"));
+
+    Choose(window->cboBatchDirection, 1);
+    TypeBatch("50");
+    Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(Row(2)->SubItem(4), "22");
+    EXPECT_EQ(Value(), "22");
+    // Another statistic leaves the box alone: it shows HP still.
+    Choose(window->cboBatchType, 0); // LV, 30
+    Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(Row(2)->SubItem(3), "15");
+    EXPECT_EQ(Field(2, "LV"), "15");
+    EXPECT_EQ(Value(), "22");
+    EXPECT_EQ(Status(), status);
+
+    Save();
+    EXPECT_TRUE(ReadFile(MonsterFile).contains("1002,Harbor_Crab,harbor_crab,15,22,50,"));
+}
+
+TEST_F(MonsterBatch, AllRowsStopAtTheOverflowingRow) {
+    Choose(window->cboBatchType, 1);
+    TypeBatch("10");
+    Click(window->cmdPerformBatch);
+    EXPECT_EQ(HpColumn(), QStringList({"44", "44", "2147000000", "40"}));
+    EXPECT_EQ(HpRecords(), HpColumn());
+    EXPECT_EQ(Status(),
+              "Batch Error: the HP value 2147000000 times 10 at ID 1003 is outside the 32-bit range "
+              "(-2147483648 to 2147483647), so that row was left unchanged; 2 rows before it were changed.");
+    EXPECT_EQ(Value(), "1001"); // field 1 is on show: nothing to refresh
+
+    // The overflowing row on its own.
+    ClickMonster(3);
+    TypeBatch("1");
+    Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(Row(3)->SubItem(4), "2147000000");
+    EXPECT_EQ(Status(),
+              "Batch Error: the HP value 2147000000 plus 21470000 at ID 1003 is outside the 32-bit range "
+              "(-2147483648 to 2147483647), so that row was left unchanged.");
+
+    // Decrease runs through to the last row, which it leaves in view.
+    ClickField(5);
+    Type("1000");
+    Choose(window->cboBatchDirection, 1);
+    TypeBatch("100");
+    Click(window->cmdPerformBatch);
+    EXPECT_EQ(HpColumn(), QStringList({"0", "0", "0", "0"}));
+    EXPECT_EQ(HpRecords(), HpColumn());
+    const QRect last = Monsters()->visualRect(Monsters()->model()->index(3, 0));
+    EXPECT_TRUE(Monsters()->viewport()->rect().intersects(last));
+}
+
+TEST_F(MonsterBatch, LockedEditorKeepsTheButtonsDisabled) {
+    Open(QByteArray());
+    ASSERT_TRUE(window->Locked());
+    window->txtBatchValue->SetText("5");
+    EXPECT_FALSE(BatchEnabled());
+    window->BatchAdjustAllMonsters();
+    window->BatchAdjustSelectedMonster();
+    EXPECT_FALSE(Status().startsWith("Batch Error"));
+}
+
+TEST_F(MonsterBatch, AFailedSaveGivesTheButtonsBackToTheBox) {
+    TypeBatch("5");
+    ASSERT_TRUE(QDir().mkpath(MonsterFile + ".tmp"));
+    Save();
+    ASSERT_FALSE(window->Saved());
+    EXPECT_TRUE(BatchEnabled());
+    TypeBatch("0");
+    EXPECT_FALSE(BatchEnabled());
+    Click(window->cmdPerformBatch); // disabled: nothing happens
+    EXPECT_EQ(Status(), "Nothing was saved: monster2.txt has not been changed..");
+    window->BatchAdjustAllMonsters();
+    EXPECT_EQ(Status(), "Enter a percentage value to increase or decrease by.");
+}
+
+} // namespace
+} // namespace velkor
