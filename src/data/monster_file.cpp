@@ -162,6 +162,17 @@ QStringList MonsterLineFields(QByteArrayView line) {
 
 // ---- parsing ----
 
+bool MonsterParser::Repeated(const QString& id, const QString& name) {
+    if (!ids_.contains(id)) {
+        ids_.insert(id);
+        return false;
+    }
+    ++repeated_;
+    repeatedLines_ += QStringLiteral("|      ID: ") + id + QStringLiteral(", NAME: ") + name;
+    // Lines before a left-out line stay before the next monster.
+    return true;
+}
+
 const ParsedMonster* MonsterParser::AddLine(QByteArrayView line) {
     if (IsPassedOverMonsterLine(line)) {
         pending_.append(QString::fromLatin1(line.data(), line.size()));
@@ -170,16 +181,30 @@ const ParsedMonster* MonsterParser::AddLine(QByteArrayView line) {
     QByteArray scratch;
     ParsedMonster monster;
     monster.record = RecordFromLine(CleanLine(line, scratch), &monster.id, &monster.name);
-    if (ids_.contains(monster.id)) {
-        ++repeated_;
-        repeatedLines_ += QStringLiteral("|      ID: ") + monster.id + QStringLiteral(", NAME: ") + monster.name;
-        // Lines before a left-out line stay before the next monster.
-        return nullptr;
-    }
-    ids_.insert(monster.id);
+    if (Repeated(monster.id, monster.name)) return nullptr;
     monster.linesBefore.swap(pending_);
     monsters_.push_back(std::move(monster));
     return &monsters_.back();
+}
+
+int MonsterParser::AddLineTo(MonsterTable& table, QByteArrayView line, QStringList* linesBefore) {
+    if (IsPassedOverMonsterLine(line)) {
+        pending_.append(QString::fromLatin1(line.data(), line.size()));
+        return -1;
+    }
+    QByteArray scratch;
+    const QByteArrayView clean = CleanLine(line, scratch);
+    QByteArrayView id;
+    QByteArrayView name;
+    ForEachField(clean, [&](QByteArrayView field, int index) {
+        if (index == 0) id = field;
+        if (index == 1) name = field;
+    });
+    if (Repeated(QString::fromLatin1(id.data(), id.size()), QString::fromLatin1(name.data(), name.size()))) return -1;
+    linesBefore->clear();
+    linesBefore->swap(pending_);
+    table.Append(clean);
+    return table.Count() - 1;
 }
 
 MonstersParse ParseMonsters(QByteArrayView bytes) {
@@ -291,6 +316,14 @@ bool MonsterFileReader::Next(QByteArrayView* line) {
 bool WriteMonsterFile(const QString& path, int count, const std::function<QString(int)>& recordOf,
                       const MonsterCarry& carry, const FileWriteOptions& options,
                       const std::function<void(int)>& progress, ErrorInfo* error) {
+    return WriteMonsterLines(
+        path, count, [&recordOf](int i, QByteArray& out) { AppendMonsterLine(out, recordOf(i)); }, carry, options,
+        progress, error);
+}
+
+bool WriteMonsterLines(const QString& path, int count, const std::function<void(int, QByteArray&)>& lineOf,
+                       const MonsterCarry& carry, const FileWriteOptions& options,
+                       const std::function<void(int)>& progress, ErrorInfo* error) {
     LineFileWriter writer;
     bool ok = writer.Open(path, options);
     QByteArray line;
@@ -299,7 +332,7 @@ bool WriteMonsterFile(const QString& path, int count, const std::function<QStrin
             for (const QString& passed : carry.linesBefore[static_cast<size_t>(i)])
                 if (ok) ok = writer.WriteLine(QStringView(passed));
         line.clear();
-        AppendMonsterLine(line, recordOf(i));
+        lineOf(i, line);
         ok = ok && writer.WriteLine(QByteArrayView(line));
         if (ok && progress) progress(i + 1);
     }
@@ -308,6 +341,68 @@ bool WriteMonsterFile(const QString& path, int count, const std::function<QStrin
     ok = ok && writer.Commit();
     if (!ok && error) *error = writer.Error();
     return ok;
+}
+
+// ---- the table ----
+
+void MonsterTable::Append(QByteArrayView line) {
+    Row row;
+    row.start = bytes_.size();
+    row.length = static_cast<quint32>(line.size());
+    row.longLine = line.size() >= 0xffff; // 0xffff marks a missing field
+    bytes_.append(line);
+    bool markInDrops = false;
+    const int fields = ForEachField(line, [&](QByteArrayView field, int index) {
+        if (index < kMonsterValueCount) {
+            if (!row.longLine) row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
+        } else if (field.contains('`')) {
+            markInDrops = true;
+        }
+    });
+    // A line short of fields is saved with them added, and a slot mark in a
+    // drop field splits it into two slots.
+    row.asBytes = fields >= kMonsterValueCount && !markInDrops;
+    for (int index = fields; index < kMonsterValueCount; ++index) row.ends[index] = 0xffff;
+    rows_.push_back(row);
+}
+
+QByteArrayView MonsterTable::Line(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return QByteArrayView(bytes_.constData() + r.start, r.length);
+}
+
+QByteArrayView MonsterTable::Field(int row, int n) const {
+    if (n < 0 || n >= kMonsterValueCount) return {};
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const QByteArrayView line = Line(row);
+    if (r.longLine) {
+        QByteArrayView found;
+        ForEachField(line, [&](QByteArrayView field, int index) {
+            if (index == n) found = field;
+        });
+        return found;
+    }
+    if (r.ends[n] == 0xffff) return {};
+    const qsizetype start = n == 0 ? 0 : r.ends[n - 1] + 1;
+    return line.sliced(start, r.ends[n] - start);
+}
+
+QString MonsterTable::FieldText(int row, int n) const {
+    const QByteArrayView field = Field(row, n);
+    return QString::fromLatin1(field.data(), field.size());
+}
+
+QString MonsterTable::Record(int row) const {
+    QString id;
+    QString name;
+    return RecordFromLine(Line(row), &id, &name);
+}
+
+void MonsterTable::AppendFileLine(QByteArray& out, int row) const {
+    if (rows_[static_cast<size_t>(row)].asBytes)
+        out.append(Line(row));
+    else
+        AppendMonsterLine(out, Record(row));
 }
 
 // ---- drop entries ----

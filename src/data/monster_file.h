@@ -58,6 +58,8 @@ struct ParsedMonster {
     QStringList linesBefore; // passed-over lines right before it
 };
 
+class MonsterTable;
+
 // Reads monster2.txt line by line, the way the Monster Editor's loader does.
 // Lines of an ID seen before are left out and listed.
 class MonsterParser {
@@ -65,6 +67,10 @@ public:
     // Takes one line (without its line end). Returns the monster it added,
     // or null for a passed-over line or a repeated ID.
     const ParsedMonster* AddLine(QByteArrayView line);
+    // The same, the monster kept as the table's next row instead: its row,
+    // or -1 for a passed-over line or a repeated ID. linesBefore gets the
+    // passed-over lines right before the monster.
+    int AddLineTo(MonsterTable& table, QByteArrayView line, QStringList* linesBefore);
     // The passed-over lines since the last monster: those after the last one
     // once the file has ended.
     const QStringList& PendingLines() const { return pending_; }
@@ -76,6 +82,8 @@ public:
     const QString& RepeatedLines() const { return repeatedLines_; }
 
 private:
+    bool Repeated(const QString& id, const QString& name);
+
     std::vector<ParsedMonster> monsters_;
     QSet<QString> ids_;
     QStringList pending_;
@@ -128,9 +136,45 @@ private:
 // Tests: a reader fails once it has given this many lines; -1 never.
 void SetMonsterReadFailureAfterLines(qint64 lines);
 
+// monster2.txt's monster lines held once: their bytes (CR and TAB removed,
+// as the reader takes them) and, per line, where its first 24 fields end.
+// Rows are the lines in the order they came, from 0; nothing is copied out
+// of the bytes until someone asks for a field or the record.
+class MonsterTable {
+public:
+    void Reserve(qsizetype bytes) { bytes_.reserve(bytes); }
+    // Keeps the line (already without CR and TAB) as the next row.
+    void Append(QByteArrayView line);
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    QByteArrayView Line(int row) const;
+    // Field n (0 to 23) of a row; empty where the line has fewer fields.
+    QByteArrayView Field(int row, int n) const;
+    QString FieldText(int row, int n) const;
+    // The MonsterRecord of a row.
+    QString Record(int row) const;
+    // Appends the file line of a row, without line end: what AppendMonsterLine
+    // makes of its record, copied from the line's bytes where they are that.
+    void AppendFileLine(QByteArray& out, int row) const;
+
+private:
+    struct Row {
+        qsizetype start = 0;
+        quint32 length = 0;
+        // Where fields 0 to 23 end, from start; unused in a long line, whose
+        // fields are looked for when asked.
+        quint16 ends[kMonsterValueCount] = {};
+        bool longLine = false;
+        bool asBytes = false; // the line is what its record gives back
+    };
+    QByteArray bytes_;
+    std::vector<Row> rows_;
+};
+
 // Where each row's passed-over lines go in a save.
 struct MonsterCarry {
-    std::vector<QStringList> linesBefore; // by row position, from 0
+    // By row position, from 0; rows beyond the end have none.
+    std::vector<QStringList> linesBefore;
     QStringList trailingLines;
     void Clear() {
         linesBefore.clear();
@@ -146,6 +190,10 @@ struct MonsterCarry {
 bool WriteMonsterFile(const QString& path, int count, const std::function<QString(int)>& recordOf,
                       const MonsterCarry& carry, const FileWriteOptions& options,
                       const std::function<void(int)>& progress, ErrorInfo* error);
+// The same with each row's line appended by lineOf(row, out), without line end.
+bool WriteMonsterLines(const QString& path, int count, const std::function<void(int, QByteArray&)>& lineOf,
+                       const MonsterCarry& carry, const FileWriteOptions& options,
+                       const std::function<void(int)>& progress, ErrorInfo* error);
 
 // ---- Drop slots ----
 

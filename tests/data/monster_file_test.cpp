@@ -241,5 +241,59 @@ TEST_F(MonsterFileIo, FailedWriteLeavesTheFileUntouched) {
     EXPECT_EQ(ReadFile(path), old);
 }
 
+// The table gives each row the fields, record and file line the parser's
+// record gives, whatever the line holds.
+TEST(MonsterFile, TableRowsMatchTheParsedRecords) {
+    const QByteArray values = "1002,A,a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21";
+    const QByteArray longName(70000, 'N');
+    const QList<QByteArray> lines = {
+        "1001,PORING",                      // short: saved with its missing fields
+        values,                             // exactly 24 fields, no drops
+        values + ",501:7000,,502:10,,",     // drops with free slots
+        values + ",501:70`00",              // a slot mark in a drop splits it
+        "1003,B`C,=x," + values.mid(9),     // marks in the values stay
+        "1004," + longName + ",z",          // a line too long for short offsets
+        "1005," + longName + values.mid(6), // long and whole
+    };
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.left(40).toStdString());
+        MonsterTable table;
+        table.Append(line);
+        ASSERT_EQ(table.Count(), 1);
+        const MonstersParse parse = ParseMonsters(line + "\n");
+        ASSERT_EQ(parse.monsters.size(), 1u);
+        const QString& record = parse.monsters[0].record;
+        EXPECT_EQ(table.Record(0), record);
+        for (int n = 0; n < kMonsterValueCount; ++n)
+            EXPECT_EQ(table.FieldText(0, n), Field(record, MonsterValueKeys()[n])) << n;
+        QByteArray fromTable;
+        table.AppendFileLine(fromTable, 0);
+        QByteArray fromRecord;
+        AppendMonsterLine(fromRecord, record);
+        EXPECT_EQ(fromTable, fromRecord);
+    }
+}
+
+TEST(MonsterFile, ParserKeepsTableRowsAndTheirPassedOverLines) {
+    MonsterParser parser;
+    MonsterTable table;
+    QStringList before;
+    const QList<QByteArray> lines = {"// heading", "1001,A\t,x\r", "", "1001,AGAIN", "1002,B", "// end"};
+    QList<int> rows;
+    QList<QStringList> befores;
+    for (const QByteArray& line : lines) {
+        const int row = parser.AddLineTo(table, line, &before);
+        rows.append(row);
+        befores.append(row >= 0 ? before : QStringList());
+    }
+    EXPECT_EQ(rows, QList<int>({-1, 0, -1, -1, 1, -1}));
+    EXPECT_EQ(befores[1], QStringList({"// heading"}));
+    EXPECT_EQ(befores[4], QStringList({""}));
+    EXPECT_EQ(parser.PendingLines(), QStringList({"// end"}));
+    EXPECT_EQ(table.Line(0), QByteArrayView("1001,A,x"));
+    EXPECT_EQ(parser.RepeatedCount(), 1);
+    EXPECT_EQ(parser.RepeatedLines(), "|      ID: 1001, NAME: AGAIN");
+}
+
 } // namespace
 } // namespace velkor

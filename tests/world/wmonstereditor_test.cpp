@@ -303,6 +303,32 @@ TEST_F(MonsterEditor, SearchFindsTheFirstMatchFromTheTop) {
     EXPECT_EQ(window->ShownMonster(), Row(1));
 }
 
+// Rows come from the file's bytes: unedited lines go back as the reader took
+// them (short ones filled out, CR and TAB dropped, a slot mark in a drop a
+// slot of its own), edited ones from their records.
+TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
+    const QByteArray file = "// heading\r\n1000,SHORT\r\n" + MonsterLineBytes(1001, "TAB\tBED") + "\r\r\n" +
+                            MonsterLineBytes(1002, "MARKED", "501:70`00") + "\r\n" + MonsterLineBytes(1003, "EDITED") +
+                            "\r\n1000,AGAIN\r\n// tail\r\n";
+    Open(file);
+    ASSERT_EQ(Monsters()->Count(), 4);
+    for (int n = 1; n <= 4; ++n) EXPECT_GE(Row(n)->SourceRow(), 0);
+    EXPECT_EQ(Row(1)->SubItemCount(), 23);
+    EXPECT_EQ(Row(1)->SubItem(2), "");
+    EXPECT_EQ(Row(2)->SubItem(1), "TABBED");
+    EXPECT_EQ(Field(3, "DROPS"), "`501:70`00");
+    ClickMonster(4);
+    ClickField(2);
+    Type("X");
+    EXPECT_EQ(Row(4)->SubItem(1), "X");
+    Save();
+    ASSERT_TRUE(window->Saved());
+    EXPECT_EQ(ReadFile(MonsterFile), "// heading\r\n1000,SHORT" + kPad + "\r\n" + MonsterLineBytes(1001, "TABBED") +
+                                         "\r\n" + MonsterLineBytes(1002, "MARKED", "501:70,00") + "\r\n" +
+                                         MonsterLineBytes(1003, "EDITED").replace("1003,EDITED,", "1003,X,") +
+                                         "\r\n// tail\r\n");
+}
+
 TEST_F(MonsterEditor, RepeatedIdTypedIsSavedAndReportedAtTheNextLoad) {
     Open(ThreeMonsters());
     ClickMonster(3);

@@ -1,12 +1,14 @@
 #include "editors/world/monster_list.h"
 
 #include "core/general.h"
-#include "core/record.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/progressbar.h"
 #include "ui/msgbox.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
 
 namespace velkor {
 namespace {
@@ -24,18 +26,32 @@ bool LoadFailed(MonsterListHost& host, const ErrorInfo& error) {
     return false;
 }
 
-void AddMonsterRow(ListView& list, const ParsedMonster& monster) {
-    ListItem* row = list.Add(QStringLiteral("_id") + monster.id, monster.id);
-    QStringView values[kMonsterValueCount + 1];
-    static const QStringList prefixes = ElementPrefixes(MonsterRecordKeys());
-    if (ValuesInKeyOrder(monster.record, prefixes, values)) {
-        for (int n = 1; n < kMonsterValueCount; ++n) row->SetSubItem(n, values[n].toString());
-    } else {
-        const QStringList& keys = MonsterValueKeys();
-        for (int n = 1; n < kMonsterValueCount; ++n)
-            row->SetSubItem(n, GetField(monster.record, keys[n], RecordSeparator, RecordMark));
+// Column 1 shows field 0, sub-item n field n.
+class MonsterListSource : public ListSource {
+public:
+    explicit MonsterListSource(std::shared_ptr<const MonsterTable> table) : table_(std::move(table)) {}
+    QString Key(int row) const override { return QStringLiteral("_id") + table_->FieldText(row, 0); }
+    QString Text(int row) const override { return table_->FieldText(row, 0); }
+    QString SubItem(int row, int n) const override {
+        return n >= 1 && n < kMonsterValueCount ? table_->FieldText(row, n) : QString();
     }
-    row->SetTag(monster.record);
+    int SubItemCount(int) const override { return kMonsterValueCount - 1; }
+    QString Tag(int row) const override { return table_->Record(row); }
+    const MonsterTable& Table() const { return *table_; }
+
+private:
+    std::shared_ptr<const MonsterTable> table_;
+};
+
+const MonsterTable* MonsterTableOf(const ListItem* row) {
+    if (!row || row->SourceRow() < 0) return nullptr;
+    const auto* source = dynamic_cast<const MonsterListSource*>(row->Source());
+    return source ? &source->Table() : nullptr;
+}
+
+// The table's rows go on view at once, also when the read stopped part way.
+void ShowTable(ListView& list, const std::shared_ptr<MonsterTable>& table) {
+    if (table->Count() > 0) list.AddSourceRows(std::make_shared<MonsterListSource>(table), table->Count());
 }
 
 } // namespace
@@ -62,21 +78,20 @@ bool LoadMonsterData(MonsterListHost& host, MonsterCarry& carry, const QString& 
         MonsterFileReader reader;
         if (!reader.Open(monsterFile)) return LoadFailed(host, reader.Error());
         MonsterParser parser;
+        auto table = std::make_shared<MonsterTable>();
+        table->Reserve(QFileInfo(monsterFile).size());
+        QStringList linesBefore;
         QByteArrayView line;
         int done = 0;
         while (reader.Next(&line)) {
-            if (const ParsedMonster* monster = parser.AddLine(line)) {
-                try {
-                    AddMonsterRow(*list, *monster);
-                } catch (const VelkorError& error) {
-                    return LoadFailed(host, error.Info());
-                }
-                carry.linesBefore.push_back(monster->linesBefore);
-                // The row holds what the list needs; the parser's copy can go.
-                parser.Monsters().pop_back();
+            const int row = parser.AddLineTo(*table, line, &linesBefore);
+            if (row >= 0 && !linesBefore.isEmpty()) {
+                carry.linesBefore.resize(static_cast<size_t>(list->Count() + row + 1));
+                carry.linesBefore.back().swap(linesBefore);
             }
             progress->SetValue(++done);
         }
+        ShowTable(*list, table);
         if (reader.Failed()) return LoadFailed(host, reader.Error());
         carry.trailingLines = parser.PendingLines();
         progress->hide();
@@ -103,9 +118,19 @@ bool SaveMonsterData(MonsterListHost& host, const MonsterCarry& carry, const QSt
     progress->SetMax(rows);
     progress->show();
     ErrorInfo error;
-    const bool saved = WriteMonsterFile(
-        monsterFile, rows, [list](int i) -> QString { return list->Item(i + 1)->Tag(); }, carry,
-        PausedTempFileReplace(QStringLiteral(".tmp")), [progress](int n) { progress->SetValue(n); }, &error);
+    // Unchanged rows go out as their line's bytes; only edited ones are made
+    // from their records.
+    const auto lineOf = [list](int i, QByteArray& out) {
+        const ListItem* row = list->Item(i + 1);
+        const MonsterTable* table = MonsterTableOf(row);
+        if (table && !row->HasOwnTag())
+            table->AppendFileLine(out, row->SourceRow());
+        else
+            AppendMonsterLine(out, row->Tag());
+    };
+    const bool saved = WriteMonsterLines(
+        monsterFile, rows, lineOf, carry, PausedTempFileReplace(QStringLiteral(".tmp")),
+        [progress](int n) { progress->SetValue(n); }, &error);
     if (saved) return true;
     MsgBoxEx(ProgramName + QStringLiteral(" was unable to save the monster database! Due to this error, your previous "
                                           "monster2.txt database file has been restored."),
