@@ -417,7 +417,9 @@ TEST_F(ItemEditor, NothingToShowLocksTheWindow) {
         }
         window->SaveItemChanges();
         EXPECT_EQ(QFile::exists(ItemFile), !file.isNull());
-        if (!file.isNull()) EXPECT_EQ(ReadFile(ItemFile), file);
+        if (!file.isNull()) {
+            EXPECT_EQ(ReadFile(ItemFile), file);
+        }
         test::Click(window->cmdCloseWindow);
         EXPECT_TRUE(window.isNull() || !window->isVisible());
         EXPECT_EQ(wItemEditor::Instance(), nullptr);

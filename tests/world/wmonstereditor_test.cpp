@@ -123,7 +123,9 @@ TEST_F(MonsterEditor, NothingToShowLocksTheWindow) {
         // A click on Save Changes writes nothing.
         window->SaveMonsterChanges();
         EXPECT_EQ(QFile::exists(MonsterFile), !file.isNull());
-        if (!file.isNull()) EXPECT_EQ(ReadFile(MonsterFile), file);
+        if (!file.isNull()) {
+            EXPECT_EQ(ReadFile(MonsterFile), file);
+        }
         EXPECT_TRUE(window->isVisible());
     }
 }
