@@ -67,6 +67,30 @@ const AccountTable* AccountTableOf(const ListItem* row) {
     return source ? &source->Table() : nullptr;
 }
 
+const AccountTable* ShownAccountTable(const ListView& list) {
+    for (int n = 1; n <= list.Count(); ++n)
+        if (const AccountTable* table = AccountTableOf(list.Item(n))) return table;
+    return nullptr;
+}
+
+std::vector<AccountSaveRow> AccountSaveRows(const ListView& list, const AccountTable* table) {
+    std::vector<AccountSaveRow> rows(static_cast<size_t>(list.Count()));
+    for (int n = 1; n <= list.Count(); ++n) {
+        const ListItem* item = list.Item(n);
+        AccountSaveRow& row = rows[static_cast<size_t>(n - 1)];
+        row.loaded = item->HasKey();
+        const bool shown = table && AccountTableOf(item) == table;
+        if (shown) row.tableRow = item->SourceRow();
+        // Only edited and created rows make a record; an unchanged row stays
+        // its line of the table.
+        if (!shown || item->HasOwnTag()) {
+            row.record = item->Tag();
+            row.key = item->Key();
+        }
+    }
+    return rows;
+}
+
 bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& accountsFile) {
     carry.Clear();
     RecoverInterruptedSave({accountsFile, PlayersFile});
@@ -131,31 +155,7 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
 }
 
 QByteArray AccountsFileBytes(const ListView& list, const AccountsCarry& carry, const QString& lineEnd) {
-    const AccountTable* table = carry.Table().get();
-    if (!table) {
-        // Rows of their own only (no load ran): each written from its record.
-        std::vector<AccountsCarry::Row> rows;
-        rows.reserve(list.Count());
-        for (int i = 1; i <= list.Count(); ++i) rows.push_back({list.Item(i)->Key(), list.Item(i)->Tag()});
-        return carry.Serialize(rows, lineEnd);
-    }
-    // Unchanged rows go out as their line's bytes; only edited and created
-    // rows are made from their records.
-    std::vector<QString> records;
-    records.reserve(16);
-    std::vector<AccountTable::Out> rows(static_cast<size_t>(list.Count()));
-    std::vector<size_t> recordOf;
-    for (int i = 1; i <= list.Count(); ++i) {
-        const ListItem* row = list.Item(i);
-        AccountTable::Out& out = rows[static_cast<size_t>(i - 1)];
-        out.row = AccountTableOf(row) == table ? row->SourceRow() : -1;
-        if (out.row < 0 || row->HasOwnTag()) {
-            recordOf.push_back(static_cast<size_t>(i - 1));
-            records.push_back(row->Tag());
-        }
-    }
-    for (size_t k = 0; k < recordOf.size(); ++k) rows[recordOf[k]].record = &records[k];
-    return table->Serialize(rows, ToFileBytes(lineEnd));
+    return AccountsFileBytes(AccountSaveRows(list, carry.Table().get()), carry, lineEnd);
 }
 
 void ShowSaveAccountsError(const ErrorInfo& error) {

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "data/account_file.h"
+#include "data/account_save.h"
 
 #include <QColor>
 #include <QString>
@@ -18,6 +19,14 @@ class ListView;
 // The account list's rows as the table of a load shows them: the columns
 // made from the file's fields when the view asks.
 const AccountTable* AccountTableOf(const ListItem* row);
+// The table the list's rows show (the first row shown from one); null when
+// no row is.
+const AccountTable* ShownAccountTable(const ListView& list);
+
+// The list's rows in list order as the save takes them: a row shown from
+// table and not edited carries only its table row; every other row carries
+// its record and key.
+std::vector<AccountSaveRow> AccountSaveRows(const ListView& list, const AccountTable* table);
 
 // Row colours of the account list.
 inline const QColor kAccountEnabledColour(0, 0, 0);

@@ -1,10 +1,9 @@
 #pragma once
-// Save Changes of the Account Editor as one change of two files: the
-// characters in players.txt follow each loaded account's current ID and
-// accounts.txt gets the rows; both new files are written before either
-// replaces its old one, so a failure anywhere changes neither.
+// Save Changes of the Account Editor: the list's rows as the data layer's
+// two-file save takes them (data/account_save.h), and the account fields as
+// a row holds them.
 
-#include "data/account_file.h"
+#include "data/account_save.h"
 
 #include <QHash>
 #include <QString>
@@ -22,24 +21,9 @@ QString AccountField(const ListItem* row, const QString& key);
 // characters).
 bool IsLoadedAccountRow(const ListItem* row);
 
-// Loaded ID (ACCOUNTIDOLD) to current ID for every loaded row in list order;
-// the first row that carries a loaded ID decides where its characters go, so
-// no character moves twice. afterRow(n) is called after row n.
+// The data layer's routines on the list itself, each adapting the rows once;
+// a save that makes both calls adapts them once for the two (AccountSaveRows).
 QHash<QString, QString> AccountRenumbering(const ListView& list, const std::function<void(int)>& afterRow = {});
-
-enum class AccountsCommitResult {
-    kSaved,
-    kPlayersUnreadable, // players.txt could not be read or renumbered (reported)
-    kReplaceFailed,     // the new files could not be put in place
-};
-
-struct AccountsCommit {
-    AccountsCommitResult result = AccountsCommitResult::kSaved;
-    QString detail; // why the replace failed
-    bool playersChanged = false;
-};
-
-// Renumbers players.txt and writes accounts.txt as one change.
 AccountsCommit CommitAccountFiles(const ListView& list, const AccountsCarry& carry,
                                   const QHash<QString, QString>& renumbering, const QString& accountsFile,
                                   const QString& playersFile);

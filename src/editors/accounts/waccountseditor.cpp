@@ -607,13 +607,16 @@ void wAccountsEditor::SaveAccountChanges() {
     prgProgress->SetMax(rows);
     prgProgress->SetValue(0);
     prgProgress->show();
-    const QHash<QString, QString> renumbering = AccountRenumbering(*lvwAccounts, [this](int n) {
+    // The list becomes plain rows once, for the renumbering and the write.
+    const AccountTable* table = carry_.Table().get();
+    const std::vector<AccountSaveRow> saveRows = AccountSaveRows(*lvwAccounts, table);
+    const QHash<QString, QString> renumbering = AccountRenumbering(table, saveRows, [this](int n) {
         prgProgress->SetValue(n);
         PassEvents();
     });
     prgProgress->SetValue(rows);
     const AccountsCommit commit =
-        CommitAccountFiles(*lvwAccounts, carry_, renumbering, files_.Accounts(), files_.Players());
+        CommitAccountFiles(saveRows, carry_, renumbering, files_.Accounts(), files_.Players());
     prgProgress->hide();
 
     if (commit.result != AccountsCommitResult::kSaved) {
