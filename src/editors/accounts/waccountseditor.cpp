@@ -98,7 +98,7 @@ wAccountsEditor* wAccountsEditor::Instance() { return static_cast<wAccountsEdito
 
 const QPointer<QWidget>* LoadedAccountEditor() { return &Loaded(); }
 
-wAccountsEditor::wAccountsEditor(QWidget* parent) : QDialog(parent) {
+wAccountsEditor::wAccountsEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     setObjectName(QStringLiteral("wAccountsEditor"));
     setWindowTitle(ProgramName + QStringLiteral(": Account Editor"));
     SetFixedDialogLook(this);
@@ -576,14 +576,12 @@ void wAccountsEditor::EditAccountID() {
 // ---- busy loops ----
 
 void wAccountsEditor::BeginBusy() {
-    busy_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
+    DatabaseEditorWindow::BeginBusy();
     lastEventPass_ = QDateTime::currentMSecsSinceEpoch();
 }
 
-void wAccountsEditor::EndBusy() {
-    blocker_.reset();
-    busy_ = false;
+void wAccountsEditor::UnloadWindow() {
+    if (Loaded() == this) Loaded() = nullptr;
 }
 
 void wAccountsEditor::PassEvents() {
@@ -679,43 +677,6 @@ void wAccountsEditor::CancelAccountChanges() {
     if (busy_) return;
     files_.Delete();
     CloseWindow();
-}
-
-void wAccountsEditor::Unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
-    EndBusy();
-    files_.GiveBackPaths();
-    if (Loaded() == this) Loaded() = nullptr;
-}
-
-void wAccountsEditor::CloseWindow() {
-    closing_ = true;
-    Unload();
-    close();
-}
-
-void wAccountsEditor::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
-    if (!closing_) {
-        // The close box drops the changes as Cancel Changes does.
-        closing_ = true;
-        files_.Delete();
-    }
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void wAccountsEditor::keyPressEvent(QKeyEvent* event) {
-    // Escape does not throw the edits away; only Cancel Changes and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // ---- opening ----

@@ -11,6 +11,7 @@
 #include "editors/accounts/account_ids.h"
 #include "editors/accounts/account_list.h"
 #include "editors/accounts/database_copies.h"
+#include "editors/accounts/database_window.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -41,7 +42,7 @@ class WindowInputBlocker;
 class ToolbarButton;
 class xpcmdbutton;
 
-class wAccountsEditor : public QDialog, public AccountListHost {
+class wAccountsEditor : public DatabaseEditorWindow, public AccountListHost {
     Q_OBJECT
 public:
     explicit wAccountsEditor(QWidget* parent = nullptr);
@@ -69,12 +70,8 @@ public:
     // The row the edit boxes show and write into; null when none.
     ListItem* ShownRow() const { return shown_; }
     // The files this opening works on (the FTP copies or the configured files).
-    const QString& WorkingAccountsFile() const { return files_.Accounts(); }
-    const QString& WorkingPlayersFile() const { return files_.Players(); }
     // Whether both FTP copies were downloaded by this opening.
-    bool WorksOnFtpCopies() const { return files_.FromServer(); }
     // True while Save Changes or a pruning scan runs.
-    bool Busy() const { return busy_; }
     // Whether Save Changes put both files in place.
     bool Saved() const { return saved_; }
 
@@ -128,9 +125,6 @@ public:
     ProgressBar* prgPrune = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildAccountsPage();
     void BuildPruningPage();
@@ -147,28 +141,22 @@ private:
     // Takes away the characters that would break a line of accounts.txt;
     // true when the box had any (its text is then set again, cleaned).
     bool RefuseBadCharacters(QelTextBoxXP* box);
+    // Also starts the clock of the event passes.
     void BeginBusy();
-    void EndBusy();
+    void UnloadWindow() override;
     // Lets pending window events run now and then during a long loop.
     void PassEvents();
     void UploadCopies();
-    void Unload();
-    void CloseWindow();
 
     AccountsCarry carry_;
     AccountIdIndex ids_;
     ListItem* shown_ = nullptr;
-    AccountDatabaseCopies files_;
-    std::unique_ptr<WindowInputBlocker> blocker_;
     qint64 lastEventPass_ = 0;
     // Counts removals of rows, so that a row pointer kept across a question
     // is known to be stale.
     quint64 rowRemovals_ = 0;
     bool locked_ = false;
-    bool busy_ = false;
-    bool closing_ = false;
     bool saved_ = false;
-    bool unloaded_ = false;
 };
 
 // Brings an open editor to the front, else shows "... loading ..." and opens

@@ -236,7 +236,7 @@ CharacterNodeKind NodeKindOf(const TreeNode* node) {
 
 wPlayerEditor* wPlayerEditor::Instance() { return Loaded().data(); }
 
-wPlayerEditor::wPlayerEditor(QWidget* parent) : QDialog(parent) {
+wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     setObjectName(QStringLiteral("wPlayerEditor"));
     setWindowTitle(QStringLiteral("Velkor: Player Editor"));
     SetFixedDialogLook(this);
@@ -891,55 +891,12 @@ void wPlayerEditor::CancelCharacterChanges() {
     CloseWindow();
 }
 
-void wPlayerEditor::BeginBusy() {
-    busy_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
-}
-
-void wPlayerEditor::EndBusy() {
-    blocker_.reset();
-    busy_ = false;
-}
-
-void wPlayerEditor::Unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
-    EndBusy();
-    files_.GiveBackPaths();
+void wPlayerEditor::UnloadWindow() {
     shown_ = nullptr;
     // The picker serves other windows with a free category again.
     LockItemsListFilter = false;
     if (CurrentItemList && CurrentItemList->window() == this) CurrentItemList = nullptr;
     if (Loaded() == this) Loaded() = nullptr;
-}
-
-void wPlayerEditor::CloseWindow() {
-    closing_ = true;
-    Unload();
-    close();
-}
-
-void wPlayerEditor::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
-    if (!closing_) {
-        // The close box drops the changes as Cancel Changes does.
-        closing_ = true;
-        files_.Delete();
-    }
-    Unload();
-    QDialog::closeEvent(event);
-}
-
-void wPlayerEditor::keyPressEvent(QKeyEvent* event) {
-    // Escape does not throw the edits away; only Cancel Changes and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // ---- the attribute and location pages ----

@@ -13,6 +13,7 @@
 #include "data/equipment_value.h"
 #include "editors/accounts/character_tree.h"
 #include "editors/accounts/database_copies.h"
+#include "editors/accounts/database_window.h"
 
 #include <QDialog>
 #include <QHash>
@@ -47,7 +48,7 @@ class xpcmdbutton;
 enum class CharacterNodeKind { Root, Account, Character };
 CharacterNodeKind NodeKindOf(const TreeNode* node);
 
-class wPlayerEditor : public QDialog, public CharacterTreeHost {
+class wPlayerEditor : public DatabaseEditorWindow, public CharacterTreeHost {
     Q_OBJECT
 public:
     // The 27 boxes of the Attributes and Location pages, in this order.
@@ -142,11 +143,7 @@ public:
     // The character node the pages show and write into; null when none.
     TreeNode* ShownNode() const { return shown_; }
     // The files this opening works on (the FTP copies or the configured files).
-    const QString& WorkingAccountsFile() const { return files_.Accounts(); }
-    const QString& WorkingPlayersFile() const { return files_.Players(); }
     // Whether both FTP copies were downloaded by this opening.
-    bool WorksOnFtpCopies() const { return files_.FromServer(); }
-    bool Busy() const { return busy_; }
     // Whether the window's load has ended.
     bool LoadEnded() const { return loaded_; }
     // Whether Save Changes wrote players.txt.
@@ -258,9 +255,6 @@ public:
     const std::array<QelTextBoxXP*, 10>& PlacementBoxes() const { return placements_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void BuildStatisticsPage();
     void BuildAttributesPage();
@@ -281,8 +275,6 @@ private:
     void ShowJobPicture(int job);
     void ClearJobPicture();
     void SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBoxXP* y);
-    void BeginBusy();
-    void EndBusy();
     // The inventory: a list's rows as the value's writer reads them, the
     // value the five lists make, one list sorted once by a column.
     ListView* InventoryList(InventoryCategory category) const;
@@ -290,8 +282,7 @@ private:
     QString InventoryValue() const;
     void SortInventoryList(ListView* list, const ColumnHeader& header);
     void UploadPlayers();
-    void Unload();
-    void CloseWindow();
+    void UnloadWindow() override;
 
     std::array<QelTextBoxXP*, kFieldCount> fields_{};
     std::array<QelTextBoxXP*, 10> placements_{};
@@ -300,18 +291,13 @@ private:
     // The shown character's EQUIPMENT as read, and what the lists made of it.
     QString filledEquipment_;
     QString filledValue_;
-    AccountDatabaseCopies files_;
-    std::unique_ptr<WindowInputBlocker> blocker_;
     // The job pictures by lower-case file name, read once per opening.
     QHash<QString, QString> jobPictures_;
     bool jobPicturesRead_ = false;
     QString jobPicture_;
     QString keptPlayers_;
-    bool busy_ = false;
     bool refusing_ = false;
-    bool closing_ = false;
     bool saved_ = false;
-    bool unloaded_ = false;
     bool loaded_ = false;
 };
 

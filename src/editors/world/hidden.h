@@ -10,6 +10,6 @@ namespace velkor {
 QStringList HiddenMessages(const QTime& now);
 
 // Shows one of the texts for the time now, picked with RandomRange(0, 9), in the message box.
-void ShowHiddenMessage(const QTime& now);
+void ShowHiddenMessage(const QTime& now = QTime::currentTime());
 
 } // namespace velkor
