@@ -135,52 +135,161 @@ QString MakeItemRecord(const QStringList& fields) {
 }
 
 ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes) {
+    const ItemEditorTable table = ItemEditorTable::Parse(bytes);
     ItemsEditorParse parse;
-    parse.items.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
-    QString held;
-    QString lineText;
+    parse.items.reserve(static_cast<size_t>(table.Count()));
+    for (int row = 0; row < table.Count(); ++row) {
+        EditorItem item;
+        item.fields.reserve(table.FieldCount(row));
+        for (int n = 0; n < table.FieldCount(row); ++n) item.fields.append(table.FieldText(row, n));
+        item.record = MakeItemRecord(item.fields);
+        item.heldLines = FromFileBytes(table.HeldLines(row));
+        item.extraFields = table.ExtraFields(row);
+        parse.items.push_back(std::move(item));
+    }
+    parse.headLines = FromFileBytes(table.HeadLines());
+    parse.tailLines = FromFileBytes(table.TailLines());
+    return parse;
+}
+
+// ---- the Item Editor's table ----
+
+namespace {
+
+constexpr quint16 kNoField = 0xffff;
+
+// Calls visit(field, index) for each field of a line, the last one holding
+// everything after the 37th field's comma when there is more; returns the
+// number of fields up to the 37th and whether more followed.
+template <typename Visit>
+int ForEachItemField(QByteArrayView line, bool* more, Visit&& visit) {
+    qsizetype start = 0;
+    int index = 0;
+    *more = false;
+    for (;;) {
+        const qsizetype comma = line.indexOf(',', start);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        visit(line.sliced(start, end - start), index++);
+        if (comma < 0) return index;
+        if (index == kItemFieldCount) {
+            *more = true;
+            return index;
+        }
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+ItemEditorTable ItemEditorTable::Parse(QByteArrayView bytes) {
+    ItemEditorTable table;
+    table.bytes_.reserve(bytes.size());
+    table.rows_.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
+    QByteArray held;
+    QByteArray clean;
     ForEachLine(bytes, [&](QByteArrayView line, bool) {
         if (line.isEmpty() || line.front() == '/') {
-            held += FromFileBytes(line);
-            held += u'\n';
+            held.append(line);
+            held.append('\n');
             return;
         }
-        lineText.resize(0);
-        for (const char c : line)
-            if (c != '\r' && c != '\t') lineText.append(QChar(static_cast<uchar>(c)));
-
-        EditorItem item;
-        item.fields.reserve(kItemFieldCount);
-        const QStringView text(lineText);
-        qsizetype start = 0;
-        for (;;) {
-            const qsizetype comma = text.indexOf(u',', start);
-            const qsizetype end = comma < 0 ? text.size() : comma;
-            if (item.fields.size() < kItemFieldCount) {
-                item.fields.append(text.mid(start, end - start).toString());
-            } else {
-                // What lies beyond the 37th field stays as it was, commas included.
-                item.extraFields = text.mid(start - 1).toString();
-                break;
-            }
-            if (comma < 0) break;
-            start = comma + 1;
+        QByteArrayView text = line;
+        if (line.contains('\r') || line.contains('\t')) {
+            clean.resize(0);
+            for (const char c : line)
+                if (c != '\r' && c != '\t') clean.append(c);
+            text = clean;
         }
-        item.record = MakeItemRecord(item.fields);
-        if (parse.items.empty()) {
-            parse.headLines = std::move(held);
-        } else {
-            item.heldLines = std::move(held);
+        if (table.rows_.empty()) {
+            table.head_.swap(held);
+            held.clear();
         }
-        held = QString();
-        parse.items.push_back(std::move(item));
+        table.Append(text, held);
+        held.clear();
     });
-    if (parse.items.empty()) {
-        parse.headLines = std::move(held);
-    } else {
-        parse.tailLines = std::move(held);
+    if (table.rows_.empty())
+        table.head_.swap(held);
+    else
+        table.tail_.swap(held);
+    table.bytes_.squeeze();
+    table.rows_.shrink_to_fit();
+    return table;
+}
+
+void ItemEditorTable::Append(QByteArrayView line, QByteArrayView held) {
+    Row row;
+    bytes_.append(held);
+    row.heldLength = static_cast<quint32>(held.size());
+    row.start = bytes_.size();
+    row.length = static_cast<quint32>(line.size());
+    row.longLine = line.size() >= kNoField;
+    bytes_.append(line);
+    bool more = false;
+    const int fields = ForEachItemField(line, &more, [&](QByteArrayView field, int index) {
+        if (!row.longLine) row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
+    });
+    row.fields = static_cast<quint8>(fields);
+    for (int index = fields; index < kItemFieldCount; ++index) row.ends[index] = kNoField;
+    // A line short of fields is saved with them added; a value holding the
+    // record's mark is left to the record's own reading.
+    row.asBytes = fields == kItemFieldCount && !line.contains('=');
+    rows_.push_back(row);
+}
+
+QByteArrayView ItemEditorTable::Line(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return QByteArrayView(bytes_.constData() + r.start, r.length);
+}
+
+int ItemEditorTable::FieldCount(int row) const { return rows_[static_cast<size_t>(row)].fields; }
+
+QByteArrayView ItemEditorTable::Field(int row, int n) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    if (n < 0 || n >= r.fields) return {};
+    const QByteArrayView line = Line(row);
+    if (r.longLine) {
+        QByteArrayView found;
+        bool more = false;
+        ForEachItemField(line, &more, [&](QByteArrayView field, int index) {
+            if (index == n) found = field;
+        });
+        return found;
     }
-    return parse;
+    const qsizetype start = n == 0 ? 0 : r.ends[n - 1] + 1;
+    return line.sliced(start, r.ends[n] - start);
+}
+
+QString ItemEditorTable::FieldText(int row, int n) const {
+    const QByteArrayView field = Field(row, n);
+    return QString::fromLatin1(field.data(), field.size());
+}
+
+QString ItemEditorTable::Record(int row) const {
+    QStringList fields;
+    fields.reserve(FieldCount(row));
+    for (int n = 0; n < FieldCount(row); ++n) fields.append(FieldText(row, n));
+    return MakeItemRecord(fields);
+}
+
+QString ItemEditorTable::ExtraFields(int row) const {
+    if (FieldCount(row) < kItemFieldCount) return QString();
+    const QByteArrayView last = Field(row, kItemFieldCount - 1);
+    const QByteArrayView line = Line(row);
+    const qsizetype end = last.data() + last.size() - line.data();
+    return QString::fromLatin1(line.data() + end, line.size() - end);
+}
+
+QByteArrayView ItemEditorTable::HeldLines(int row) const {
+    const Row& r = rows_[static_cast<size_t>(row)];
+    return QByteArrayView(bytes_.constData() + r.start - r.heldLength, r.heldLength);
+}
+
+void ItemEditorTable::AppendFileLine(QByteArray& out, int row) const {
+    if (rows_[static_cast<size_t>(row)].asBytes) {
+        out.append(Line(row));
+        return;
+    }
+    out.append(ItemLine(Record(row), ExtraFields(row)).toLatin1());
 }
 
 QString ItemLine(QStringView record, QStringView extraFields) {

@@ -88,6 +88,56 @@ struct ItemsEditorParse {
 // Reads every item line: CR and TAB removed, split at ",".
 ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes);
 
+// item_db2.txt as the Item Editor holds it: the item lines' bytes once (CR
+// and TAB removed) with, per line, where its first 37 fields end, and the
+// passed-over lines right before it; those before the first and after the
+// last item apart. Rows are the item lines in file order, from 0; nothing is
+// copied out of the bytes until someone asks.
+class ItemEditorTable {
+public:
+    // Reads every item line the way ParseItemsForEditor does.
+    static ItemEditorTable Parse(QByteArrayView bytes);
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    // The number of fields the row's line has up to the 37th.
+    int FieldCount(int row) const;
+    // Field n (0 to 36) of a row; empty where the line has fewer fields.
+    QByteArrayView Field(int row, int n) const;
+    QString FieldText(int row, int n) const;
+    // The row's ItemRecord.
+    QString Record(int row) const;
+    // The fields after the 37th, each with its ",".
+    QString ExtraFields(int row) const;
+    // The passed-over lines right before the row, each followed by "\n".
+    QByteArrayView HeldLines(int row) const;
+    QByteArrayView HeadLines() const { return head_; }
+    QByteArrayView TailLines() const { return tail_; }
+    // Appends the row's file line, without line end: what ItemLine makes of
+    // its record and extra fields, copied from the line's bytes where they
+    // are that.
+    void AppendFileLine(QByteArray& out, int row) const;
+
+private:
+    struct Row {
+        qsizetype start = 0; // of the line in bytes_; its held lines end there
+        quint32 length = 0;
+        quint32 heldLength = 0;
+        // Where fields 0 to 36 end, from start; unused in a long line, whose
+        // fields are looked for when asked.
+        quint16 ends[kItemFieldCount] = {};
+        quint8 fields = 0; // up to 37
+        bool longLine = false;
+        bool asBytes = false; // the line is what its record gives back
+    };
+    QByteArrayView Line(int row) const;
+    void Append(QByteArrayView line, QByteArrayView held);
+
+    QByteArray bytes_;
+    QByteArray head_;
+    QByteArray tail_;
+    std::vector<Row> rows_;
+};
+
 // The ItemRecord of an item line's fields; a missing field gives an empty value.
 QString MakeItemRecord(const QStringList& fields);
 
@@ -95,16 +145,27 @@ QString MakeItemRecord(const QStringList& fields);
 // a key the record lacks), then the extra fields as they were kept.
 QString ItemLine(QStringView record, QStringView extraFields = {});
 
+namespace detail {
+template <typename View, typename Newline, typename Visit>
+void ForEachLineOfBlock(View block, Newline newline, Visit&& visit) {
+    qsizetype start = 0;
+    while (start < block.size()) {
+        qsizetype end = block.indexOf(newline, start);
+        if (end < 0) end = block.size();
+        visit(block.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+} // namespace detail
+
 // Calls visit(line) for each line of a block of held lines.
 template <typename Visit>
 void ForEachHeldLine(QStringView block, Visit&& visit) {
-    qsizetype start = 0;
-    while (start < block.size()) {
-        qsizetype end = block.indexOf(u'\n', start);
-        if (end < 0) end = block.size();
-        visit(block.mid(start, end - start));
-        start = end + 1;
-    }
+    detail::ForEachLineOfBlock(block, u'\n', visit);
+}
+template <typename Visit>
+void ForEachHeldLine(QByteArrayView block, Visit&& visit) {
+    detail::ForEachLineOfBlock(block, '\n', visit);
 }
 
 } // namespace velkor

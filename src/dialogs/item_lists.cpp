@@ -10,6 +10,7 @@
 #include "ui/controls/progressbar.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace velkor {
 
@@ -53,6 +54,35 @@ ErrorInfo ReadError(const QString& detail) {
             ErrorDescription(ErrorNumber::kPathFileAccess) + QStringLiteral(" (") + detail + QStringLiteral(")")};
 }
 
+// The Item Editor's rows: text field 0, sub-item 1 field 1, sub-item n field
+// n + 1 after it (JNAME has no column); no key.
+class ItemEditorSource : public ListSource {
+public:
+    explicit ItemEditorSource(ItemEditorTable table) : table_(std::move(table)) {}
+    QString Key(int) const override { return QString(); }
+    QString Text(int row) const override { return table_.FieldText(row, 0); }
+    QString SubItem(int row, int n) const override {
+        if (n < 1 || n > kShownSubItems) return QString();
+        return table_.FieldText(row, n == 1 ? 1 : n + 1);
+    }
+    int SubItemCount(int) const override { return kShownSubItems; }
+    QString Tag(int row) const override { return table_.Record(row); }
+    const ItemEditorTable& Table() const { return table_; }
+
+private:
+    ItemEditorTable table_;
+};
+
+const ItemEditorTable* ItemTableOf(const ListView& list) {
+    for (int i = 1; i <= list.Count(); ++i) {
+        const ListItem* row = list.Item(i);
+        if (row->SourceRow() < 0) continue;
+        const auto* source = dynamic_cast<const ItemEditorSource*>(row->Source());
+        return source ? &source->Table() : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
@@ -70,28 +100,11 @@ bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
                     itemFile, routine, QString(), QString(), ReadError(readError));
         return false;
     }
-    ItemsEditorParse parse = ParseItemsForEditor(bytes);
+    auto source = std::make_shared<ItemEditorSource>(ItemEditorTable::Parse(bytes));
     bytes = QByteArray();
-
-    ListView* list = host.ItemList();
-    const QString empty;
-    for (size_t i = 0; i < parse.items.size(); ++i) {
-        EditorItem& item = parse.items[i];
-        const QStringList& f = item.fields;
-        ListItem* row = list->Add(f.value(0));
-        for (int n = 1; n <= kShownSubItems; ++n) {
-            const int field = n == 1 ? 1 : n + 1;
-            row->SetSubItem(n, field < f.size() ? f[field] : empty);
-        }
-        row->SetTag(item.record);
-        if (!item.heldLines.isEmpty()) row->SetSubItem(kItemHeldLinesSubItem, item.heldLines);
-        if (!item.extraFields.isEmpty()) row->SetSubItem(kItemExtraFieldsSubItem, item.extraFields);
-        if (i == 0 && !parse.headLines.isEmpty()) row->SetSubItem(kItemHeadLinesSubItem, parse.headLines);
-        if (i + 1 == parse.items.size() && !parse.tailLines.isEmpty())
-            row->SetSubItem(kItemTailLinesSubItem, parse.tailLines);
-        // The row shares what it needs; the rest goes now, so the next lines reuse its room.
-        item = EditorItem();
-    }
+    const int count = source->Table().Count();
+    // A file of passed-over lines alone gives no row, and so nothing to save.
+    if (count > 0) host.ItemList()->AddSourceRows(std::move(source), count);
     return true;
 }
 
@@ -99,6 +112,7 @@ bool SaveItemsFromEditor(ItemEditorHost& host, const QString& itemFile) {
     ListView* list = host.ItemList();
     ProgressBar* progress = host.ItemProgress();
     const int rows = list->Count();
+    const ItemEditorTable* table = ItemTableOf(*list);
 
     LineFileWriter writer;
     bool ok = writer.Open(itemFile, PausedTempFileReplace(QStringLiteral(".new")));
@@ -106,24 +120,27 @@ bool SaveItemsFromEditor(ItemEditorHost& host, const QString& itemFile) {
     progress->SetMax(rows);
     progress->show();
 
-    const auto writeHeld = [&](const QString& block) {
-        ForEachHeldLine(block, [&](QStringView line) { ok = ok && writer.WriteLine(line); });
+    const auto writeHeld = [&](QByteArrayView block) {
+        ForEachHeldLine(block, [&](QByteArrayView line) { ok = ok && writer.WriteLine(line); });
     };
-    const auto findHeld = [&](int subItem) {
-        for (int i = 1; i <= rows; ++i) {
-            QString block = list->Item(i)->SubItem(subItem);
-            if (!block.isEmpty()) return block;
-        }
-        return QString();
-    };
-    if (ok) writeHeld(findHeld(kItemHeadLinesSubItem));
+    if (ok && table) writeHeld(table->HeadLines());
+    QByteArray bytes;
     for (int i = 1; ok && i <= rows; ++i) {
         const ListItem* row = list->Item(i);
-        writeHeld(row->SubItem(kItemHeldLinesSubItem));
-        ok = ok && writer.WriteLine(QStringView(ItemLine(row->Tag(), row->SubItem(kItemExtraFieldsSubItem))));
+        const int tableRow = table && row->Source() ? row->SourceRow() : -1;
+        if (tableRow >= 0) writeHeld(table->HeldLines(tableRow));
+        if (tableRow >= 0 && !row->HasOwnTag()) {
+            // An unchanged row goes out as its line's bytes.
+            bytes.clear();
+            table->AppendFileLine(bytes, tableRow);
+            ok = ok && writer.WriteLine(QByteArrayView(bytes));
+        } else {
+            const QString extra = tableRow >= 0 ? table->ExtraFields(tableRow) : QString();
+            ok = ok && writer.WriteLine(QStringView(ItemLine(row->Tag(), extra)));
+        }
         progress->SetValue(i);
     }
-    if (ok) writeHeld(findHeld(kItemTailLinesSubItem));
+    if (ok && table) writeHeld(table->TailLines());
     ok = ok && writer.Commit();
     if (ok) return true;
     writer.Abort();

@@ -2,13 +2,13 @@
 // The items in lists: the item picker's list filled from the item table, and
 // the Item Editor's list filled from item_db2.txt and written back.
 //
-// The Item Editor's rows carry what the file holds besides the records, so
-// that it moves with its row when the list is sorted: sub-items past the
-// shown columns hold the passed-over lines before the item and the fields
-// after the 37th; the row first at load also holds the lines before the
-// first item, the row last at load those after the last. A save writes the
+// The Item Editor's rows are shown from item_db2.txt's bytes held once
+// (ItemEditorTable): cells and records are made when asked, and an edit
+// lives in its row. What the file holds besides the records (the passed-over
+// lines before an item, the fields after the 37th) stays with the table row
+// and so moves with its list row when the list is sorted. A save writes the
 // lines before the first item first and those after the last item last,
-// wherever their rows stand then.
+// wherever their rows stand then; unchanged rows go out as their bytes.
 
 #include "core/settings.h"
 
@@ -34,13 +34,6 @@ bool ItemTypeInFilter(std::int32_t type, std::int32_t filter);
 // and no Tag. The list is not emptied first.
 void LoadItemsIntoListView(ListView& list, std::int32_t filter);
 
-// The Item Editor's hidden sub-items (its 36 columns show the row text and
-// sub-items 1 to 35).
-inline constexpr int kItemHeldLinesSubItem = 36;
-inline constexpr int kItemExtraFieldsSubItem = 37;
-inline constexpr int kItemHeadLinesSubItem = 38;
-inline constexpr int kItemTailLinesSubItem = 39;
-
 // What the Item Editor's reader and writer need of the window.
 class ItemEditorHost {
 public:
@@ -53,7 +46,7 @@ public:
 
 // Fills the host's list with one row per item line of the file: text field
 // 0, sub-items field 1 and fields 3 to 36 (JNAME has no column), Tag the
-// ItemRecord. False after the report when the file is missing or unreadable.
+// ItemRecord, no key. False after the report when the file is missing or unreadable.
 bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile = ItemFile);
 
 // Writes the rows in list order through "<file>.new", which then replaces

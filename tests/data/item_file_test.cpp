@@ -184,5 +184,32 @@ TEST(ItemEditorFormat, OnlyPassedOverLinesStayAtTheHead) {
     EXPECT_TRUE(ParseItemsForEditor("").items.empty());
 }
 
+TEST(ItemEditorFormat, TableGivesFieldsAndFileLines) {
+    // A field past 65,534 bytes makes the line one whose fields are looked for when asked.
+    const QByteArray wide = "504,Wide," + QByteArray(70000, 'w') + ItemLineOf(0, 37).mid(ItemLineOf(0, 3).size());
+    const QByteArray bytes = "// head\n" + ItemLineOf(501, 37) + "\n" + "// before 502\n" + ItemLineOf(502, 40) +
+                             "\n502,Short,J\n503,A=B" + ItemLineOf(0, 37).mid(ItemLineOf(0, 2).size()) + "\n" + wide +
+                             "\n// tail\n";
+    const ItemEditorTable table = ItemEditorTable::Parse(bytes);
+    ASSERT_EQ(table.Count(), 5);
+    EXPECT_EQ(table.HeadLines(), "// head\n");
+    EXPECT_EQ(table.TailLines(), "// tail\n");
+    EXPECT_EQ(table.HeldLines(0), "");
+    EXPECT_EQ(table.HeldLines(1), "// before 502\n");
+    EXPECT_EQ(table.FieldText(1, 36), "0");
+    EXPECT_EQ(table.ExtraFields(1), ",0,0,0");
+    EXPECT_EQ(table.FieldCount(2), 3);
+    EXPECT_EQ(table.Field(2, 3), "");
+    EXPECT_EQ(table.FieldText(3, 1), "A=B");
+    EXPECT_EQ(table.FieldText(4, 2).size(), 70000);
+    EXPECT_EQ(table.FieldText(4, 3), "3");
+    // Every row's file line is what its record and extra fields make.
+    for (int row = 0; row < table.Count(); ++row) {
+        QByteArray line;
+        table.AppendFileLine(line, row);
+        EXPECT_EQ(QString::fromLatin1(line), ItemLine(table.Record(row), table.ExtraFields(row))) << row;
+    }
+}
+
 } // namespace
 } // namespace velkor

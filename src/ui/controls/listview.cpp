@@ -376,8 +376,10 @@ void ListView::EnsureKeys() const {
     if (!keysStale_) return;
     keys_.clear();
     keys_.reserve(static_cast<qsizetype>(items_.size()));
-    for (const auto& item : items_)
-        if (item->HasKey()) keys_.insert(item->Key(), item.get());
+    for (const auto& item : items_) {
+        QString key = item->Key();
+        if (!key.isEmpty()) keys_.insert(std::move(key), item.get());
+    }
     keysStale_ = false;
 }
 

@@ -60,7 +60,8 @@ struct ColumnHeader {
 
 // A table whose rows a list shows without holding their texts: the view asks
 // for a cell when it paints it. Row numbers are the table's own (from 0);
-// every row has a key of its own, never one another row has.
+// every row has a key of its own, never one another row has, or "" for no
+// key in a table whose rows are never looked for.
 class ListSource {
 public:
     virtual ~ListSource() = default;
@@ -74,8 +75,8 @@ public:
 class ListItem {
 public:
     QString Key() const;
-    // Whether the row has a key (rows of a source always have one).
-    bool HasKey() const { return sourceRow_ >= 0 || (own_ && !own_->key.isEmpty()); }
+    // Whether the row has a key.
+    bool HasKey() const { return sourceRow_ >= 0 ? !Key().isEmpty() : own_ && !own_->key.isEmpty(); }
     // 1-based position in the list.
     int Index() const;
 
