@@ -231,7 +231,9 @@ TEST_F(ItemListsTest, MissingOrUnreadableFileIsReported) {
     };
     for (const Case& c : cases) {
         QFile::remove(file);
-        if (c.directory) ASSERT_TRUE(QDir().mkpath(file));
+        if (c.directory) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        }
         test::ScriptedMsgBoxes boxes;
         EditorHost host;
         EXPECT_FALSE(LoadItemsIntoEditor(host, file));
