@@ -124,5 +124,4 @@ void wServerStatus::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-
 } // namespace velkor

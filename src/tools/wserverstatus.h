@@ -56,5 +56,4 @@ private:
     bool closing_ = false; // closed while a launch goes on: it ends the launch first
 };
 
-
 } // namespace velkor

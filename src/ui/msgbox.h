@@ -35,7 +35,6 @@ struct MsgBoxRequest {
 // The answer of a box closed without a button: its set's negative answer.
 int NegativeAnswer(int buttons);
 
-
 class wMsgBoxEx : public QDialog {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "core/settings.h"
-#include "core/settings_load.h"
 #include "app/init_settings.h"
+#include "core/settings_load.h"
 
 #include "core/errors.h"
 #include "core/ini.h"

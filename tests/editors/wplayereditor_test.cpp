@@ -99,6 +99,16 @@ TEST_P(PlayerEditor, OpeningShowsTheTreeInNodeOrderAndTheDesignStatus) {
     EXPECT_FALSE(LockItemsListFilter);
 }
 
+TEST_P(PlayerEditor, EveryPageAndCategoryButtonFitsOnItsBar) {
+    OpenSample();
+    for (Toolbar* bar : {window->tbrSections, window->tbrEquipment}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        bar->window()->show();
+        // A bar too narrow for its buttons hides the last ones behind an extension arrow.
+        EXPECT_LE(bar->sizeHint().width(), bar->width());
+    }
+}
+
 TEST_P(PlayerEditor, NoAccountsFileShowsTheErrorAndNothingCanBeSaved) {
     test::ScriptedMsgBoxes boxes;
     Open(QByteArray(), Players());

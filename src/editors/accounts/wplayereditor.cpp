@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 
 #include <limits>
@@ -273,6 +274,8 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
         imlImages->Add(key, PlayerEditorPagePicture(key));
     tbrSections = Named(new Toolbar(this), QStringLiteral("tbrSections"));
     tbrSections->setGeometry(Twips(2160), Twips(780), Twips(5505), Twips(420));
+    // Four pages with pictures and captions: small pictures keep them all on the bar.
+    tbrSections->setIconSize(QSize(16, 16));
     HRule[2]->setGeometry(Twips(2100), Twips(1200), width() - Twips(2100), Twips(60));
 
     for (int i = 0; i < 5; ++i) {
@@ -511,6 +514,11 @@ void wPlayerEditor::BuildEquipmentPage() {
     HRule[7]->setGeometry(Twips(60), Twips(2835), Twips(5475), Twips(60));
     tbrEquipment = Named(new Toolbar(page), QStringLiteral("tbrEquipment"));
     tbrEquipment->setGeometry(Twips(75), Twips(2880), Twips(5460), Twips(360));
+    // Five categories in a narrow bar: tight buttons keep all of them on it.
+    tbrEquipment->setIconSize(QSize(16, 16));
+    tbrEquipment->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px; margin: 0px; }"));
+    tbrEquipment->layout()->setSpacing(0);
     HRule[8]->setParent(page);
     HRule[8]->setGeometry(Twips(60), Twips(3240), Twips(5475), Twips(60));
 
