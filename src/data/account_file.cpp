@@ -339,13 +339,6 @@ void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
     });
 }
 
-QByteArrayView AccountTable::Field(int row, int n) const {
-    if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
-    const Row& r = rows_[static_cast<size_t>(row)];
-    const qsizetype from = n == 0 ? 0 : r.ends[n - 1] + 1;
-    return QByteArrayView(bytes_.constData() + r.start + from, r.ends[n] - from);
-}
-
 QString AccountTable::Record(int row) const {
     const QString id = FieldText(row, 0);
     return MakeAccountRecord(id, id, FieldText(row, 1), FieldText(row, 2), FieldText(row, 3), FieldText(row, 4),

@@ -124,7 +124,13 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(rows_.size()); }
-    QByteArrayView Field(int row, int n) const; // n from 0 to 5
+    // n from 0 to 5. Inline: the loaders look up every row's ID through it.
+    QByteArrayView Field(int row, int n) const {
+        if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
+        const Row& r = rows_[static_cast<size_t>(row)];
+        const qsizetype from = n == 0 ? 0 : r.ends[n - 1] + 1;
+        return QByteArrayView(bytes_.constData() + r.start + from, r.ends[n] - from);
+    }
     QString FieldText(int row, int n) const { return FromBytes(Field(row, n)); }
     // The AccountRecord of a row (ACCOUNTIDOLD = ACCOUNTID).
     QString Record(int row) const;

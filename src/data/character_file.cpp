@@ -323,25 +323,6 @@ QByteArrayView CharacterTable::Line(int row) const {
     return QByteArrayView(bytes_.constData() + r.start, r.length);
 }
 
-QByteArrayView CharacterTable::Piece(int row, quint32 Row::*from, quint32 length) const {
-    const QByteArrayView line = Line(row);
-    return line.isEmpty() ? line : line.sliced(rows_[static_cast<size_t>(row)].*from, length);
-}
-
-QByteArrayView CharacterTable::AccountId(int row) const {
-    return Piece(row, &Row::idStart, row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].idLength : 0);
-}
-
-QByteArrayView CharacterTable::AccountAndSlot(int row) const {
-    if (row < 0 || row >= Count()) return QByteArrayView();
-    const Row& r = rows_[static_cast<size_t>(row)];
-    return Piece(row, &Row::idStart, r.slotEnd - r.idStart);
-}
-
-QByteArrayView CharacterTable::Name(int row) const {
-    return Piece(row, &Row::nameStart, row >= 0 && row < Count() ? rows_[static_cast<size_t>(row)].nameLength : 0);
-}
-
 QString CharacterTable::Record(int row) const {
     const QByteArrayView line = Line(row);
     LineSplit split;

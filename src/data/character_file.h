@@ -77,10 +77,23 @@ public:
     bool Failed() const { return failed_; }
     const QString& FailedLine() const { return failedLine_; }
 
-    QByteArrayView Line(int row) const;           // without its line end
-    QByteArrayView AccountId(int row) const;      // part 0 of field 1
-    QByteArrayView AccountAndSlot(int row) const; // parts 0 and 1 of field 1 with the "," between
-    QByteArrayView Name(int row) const;           // field 2
+    QByteArrayView Line(int row) const; // without its line end
+    // Inline: the tree's fill looks up every row's owner and key through them.
+    QByteArrayView AccountId(int row) const { // part 0 of field 1
+        if (row < 0 || row >= Count()) return QByteArrayView();
+        const Row& r = rows_[static_cast<size_t>(row)];
+        return QByteArrayView(bytes_.constData() + r.start + r.idStart, r.idLength);
+    }
+    QByteArrayView AccountAndSlot(int row) const { // parts 0 and 1 of field 1 with the "," between
+        if (row < 0 || row >= Count()) return QByteArrayView();
+        const Row& r = rows_[static_cast<size_t>(row)];
+        return QByteArrayView(bytes_.constData() + r.start + r.idStart, r.slotEnd - r.idStart);
+    }
+    QByteArrayView Name(int row) const { // field 2
+        if (row < 0 || row >= Count()) return QByteArrayView();
+        const Row& r = rows_[static_cast<size_t>(row)];
+        return QByteArrayView(bytes_.constData() + r.start + r.nameStart, r.nameLength);
+    }
     QString Record(int row) const;
     CharacterExtras Extras(int row) const; // linesBefore aside
     QByteArrayView Bytes() const { return bytes_; }
@@ -110,7 +123,6 @@ private:
         quint32 emptyBefore = 0; // empty lines right before the line
         bool asItStands = false; // the writer gives the line back byte for byte
     };
-    QByteArrayView Piece(int row, quint32 Row::*from, quint32 length) const;
 
     QByteArray bytes_;
     std::vector<Row> rows_;

@@ -229,8 +229,11 @@ TEST_F(TreeViewTest, SourceNodesBehaveAsNodesOfTheirOwn) {
     auto source = std::make_shared<CountingSource>();
     tree->SetSource(source, 1000);
     TreeNode* root = tree->Add("_accounts", "Accounts");
-    for (int row = 0; row < 1000; ++row)
-        tree->AddSourceNode(row < 10 ? root : tree->Find("_row" + QString::number(row % 10)), row);
+    tree->ReserveChildren(root, 10); // room made ahead changes nothing the tree shows
+    for (int row = 0; row < 1000; ++row) {
+        TreeNode* node = tree->AddSourceNode(row < 10 ? root : tree->Find("_row" + QString::number(row % 10)), row);
+        if (row < 10) tree->ReserveChildren(node, 99);
+    }
     EXPECT_EQ(source->texts, 0);
     EXPECT_EQ(tree->AddSourceNode(root, 3), nullptr); // a row is shown once
     root->SetExpanded(true);

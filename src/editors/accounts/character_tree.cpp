@@ -196,6 +196,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         return;
     }
     std::vector<TreeNode*> accountNodes(static_cast<size_t>(accounts->Count()), nullptr);
+    tree.ReserveChildren(root, accounts->Count());
     for (int row = 0; row < accounts->Count(); ++row) {
         if (source->AddAccount(row) >= 0) {
             ReportKeyClash(host);
@@ -215,8 +216,19 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         return;
     }
     const int firstCharacter = accounts->Count();
+    // Each character's account is found once, and each account's list of
+    // children is made at its size before the first goes in.
+    std::vector<int> owners(static_cast<size_t>(characters->Count()));
+    std::vector<int> children(static_cast<size_t>(accounts->Count()), 0);
     for (int row = 0; row < characters->Count(); ++row) {
         const int account = source->FindAccount(characters->AccountId(row));
+        owners[static_cast<size_t>(row)] = account;
+        if (account >= 0) ++children[static_cast<size_t>(account)];
+    }
+    for (size_t account = 0; account < children.size(); ++account)
+        if (accountNodes[account]) tree.ReserveChildren(accountNodes[account], children[account]);
+    for (int row = 0; row < characters->Count(); ++row) {
+        const int account = owners[static_cast<size_t>(row)];
         if (account < 0) {
             // The line leaves the file at the next save; what stood before it passes on.
             ReportOrphanCharacter(host, FromFileBytes(characters->AccountId(row)));

@@ -225,6 +225,12 @@ void TreeView::SetSource(std::shared_ptr<const TreeSource> source, int rows) {
     Clear();
     source_ = std::move(source);
     sourceNodes_.assign(static_cast<size_t>(std::max(0, rows)), nullptr);
+    nodes_.reserve(sourceNodes_.size() + 1); // the rows and a root of their own, mostly
+}
+
+void TreeView::ReserveChildren(TreeNode* parent, int count) {
+    if (!parent) parent = root_.get();
+    if (count > 0) parent->children_.reserve(parent->children_.size() + static_cast<size_t>(count));
 }
 
 TreeNode* TreeView::AddSourceNode(TreeNode* parent, int row) {

@@ -156,6 +156,9 @@ public:
     void SetSource(std::shared_ptr<const TreeSource> source, int rows);
     const TreeSource* Source() const { return source_.get(); }
     TreeNode* AddSourceNode(TreeNode* parent, int row);
+    // Room for count more children of parent (null: the top level), so that
+    // a fill that knows its sizes grows no list.
+    void ReserveChildren(TreeNode* parent, int count);
 
     int Count() const { return static_cast<int>(nodes_.size()); }
     TreeNode* Item(int position) const; // 1-based, order of adding; null outside
