@@ -35,8 +35,9 @@ protected:
         return window;
     }
     static void Shoot(QWidget* window, const char* name) {
-        if (const QByteArray dir = qgetenv("VELKOR_SCREENSHOT_DIR"); !dir.isEmpty())
+        if (const QByteArray dir = qgetenv("VELKOR_SCREENSHOT_DIR"); !dir.isEmpty()) {
             EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name)));
+        }
     }
 };
 
