@@ -49,8 +49,7 @@ HyperLink* AddLink(QWidget* parent, const QString& name, const QString& address,
 
 // The donation badge, ours: a rounded button with a coin.
 QPixmap DonatePicture(QSize size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(size);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(150, 100, 0), 1));
@@ -68,8 +67,7 @@ QPixmap DonatePicture(QSize size) {
 }
 
 QPixmap HeartPicture() {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath heart;

@@ -1,13 +1,14 @@
 #include "dialogs/dialog_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 
 QPixmap SliderButtonPicture() {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setPen(QColor(90, 90, 100));
     p.drawLine(2, 8, 13, 8);
@@ -32,8 +33,7 @@ QPixmap SliderButtonPicture() {
 }
 
 QPixmap EquipmentHeaderPicture() {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(QSize(32, 32));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     // The blade, from the lower left to the upper right.

@@ -1,13 +1,14 @@
 #include "dialogs/item_dialog_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 
 QPixmap DropRateHeaderPicture() {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(QSize(32, 32));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QColor(150, 110, 20));
@@ -26,8 +27,7 @@ QPixmap DropRateHeaderPicture() {
 }
 
 QPixmap ItemsListHeaderPicture() {
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
+    QPixmap picture = BlankPicture(QSize(32, 32));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath bag;

@@ -1,16 +1,12 @@
 #include "tools/helper_tools_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 namespace {
-
-QPixmap Blank(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 void Disk(QPainter& p, QRectF box, const QColor& colour) {
     p.setPen(QPen(colour.darker(160), 1));
@@ -52,7 +48,7 @@ void Sheet(QPainter& p, QRectF box) {
 } // namespace
 
 QPixmap HelperToolsHeaderPicture() {
-    QPixmap picture = Blank(32);
+    QPixmap picture = BlankPicture(QSize(32, 32));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     // A spanner over a box of tools.
@@ -68,7 +64,7 @@ QPixmap HelperToolsHeaderPicture() {
 }
 
 QPixmap BackupPagePicture() {
-    QPixmap picture = Blank(24);
+    QPixmap picture = BlankPicture(QSize(24, 24));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Disk(p, QRectF(3.5, 3.5, 17, 17), QColor(50, 90, 180));
@@ -76,7 +72,7 @@ QPixmap BackupPagePicture() {
 }
 
 QPixmap RegistrationPagePicture() {
-    QPixmap picture = Blank(24);
+    QPixmap picture = BlankPicture(QSize(24, 24));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Sheet(p, QRectF(4.5, 2.5, 13, 18));
@@ -87,7 +83,7 @@ QPixmap RegistrationPagePicture() {
 }
 
 QPixmap StatusPicture() {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(30, 70, 160), 1));
@@ -100,7 +96,7 @@ QPixmap StatusPicture() {
 }
 
 QPixmap FolderButtonPicture() {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Folder(p, QRectF(1.5, 3.5, 13, 10), QColor(230, 190, 70));
@@ -108,7 +104,7 @@ QPixmap FolderButtonPicture() {
 }
 
 QPixmap MenuArrowPicture() {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

@@ -1,19 +1,15 @@
 #include "tools/tracker_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 namespace {
 
-QPixmap Blank(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    return picture;
-}
-
 QPixmap Card(int lines) {
-    QPixmap picture = Blank(24);
+    QPixmap picture = BlankPicture(QSize(24, 24));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(40, 70, 140), 1.2));
@@ -27,7 +23,7 @@ QPixmap Card(int lines) {
 } // namespace
 
 QPixmap TrackerHeaderPicture() {
-    QPixmap picture = Blank(40);
+    QPixmap picture = BlankPicture(QSize(40, 40));
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(20, 60, 130), 1.5));

@@ -75,4 +75,10 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+QPixmap BlankPicture(QSize size) {
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
 } // namespace velkor

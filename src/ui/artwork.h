@@ -11,4 +11,7 @@ QPixmap SplashPicture(QSize size);
 QPixmap LogoPicture(QSize size);
 QIcon ProgramIcon();
 
+// A transparent picture of the size, to draw on.
+QPixmap BlankPicture(QSize size);
+
 } // namespace velkor

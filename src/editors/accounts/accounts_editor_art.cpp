@@ -1,5 +1,7 @@
 #include "editors/accounts/accounts_editor_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,12 +9,6 @@ namespace velkor {
 namespace {
 
 constexpr int kSize = 24;
-
-QPixmap Blank() {
-    QPixmap picture(kSize, kSize);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 void Person(QPainter& p, QPointF head, qreal scale, const QColor& colour) {
     p.setBrush(colour);
@@ -29,7 +25,7 @@ void Person(QPainter& p, QPointF head, qreal scale, const QColor& colour) {
 } // namespace
 
 QPixmap AccountsPagePicture() {
-    QPixmap picture = Blank();
+    QPixmap picture = BlankPicture(QSize(kSize, kSize));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Person(p, QPointF(15.5, 6.5), 0.9, QColor(120, 150, 200));
@@ -38,7 +34,7 @@ QPixmap AccountsPagePicture() {
 }
 
 QPixmap PruningPagePicture() {
-    QPixmap picture = Blank();
+    QPixmap picture = BlankPicture(QSize(kSize, kSize));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     // The list being pruned.

@@ -1,16 +1,12 @@
 #include "editors/accounts/player_editor_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 namespace {
-
-QPixmap Blank(int size) {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 void Figure(QPainter& p, QPointF head, qreal scale, const QColor& colour) {
     p.setBrush(colour);
@@ -38,7 +34,7 @@ void Sheet(QPainter& p, const QRectF& rect, int lines) {
 } // namespace
 
 QPixmap PlayerEditorHeaderPicture() {
-    QPixmap picture = Blank(32);
+    QPixmap picture = BlankPicture(QSize(32, 32));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Sheet(p, QRectF(14.5, 4.5, 15, 22), 5);
@@ -47,7 +43,7 @@ QPixmap PlayerEditorHeaderPicture() {
 }
 
 QPixmap PlayerEditorStatusPicture() {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(30, 100, 30), 1));
@@ -60,7 +56,7 @@ QPixmap PlayerEditorStatusPicture() {
 }
 
 QPixmap MapButtonPicture() {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(70, 110, 60), 1));
@@ -76,7 +72,7 @@ QPixmap MapButtonPicture() {
 }
 
 QPixmap PlayerEditorPagePicture(const QString& key) {
-    QPixmap picture = Blank(16);
+    QPixmap picture = BlankPicture(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     if (key == u"_statistics") {

@@ -1,16 +1,12 @@
 #include "editors/world/monster_editor_art.h"
 
+#include "ui/artwork.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 namespace velkor {
 namespace {
-
-QPixmap Blank(QSize size) {
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    return picture;
-}
 
 // The monster's body within rect, with its eyes open or one of them winking.
 void Body(QPainter& p, const QRectF& rect, const QColor& colour, bool winking) {
@@ -66,14 +62,14 @@ void StandingMonster(QPainter& p, QSize size, qreal top, const QColor& colour, b
 } // namespace
 
 QPixmap MonsterHeaderPicture(QSize size) {
-    QPixmap picture = Blank(size);
+    QPixmap picture = BlankPicture(size);
     QPainter p(&picture);
     StandingMonster(p, size, 0.2, QColor(232, 110, 150), false);
     return picture;
 }
 
 QPixmap MonsterHiddenPicture(QSize size) {
-    QPixmap picture = Blank(size);
+    QPixmap picture = BlankPicture(size);
     QPainter p(&picture);
     StandingMonster(p, size, 0.3, QColor(120, 190, 90), true);
     const qreal w = size.width();
@@ -94,7 +90,7 @@ QPixmap MonsterHiddenPicture(QSize size) {
 }
 
 QPixmap MonsterStatusPicture(QSize size) {
-    QPixmap picture = Blank(size);
+    QPixmap picture = BlankPicture(size);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     Body(p, QRectF(size.width() * 0.05, size.height() * 0.1, size.width() * 0.9, size.height() * 0.85),
