@@ -87,7 +87,7 @@ TEST_F(HyperLinkTest, ClickOpensTheUrlWithTheProgramsFolderFilledIn) {
     // manual, the root folder has none and gets the "ShellExe()" notice.
     const QString appFolder = test::NewDirectory(QStringLiteral("app"));
     test::WriteFile(appFolder + QStringLiteral("/Manual.html"), "<html/>");
-    for (const QString folder : {appFolder, QStringLiteral("/")}) {
+    for (const QString& folder : {appFolder, QStringLiteral("/")}) {
         SCOPED_TRACE(folder.toStdString());
         SetProgramDirectoryOverride(folder);
         link->SetURL(QStringLiteral("{app}/Manual.html"));
@@ -226,7 +226,7 @@ TEST_F(HyperLinkTest, PollDelayIsAtLeastOneMillisecond) {
 
 TEST_F(HyperLinkTest, RefitsToTheCaption) {
     const QFontMetrics metrics(link->labLink->font());
-    for (const QString caption : {QStringLiteral("-- Link --"), QStringLiteral("A much longer caption here")}) {
+    for (const QString& caption : {QStringLiteral("-- Link --"), QStringLiteral("A much longer caption here")}) {
         link->SetCaption(caption);
         EXPECT_EQ(link->width(), metrics.horizontalAdvance(caption) + 3);
         EXPECT_EQ(link->height(), metrics.height() - 1);

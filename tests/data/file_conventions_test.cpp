@@ -109,9 +109,15 @@ TEST_F(FileConventions, AReplaceThatCannotHappenLeavesTheOldFileAndTellsTheCalle
         EXPECT_FALSE(WriteLinesToFile(c.target, {"new"}, TempFileReplace(kLineEndCRLF), &error));
         EXPECT_EQ(error.number, c.number);
         EXPECT_FALSE(error.description.isEmpty());
-        if (QFileInfo(c.target).isFile()) EXPECT_EQ(ReadFile(c.target), old);
-        if (c.blocker.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.target));
-        if (!c.blocker.isEmpty()) EXPECT_TRUE(QFileInfo(c.blocker + "/inside").isDir());
+        if (QFileInfo(c.target).isFile()) {
+            EXPECT_EQ(ReadFile(c.target), old);
+        }
+        if (c.blocker.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(c.target));
+        }
+        if (!c.blocker.isEmpty()) {
+            EXPECT_TRUE(QFileInfo(c.blocker + "/inside").isDir());
+        }
     }
 }
 

@@ -49,10 +49,8 @@ protected:
     // A null accounts text leaves no accounts.txt; a null players text no players.txt.
     void Open(const QByteArray& accounts, const QByteArray& players = QByteArray()) {
         window.reset();
-        QFile::remove(AccountsFile);
-        QFile::remove(PlayersFile);
-        if (!accounts.isNull()) test::WriteFile(AccountsFile, accounts);
-        if (!players.isNull()) test::WriteFile(PlayersFile, players);
+        test::WriteOrRemoveFile(AccountsFile, accounts);
+        test::WriteOrRemoveFile(PlayersFile, players);
         OpenWindow();
     }
     void OpenWindow() {

@@ -73,10 +73,8 @@ protected:
     // A null text leaves no such file.
     void Open(const QByteArray& accounts, const QByteArray& players) {
         window.reset();
-        QFile::remove(AccountsFile);
-        QFile::remove(PlayersFile);
-        if (!accounts.isNull()) test::WriteFile(AccountsFile, accounts);
-        if (!players.isNull()) test::WriteFile(PlayersFile, players);
+        test::WriteOrRemoveFile(AccountsFile, accounts);
+        test::WriteOrRemoveFile(PlayersFile, players);
         OpenWindow();
     }
     void OpenWindow() {

@@ -45,6 +45,11 @@ QByteArray ReadFile(const QString& path) {
     return file.readAll();
 }
 
+void WriteOrRemoveFile(const QString& path, const QByteArray& bytes) {
+    QFile::remove(path);
+    if (!bytes.isNull()) WriteFile(path, bytes);
+}
+
 void ResetProgramState() {
     SetProgramDirectoryOverride(NewDirectory(QStringLiteral("program")));
     SetPrivateDirectoryOverride(NewDirectory(QStringLiteral("private")));

@@ -21,6 +21,8 @@ QString NewDirectory(const QString& stem = QStringLiteral("dir"));
 // Writes bytes to a file, creating its directory.
 void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
+// Writes the bytes to the file, or, for a null text, leaves no file there.
+void WriteOrRemoveFile(const QString& path, const QByteArray& bytes);
 
 // Puts every settings and path global back to its start value and points
 // the program and private directories at fresh ones. Called by ProgramTest.

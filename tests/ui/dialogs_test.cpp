@@ -73,7 +73,9 @@ TEST_F(DialogsTest, TheSaveDialogAsksBeforeOverwriting) {
         // Qt's own list takes "*" from the filter: names without a dot show too.
         auto* model = files->findChild<QFileSystemModel*>();
         EXPECT_NE(model, nullptr);
-        if (model) EXPECT_EQ(model->nameFilters(), QStringList({"*"}));
+        if (model) {
+            EXPECT_EQ(model->nameFilters(), QStringList({"*"}));
+        }
         files->selectFile(dir + "/account.txt");
         return QDialog::Accepted;
     });
