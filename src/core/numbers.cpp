@@ -18,18 +18,20 @@ std::int64_t LeadingNumber(QStringView text) {
         negative = text[i] == u'-';
         ++i;
     }
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t value = 0;
+    // The magnitude is gathered unsigned: the lowest value, -2^63, has no
+    // positive counterpart.
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t value = 0;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        const int digit = text[i].unicode() - u'0';
-        if (value > (kMax - digit) / 10) {
-            value = kMax;
-            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') ++i;
+        const unsigned digit = text[i].unicode() - u'0';
+        if (value > (limit - digit) / 10) {
+            value = limit;
             break;
         }
         value = value * 10 + digit;
     }
-    return negative ? -value : value;
+    if (!negative) return static_cast<std::int64_t>(value);
+    return value == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
 }
 
 std::int32_t LeadingNumber32(QStringView text) {

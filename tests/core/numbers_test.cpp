@@ -27,6 +27,23 @@ TEST(Numbers, LeadingDecimalReads) {
     EXPECT_EQ(LeadingDecimal(QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1")), 0.0);
 }
 
+// Both ends of 64 bits: the lowest value is one further from 0 than the
+// highest, and a text beyond either end reads as that end.
+TEST(Numbers, LeadingNumberSaturatesAtBothLimits) {
+    struct Case {
+        const char* text;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", INT64_MAX},    {"9223372036854775808", INT64_MAX},
+        {"+99999999999999999999", INT64_MAX},  {"-9223372036854775807", INT64_MIN + 1},
+        {"-9223372036854775808", INT64_MIN},   {"-9223372036854775809", INT64_MIN},
+        {"-99999999999999999999x", INT64_MIN}, {" -0", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+    EXPECT_EQ(LeadingNumber32(u"-9223372036854775808"), INT32_MIN);
+}
+
 TEST(Numbers, RoundHalfEvenAndRoundedLeadingNumber) {
     struct Case {
         double value;
