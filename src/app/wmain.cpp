@@ -179,8 +179,9 @@ void wMain::InitialiseMainWindow() {
             ShowVersionNotice();
         }
         InitSettings();
-        // A save that a crash or a kill interrupted is finished or undone before any window reads the files.
-        RecoverInterruptedSave({AccountsFile, PlayersFile});
+        // A save that a crash or a kill interrupted is finished or undone, and what it left is removed,
+        // before any window reads the files.
+        RecoverInterruptedSave(SavedFiles());
         LoadMapInfo();
         const QTime now = QTime::currentTime();
         std::srand(static_cast<unsigned>(now.msecsSinceStartOfDay()));

@@ -194,6 +194,12 @@ QString InterruptedSaveReport(const ReplaceRecovery& recovery) {
                    QStringLiteral(
                        "||The save has been undone: all of them are as they were before it. Any changes "
                        "made in that save were not kept.");
+        case ReplaceRecovery::Action::kBusy:
+            return ProgramName + QStringLiteral(" found these files being saved right now by another copy of ") +
+                   ProgramName + QStringLiteral(":|      ") + files +
+                   QStringLiteral(
+                       "||What is shown may not hold the changes of that save. Close the window and open it "
+                       "again once that save has ended.");
         case ReplaceRecovery::Action::kFailed:
             break;
     }
@@ -208,10 +214,20 @@ QString InterruptedSaveReport(const ReplaceRecovery& recovery) {
 ReplaceRecovery RecoverInterruptedSave(const QStringList& files) {
     const ReplaceRecovery recovery = RecoverInterruptedReplace(files);
     if (recovery.action == ReplaceRecovery::Action::kNone) return recovery;
-    const bool failed = recovery.action == ReplaceRecovery::Action::kFailed;
+    const bool failed =
+        recovery.action == ReplaceRecovery::Action::kFailed || recovery.action == ReplaceRecovery::Action::kBusy;
+    const bool busy = recovery.action == ReplaceRecovery::Action::kBusy;
     ReportMessage(InterruptedSaveReport(recovery), failed ? kIconWarning : kIconInformation,
-                  QStringLiteral("Interrupted save.."));
+                  busy ? QStringLiteral("Save in progress..") : QStringLiteral("Interrupted save.."));
     return recovery;
+}
+
+QStringList SavedFiles() {
+    QStringList files = {AccountsFile,        PlayersFile,  MonsterFile, ItemFile,    LoginServerConfigFile,
+                         MapServerConfigFile, GrfFilesFile, IniFile,     SoftDateFile};
+    files.removeAll(QString());
+    files.removeDuplicates();
+    return files;
 }
 
 } // namespace velkor

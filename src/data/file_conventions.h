@@ -94,8 +94,15 @@ QString InterruptedSaveReport(const ReplaceRecovery& recovery);
 
 // Finishes or undoes a save of files replaced together (accounts.txt with
 // players.txt) that the program did not end, because it was killed or the
-// machine stopped, and tells the user what it did. Every load of those files
-// calls it first, and so does start-up. What it did is returned.
+// machine stopped, and tells the user what it did; then removes what an
+// interrupted save of any of the files left beside it (RecoverInterruptedReplace).
+// Every load of those files calls it first, and so does start-up. What it
+// did is returned.
 ReplaceRecovery RecoverInterruptedSave(const QStringList& files);
+
+// Every file the program saves, as the path globals name it now: the
+// databases, the server configuration files and its own INI files.
+// Start-up puts them right before any window reads them.
+QStringList SavedFiles();
 
 } // namespace velkor

@@ -87,6 +87,7 @@ const ItemEditorTable* ItemTableOf(const ListView& list) {
 
 bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
     const QString routine = QStringLiteral("LoadItemsIntoEditor()");
+    RecoverInterruptedSave({itemFile});
     if (!FileExists(itemFile)) {
         ReportError(QStringLiteral("The Items database file doesn't appear to exist. Please use the Settings window "
                                    "to set the correct path to your Durnap directory."),

@@ -2,6 +2,13 @@
 // Replacing a file without ever losing the old one: the new content goes to
 // a temporary file beside it, is flushed to disk, takes the old file's
 // permissions and is renamed over it. Any failure leaves the old file as it was.
+//
+// Every temporary file is first made under a name of the program's own,
+// "<file>.velkor-tmp-<token>", which the writer keeps locked while it works;
+// a fixed temporary name (".tmp", ".new") is a second name of that same file.
+// So what a killed save left can be told from anything else beside the
+// file: the next load removes an own name that no running save holds, and
+// the fixed name only while it is that very file.
 
 #include <QByteArray>
 #include <QString>
@@ -56,10 +63,13 @@ private:
     bool Fail(const QString& what);
     bool Flush();
     bool WriteOut(const char* data, qsizetype size);
+    bool CreateOwnFile();
+    bool TakeFixedName();
 
-    int fd_ = -1;
+    int fd_ = -1; // open, and locked, from Open to Finish or Abort
     QString target_;
-    QString temp_;
+    QString temp_; // the fixed temporary name, or the own name when there is none
+    QString own_;  // the own name while it exists
     QString error_;
     QByteArray buffer_;
     bool prepared_ = false;
@@ -86,6 +96,11 @@ struct FileReplacement {
 // and records removed. When a rename fails the files already replaced get
 // their old content back; after a crash RecoverInterruptedReplace finishes
 // or undoes the change, so either all files change or none does.
+// A record names the files relative to its own directory, so a moved or
+// copied installation is put right where it now is. It appears under its
+// name only whole, and stays locked while the change runs: a record that
+// cannot be read whole was never decided, and one that a running save holds
+// is never touched.
 bool SafeReplaceFiles(const std::vector<FileReplacement>& files, QString* error = nullptr);
 // The same for files whose writers were written and prepared by the caller
 // (a file too large to hold in memory is streamed into its writer).
@@ -98,6 +113,7 @@ struct ReplaceRecovery {
         kFinished, // the change had been decided: its files are all new now
         kUndone,   // it had not: its files are all as they were before it
         kFailed,   // it could not be finished or undone (detail says why)
+        kBusy,     // a save running right now, in this or another copy of the program, holds it: left alone
     };
     Action action = Action::kNone;
     QStringList files; // the files of the interrupted change
@@ -106,13 +122,17 @@ struct ReplaceRecovery {
 
 // Looks beside each path for the record of a change that SafeReplaceFiles
 // did not end (the program died during it) and finishes it or undoes it,
-// removing the temporary files and old copies the change made. Every load
-// of files that are replaced together calls it first. Cheap when there is
-// no record.
+// removing the temporary files and old copies the change made; a record
+// that cannot be read whole is removed, the files beside it being as they
+// were. Then it removes what an interrupted save of each file left beside
+// it: own temporary names no running save holds, and a fixed temporary name
+// (".tmp", ".new") only where it is one of them. Every load calls it first,
+// and so does start-up. Cheap when nothing was left.
 ReplaceRecovery RecoverInterruptedReplace(const QStringList& paths);
 
-// For the tests: called with 0, 1, 2... before each file operation of
-// SafeReplaceFiles, so that a test can end the process at any of them.
+// For the tests: called with 0, 1, 2... (counted from the call that set it)
+// before each file operation of the safe replace, single files and several
+// together, so that a test can end the process at any of them.
 void SetReplaceStepHook(std::function<void(int step)> hook);
 
 } // namespace velkor

@@ -68,6 +68,7 @@ const QStringList& MonsterColumnKeys() {
 
 bool LoadMonsterData(MonsterListHost& host, MonsterCarry& carry, const QString& monsterFile) {
     carry.Clear();
+    RecoverInterruptedSave({monsterFile});
     ListView* list = host.MonsterList();
     ProgressBar* progress = host.MonsterProgress();
     if (FileExists(monsterFile)) {
