@@ -114,6 +114,33 @@ bool LockWithin(int fd, std::chrono::milliseconds wait) {
     }
 }
 
+using FileKey = QPair<quint64, quint64>;
+
+// The temporary files and records this process holds locked. They are
+// known without opening them: a load here never waits for them, and never
+// opens one (where locks are per process, closing that would drop the lock).
+QSet<FileKey>& HeldHere() {
+    static QSet<FileKey> held;
+    return held;
+}
+
+FileKey KeyOf(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
+bool IsHeldHere(const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 &&
+           HeldHere().contains({static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)});
+}
+
+void CloseHeld(int fd) {
+    HeldHere().remove(KeyOf(fd));
+    ::close(fd);
+}
+
 // A new file under "<base>.velkor-tmp-<token>", locked. Another copy's
 // clean-up may take a new name for a leftover before it is locked; it is
 // then gone and another name is made. -1 with errno set on failure.
@@ -127,6 +154,7 @@ int CreateOwnFile(const QByteArray& base, QByteArray* name) {
             return -1;
         }
         if (::flock(fd, LOCK_EX) == 0 && IsFileOf(fd, candidate)) {
+            HeldHere().insert(KeyOf(fd));
             *name = candidate;
             return fd;
         }
@@ -180,6 +208,7 @@ bool SafeFileWriter::TakeFixedName() {
             } else {
                 // A file left at the name by an earlier save is emptied and
                 // reused, as it always was; one a running save holds is not.
+                if (IsHeldHere(fixed)) return Fail(BusyText(target_));
                 Step();
                 const int earlier = ::open(fixed.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
                 if (earlier >= 0) {
@@ -314,7 +343,7 @@ bool SafeFileWriter::Finish() {
     temp_.clear();
     prepared_ = false;
     SyncDirectory(DirectoryOf(targetName));
-    ::close(fd_);
+    CloseHeld(fd_);
     fd_ = -1;
     return true;
 }
@@ -328,7 +357,7 @@ void SafeFileWriter::Abort() {
             const QByteArray native = QFile::encodeName(name);
             if (!name.isEmpty() && IsFileOf(fd_, native)) ::unlink(native.constData());
         }
-        ::close(fd_);
+        CloseHeld(fd_);
         fd_ = -1;
     }
     temp_.clear();
@@ -369,20 +398,6 @@ struct Record {
     bool undoing = false;
 };
 
-using FileKey = QPair<quint64, quint64>;
-
-// The records this process holds locked: a load here never waits for them.
-QSet<FileKey>& HeldHere() {
-    static QSet<FileKey> held;
-    return held;
-}
-
-FileKey KeyOf(int fd) {
-    struct stat st {};
-    ::fstat(fd, &st);
-    return {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
-}
-
 // The records a change or a recovery holds; released, whatever happens,
 // when it goes out of scope.
 class RecordLocks {
@@ -391,10 +406,7 @@ public:
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;
     ~RecordLocks() {
-        for (int fd : fds_) {
-            HeldHere().remove(KeyOf(fd));
-            ::close(fd);
-        }
+        for (int fd : fds_) CloseHeld(fd);
     }
     void Hold(int fd) {
         HeldHere().insert(KeyOf(fd));
@@ -607,10 +619,10 @@ enum class Hold { kNone, kHeld, kBusy, kUnreadable };
 // of the program holds is waited for a moment.
 Hold HoldRecord(const QByteArray& path, RecordLocks& locks, QByteArray* text) {
     for (int attempt = 0; attempt < 4; ++attempt) {
+        if (IsHeldHere(path)) return Hold::kBusy;
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) return errno == ENOENT ? Hold::kNone : Hold::kUnreadable;
-        const bool here = HeldHere().contains(KeyOf(fd));
-        if (here || !LockWithin(fd, kBusyWait)) {
+        if (!LockWithin(fd, kBusyWait)) {
             ::close(fd);
             return Hold::kBusy;
         }
@@ -724,6 +736,7 @@ void RemoveSaveLeftovers(const QByteArray& target) {
     bool removed = false;
     for (const QByteArray& name : names) {
         const QByteArray path = dirPath + '/' + name;
+        if (IsHeldHere(path)) continue;
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st {};

@@ -302,8 +302,8 @@ TEST(SafeReplaceCommit, ALoadDuringASaveOfThisProcessLeavesTheSaveAlone) {
 }
 
 // Another copy of the program stopped in the middle of its save: this one's
-// load and save wait a moment, then leave that save's files alone; the
-// other copy ends its save as if nothing had happened.
+// load and save wait a moment for its record, then leave that save's files
+// alone and say so; the other copy ends its save as if nothing had happened.
 TEST(SafeReplaceCommit, ASaveRunningInAnotherCopyIsLeftAlone) {
     const auto exists = [](const char* name) {
         return [name](const QString& dir) { return QFileInfo::exists(dir + name); };
@@ -328,11 +328,10 @@ TEST(SafeReplaceCommit, ASaveRunningInAnotherCopyIsLeftAlone) {
         const QByteArray players = test::ReadFile(dir + "/players.txt");
         const ReplaceRecovery recovery = RecoverInterruptedReplace({dir + "/accounts.txt", dir + "/players.txt"});
         EXPECT_EQ(recovery.action, c.recordThere ? ReplaceRecovery::Action::kBusy : ReplaceRecovery::Action::kNone);
+        // Nor does a save of one of the files take the other copy's files over.
         QString error;
-        if (c.recordThere) {
-            EXPECT_FALSE(SafeReplaceFile(dir + "/players.txt", "meanwhile", ".tmp", &error));
-            EXPECT_TRUE(error.contains("being saved right now")) << error.toStdString();
-        }
+        EXPECT_FALSE(SafeReplaceFile(dir + "/players.txt", "meanwhile", ".tmp", &error));
+        EXPECT_TRUE(error.contains("being saved right now")) << error.toStdString();
         EXPECT_EQ(Names(dir), before);
         EXPECT_EQ(test::ReadFile(dir + "/players.txt"), players);
         EXPECT_TRUE(other.Go());
