@@ -37,8 +37,9 @@ public:
 
     // suffix names the temporary file beside the target, for the files whose
     // temporary name is fixed (".tmp", ".new"); an existing file of that name
-    // is replaced. kOwnTemporaryName gives a new name that nothing else has,
-    // for files that the user names (exports, downloads).
+    // is replaced, unless a save running now (here or in another copy of the
+    // program) holds it: then Open fails. kOwnTemporaryName gives a new name
+    // that nothing else has, for files that the user names (exports, downloads).
     // newFileMode is used when the target does not exist yet; an existing
     // target passes its own mode on. A target whose owner may not write it
     // (write bit off) is refused, whoever runs the program: that is how an
@@ -50,6 +51,7 @@ public:
     bool Commit();
     // Flushes and syncs the temporary file without renaming it, so that a
     // caller replacing several files can prepare them all before any rename.
+    // The file stays open (and locked) until Finish or Abort.
     bool Prepare();
     // Renames a prepared file over its target.
     bool Finish();
