@@ -275,6 +275,29 @@ TEST_P(InterruptedSave, KilledAtEveryFileOperationTheFilesAreOldOrNewAndTheNextS
     EXPECT_GT(killed, 3);
 }
 
+// A record cut short by a kill (empty, or a piece of its first line) beside
+// the databases blocks no save: every save works without a load before it.
+TEST_P(InterruptedSave, ARecordCutShortBlocksNoSave) {
+    const SaveKind& kind = GetParam();
+    const QString clean = NewInstallation();
+    PointAt(clean);
+    ASSERT_TRUE(kind.save(clean));
+    const test::DirectoryState after = test::StateOf(clean);
+
+    const QString dir = NewInstallation();
+    test::WriteFile(dir + "/players.txt.velkor-commit", "");
+    test::WriteFile(dir + "/accounts.txt.velkor-commit", "Velkor replace rec");
+    PointAt(dir);
+    EXPECT_TRUE(kind.save(dir));
+    test::DirectoryState state = test::StateOf(dir);
+    // Saves of other files leave the records to the next load of theirs.
+    state.erase("players.txt.velkor-commit");
+    state.erase("accounts.txt.velkor-commit");
+    EXPECT_EQ(state, after) << test::NamesOf(state);
+    StartAndLoad(dir, kind);
+    EXPECT_EQ(test::StateOf(dir), after);
+}
+
 INSTANTIATE_TEST_SUITE_P(EverySave, InterruptedSave, ::testing::ValuesIn(Kinds()),
                          [](const ::testing::TestParamInfo<SaveKind>& info) { return std::string(info.param.name); });
 
