@@ -3,6 +3,7 @@
 #include "support/pointer.h"
 #include "support/qt_print.h"
 #include "ui/controls/skins.h"
+#include "ui/text_room.h"
 
 #include <QLabel>
 #include <QTest>
@@ -141,8 +142,8 @@ TEST_F(CheckBoxTest, RefitsToTheCaption) {
     };
     const Case cases[] = {
         {"", 13},
-        {"On", 18 + metrics.horizontalAdvance("On")},
-        {"Suppress Running Servers Msg", 18 + metrics.horizontalAdvance("Suppress Running Servers Msg")}};
+        {"On", 18 + TextWidth(check->labLabel->font(), "On")},
+        {"Suppress Running Servers Msg", 18 + TextWidth(check->labLabel->font(), "Suppress Running Servers Msg")}};
     for (const Case& c : cases) {
         check->SetCaption(c.caption);
         EXPECT_EQ(check->width(), c.width) << c.caption.toStdString();

@@ -3,6 +3,7 @@
 #include "support/pointer.h"
 #include "support/qt_print.h"
 #include "ui/controls/skins.h"
+#include "ui/text_room.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -250,7 +251,8 @@ TEST_F(ButtonTest, CaptionCentresAndRecentresWhenItChanges) {
         const QFontMetrics metrics(button->labCaption->font());
         const QRect place = button->labCaption->geometry();
         EXPECT_EQ(button->labCaption->text(), caption);
-        EXPECT_EQ(place.width(), metrics.horizontalAdvance(caption));
+        // The whole caption, its last fraction of a pixel included.
+        EXPECT_EQ(place.width(), TextWidth(button->labCaption->font(), caption));
         EXPECT_EQ(place.left(), (99 - place.width()) / 2 + 1) << caption.toStdString();
         EXPECT_EQ(place.top(), (23 - place.height()) / 2);
     }
@@ -268,10 +270,11 @@ TEST_F(ButtonTest, IconAndCaptionAreCentredAsOneGroup) {
 
     // With a caption of even width, icon, gap and caption share the middle.
     QString caption = QStringLiteral("Settings");
-    const QFontMetrics metrics(button->labCaption->font());
-    if (metrics.horizontalAdvance(caption) % 2 != 0) caption += QStringLiteral(" ");
+    const QFont font = button->labCaption->font();
+    if (TextWidth(font, caption) % 2 != 0) caption += QStringLiteral(" ");
+    if (TextWidth(font, caption) % 2 != 0) caption += QStringLiteral(" ");
     button->SetCaption(caption);
-    const int captionWidth = metrics.horizontalAdvance(caption);
+    const int captionWidth = TextWidth(font, caption);
     ASSERT_EQ(captionWidth % 2, 0);
     EXPECT_EQ(button->IconRect().left(), (100 - captionWidth - 16) / 2);
     EXPECT_EQ(button->labCaption->x(), button->IconRect().left() + 16 + 3);

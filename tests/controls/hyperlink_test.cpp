@@ -5,6 +5,7 @@
 #include "support/qt_print.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "ui/text_room.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -228,7 +229,7 @@ TEST_F(HyperLinkTest, RefitsToTheCaption) {
     const QFontMetrics metrics(link->labLink->font());
     for (const QString& caption : {QStringLiteral("-- Link --"), QStringLiteral("A much longer caption here")}) {
         link->SetCaption(caption);
-        EXPECT_EQ(link->width(), metrics.horizontalAdvance(caption) + 3);
+        EXPECT_EQ(link->width(), TextWidth(link->labLink->font(), caption) + 3);
         EXPECT_EQ(link->height(), metrics.height() - 1);
         EXPECT_EQ(link->labLink->pos(), QPoint(2, -1));
     }

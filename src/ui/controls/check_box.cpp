@@ -2,6 +2,7 @@
 
 #include "ui/controls/control_events.h"
 #include "ui/controls/skins.h"
+#include "ui/text_room.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -106,7 +107,7 @@ void QelCheckBoxXP::DrawDisabledCheckBox() {
 void QelCheckBoxXP::Refit() {
     const QString caption = labLabel->text();
     const QFontMetrics metrics(labLabel->font());
-    const int captionWidth = metrics.horizontalAdvance(caption);
+    const int captionWidth = TextWidth(labLabel->font(), caption);
     const int captionHeight = metrics.height();
     labLabel->setGeometry(kCaptionLeft, 0, captionWidth, captionHeight);
     const QSize fitted = caption.isEmpty() ? QSize(kCheckBoxSide, kCheckBoxSide)

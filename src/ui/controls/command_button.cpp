@@ -2,6 +2,7 @@
 
 #include "ui/controls/control_events.h"
 #include "ui/controls/skins.h"
+#include "ui/text_room.h"
 #include "ui/twips.h"
 
 #include <QFontMetrics>
@@ -100,7 +101,7 @@ void xpcmdbutton::DrawCell(int cell) {
 // centred as one group (an icon alone stands near the middle).
 void xpcmdbutton::PlaceCaption() {
     const QFontMetrics metrics(labCaption->font());
-    const int captionWidth = caption_.isEmpty() ? 0 : metrics.horizontalAdvance(caption_);
+    const int captionWidth = caption_.isEmpty() ? 0 : TextWidth(labCaption->font(), caption_);
     const int captionHeight = metrics.height();
     const int top = (height() - captionHeight) / 2;
     int left = (width() - captionWidth) / 2 + 1;

@@ -3,6 +3,7 @@
 #include "platform/program_dir.h"
 #include "ui/controls/control_events.h"
 #include "ui/shell.h"
+#include "ui/text_room.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -123,7 +124,7 @@ void HyperLink::SetLabelColour(const QColor& colour) {
 // Three pixels wider and one lower than the caption, which sits at 2, -1.
 void HyperLink::Refit() {
     const QFontMetrics metrics(labLink->font());
-    const QSize label(metrics.horizontalAdvance(caption_), metrics.height());
+    const QSize label(TextWidth(labLink->font(), caption_), metrics.height());
     labLink->setGeometry(2, -1, label.width(), label.height());
     const QSize fitted(label.width() + 3, label.height() - 1);
     if (size() != fitted) resize(fitted);
