@@ -11,15 +11,53 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 
 namespace velkor {
+namespace {
+
+// How much a word drawn in the font darkens a white picture.
+qint64 InkOf(const QFont& font) {
+    QImage picture(240, 48, QImage::Format_Grayscale8);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(4, 34, QStringLiteral("Compile Date"));
+    }
+    qint64 ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* line = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x) ink += 255 - line[x];
+    }
+    return ink;
+}
+
+// Whether the face Qt picks for bold Tahoma draws clearly heavier than the
+// regular one. A bold face that only spaces the regular strokes wider loses
+// to the bold that Qt makes from the regular face itself.
+bool TahomaBoldDrawsBold() {
+    QFont regular(QStringLiteral("Tahoma"));
+    regular.setPixelSize(16);
+    QFont bold = regular;
+    bold.setBold(true);
+    return InkOf(bold) * 100 >= InkOf(regular) * 125;
+}
+
+} // namespace
 
 void LoadProgramFonts() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    for (const char* path : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QString::fromLatin1(path))) QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+    const QString regularFace = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    const QString boldFace = QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf");
+    if (QFile::exists(regularFace)) QFontDatabase::addApplicationFont(regularFace);
+    if (QFile::exists(boldFace)) {
+        const int id = QFontDatabase::addApplicationFont(boldFace);
+        if (id >= 0 && !TahomaBoldDrawsBold()) QFontDatabase::removeApplicationFont(id);
     }
     QFont font(QStringLiteral("Tahoma"));
     font.setPointSizeF(8.25);

@@ -3,7 +3,8 @@
 
 namespace velkor {
 
-// Loads the Tahoma face the windows are laid out for, when the system has it.
+// Loads the Tahoma face the windows are laid out for, when the system has it,
+// and its bold face only when that draws bolder than the regular one.
 void LoadProgramFonts();
 
 // The second-copy question, the splash and the main window. Returns false

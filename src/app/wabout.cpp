@@ -27,6 +27,8 @@ QLabel* AddText(QWidget* parent, const QString& name, const QString& text, int l
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
+    // Each text starts at its place, as a label's text does.
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
     if (bold) {
         QFont font = label->font();

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "ui/controls/hyperlink.h"
 #include "ui/loading.h"
 
@@ -49,6 +50,30 @@ TEST_F(AboutTest, EveryLinkShowsAndOpensItsOwnAddressUnderOurExampleDomains) {
     }
     QTest::mouseClick(window.imgDonate, Qt::LeftButton, {}, window.imgDonate->rect().center());
     EXPECT_EQ(shell.Last().path, "http://www.velkor.example.org/misc/velkor_donation.html");
+}
+
+TEST_F(AboutTest, ShowsEveryTextWholeAndItsBoldCaptionsBold) {
+    wAbout window;
+    window.ShowAboutInfo();
+    window.show();
+    EXPECT_EQ(test::DescribeCutTexts(&window), "");
+    // Each bold caption beside the same caption in the regular face of its font.
+    QList<QLabel*> captions;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->font().bold()) captions << label;
+    }
+    ASSERT_EQ(captions.size(), 5); // "Version", "Compile Date" and the three beside the links
+    for (QLabel* caption : captions) {
+        SCOPED_TRACE(caption->text().toStdString());
+        QLabel regular(caption->text(), &window);
+        QFont font = caption->font();
+        font.setBold(false);
+        regular.setFont(font);
+        regular.setGeometry(caption->geometry());
+        regular.setWordWrap(caption->wordWrap());
+        regular.show();
+        EXPECT_GT(test::DrawnInk(caption) * 100, test::DrawnInk(&regular) * 125);
+    }
 }
 
 } // namespace
