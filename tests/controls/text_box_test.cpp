@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace velkor {
@@ -358,6 +360,58 @@ TEST_F(TextBoxTest, ClickAndMouseEventsComeFromTheInnerBox) {
     test::Press(box->txtText, {2, 3});
     test::Release(box->txtText, {2, 3});
     EXPECT_EQ(events, QStringList({"down 1 30,45", "up 1", "click"}));
+}
+
+// What a box looks like: how many of its pixels are white, and the darkest
+// grey of its text.
+struct BoxLook {
+    int white = 0;
+    int darkest = 255;
+};
+
+BoxLook LookOf(QWidget* box) {
+    const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    BoxLook look;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor colour = shot.pixelColor(x, y);
+            if (colour == QColor(Qt::white)) ++look.white;
+            look.darkest = std::min(look.darkest, qGray(colour.rgb()));
+        }
+    }
+    return look;
+}
+
+TEST_F(TextBoxTest, ABoxThatTakesNoInputLooksSoWhateverDisabledIt) {
+    QWidget frame(window.get());
+    frame.setGeometry(10, 70, 200, 30);
+    auto* inFrame = new QelTextBoxXP(&frame, QStringLiteral("txtInFrame"));
+    frame.show();
+    for (QelTextBoxXP* each : {box, inFrame}) each->SetText(QStringLiteral("WWWW"));
+    const BoxLook enabled = LookOf(box);
+    EXPECT_GT(enabled.white, box->width() * box->height() / 2);
+    EXPECT_LT(enabled.darkest, 60);
+
+    const struct {
+        const char* how;
+        std::function<void()> disable;
+        std::function<void()> enable;
+        QelTextBoxXP* shown;
+    } cases[] = {
+        {"SetEnabled(false)", [&] { box->SetEnabled(false); }, [&] { box->SetEnabled(true); }, box},
+        {"its frame disabled", [&] { frame.setEnabled(false); }, [&] { frame.setEnabled(true); }, inFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.disable();
+        EXPECT_FALSE(c.shown->ShownEnabled());
+        const BoxLook disabled = LookOf(c.shown);
+        EXPECT_EQ(disabled.white, 0) << "a disabled box paints no white";
+        EXPECT_GT(disabled.darkest, 100) << "its text is grey, not black";
+        c.enable();
+        EXPECT_TRUE(c.shown->ShownEnabled());
+        EXPECT_GT(LookOf(c.shown).white, c.shown->width() * c.shown->height() / 2);
+    }
 }
 
 } // namespace

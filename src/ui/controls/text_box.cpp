@@ -56,6 +56,11 @@ Qt::Alignment QtAlignment(int alignment) {
     }
 }
 
+// A disabled box: the window's face colour inside a grey border, grey text.
+const QColor kDisabledBorder(161, 161, 146);
+
+QColor DisabledFace() { return QApplication::palette().color(QPalette::Disabled, QPalette::Window); }
+
 Qt::PenStyle PenStyleOf(int borderStyle) {
     switch (borderStyle) {
         case 0:
@@ -236,15 +241,27 @@ void QelTextBoxXP::SetForeColor(const QColor& colour) {
 
 void QelTextBoxXP::ApplyColours() {
     QPalette palette = txtText->palette();
-    palette.setColor(QPalette::Base, backColor_);
+    palette.setColor(QPalette::Active, QPalette::Base, backColor_);
+    palette.setColor(QPalette::Inactive, QPalette::Base, backColor_);
+    palette.setColor(QPalette::Disabled, QPalette::Base, DisabledFace());
     palette.setColor(QPalette::Active, QPalette::Text, foreColor_);
     palette.setColor(QPalette::Inactive, QPalette::Text, foreColor_);
+    palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledBorder);
     txtText->setPalette(palette);
 }
 
 void QelTextBoxXP::SetEnabled(bool enabled) {
     enabled_ = enabled;
     txtText->setEnabled(enabled);
+    update();
+}
+
+bool QelTextBoxXP::ShownEnabled() const { return txtText->isEnabled(); }
+
+void QelTextBoxXP::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Disabling a frame the box sits in disables the box's look as well.
+    if (event->type() == QEvent::EnabledChange) update();
 }
 
 void QelTextBoxXP::SetBorderStyle(int style) {
@@ -316,10 +333,11 @@ void QelTextBoxXP::Refresh() {
 
 void QelTextBoxXP::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    const bool enabled = ShownEnabled();
+    painter.fillRect(rect(), enabled ? QColor(Qt::white) : DisabledFace());
     const Qt::PenStyle penStyle = PenStyleOf(borderStyle_);
     if (penStyle == Qt::NoPen) return;
-    QPen pen(borderColor_, borderWidth_, penStyle);
+    QPen pen(enabled ? borderColor_ : kDisabledBorder, borderWidth_, penStyle);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     // The border lies inside the control whatever its width.

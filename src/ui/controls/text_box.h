@@ -70,6 +70,9 @@ public:
     // Enables or disables the inner box only.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Whether the box takes input now: false also while a frame it sits in is
+    // disabled. A box that does not shows it (face colour, grey text and border).
+    bool ShownEnabled() const;
     // 0 no border, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot, 6 inside solid.
     int BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(int style);
@@ -135,6 +138,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     friend class TextBoxEdit;
