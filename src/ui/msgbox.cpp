@@ -15,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtMath>
 
@@ -25,6 +27,8 @@ namespace {
 constexpr int kBoxWidth = 5805;
 constexpr int kBoxHeight = 2370;
 constexpr int kMaxAutoCloseSeconds = 64;
+// What the window's title bar and border take of the screen's height.
+constexpr int kTitleBarRoom = 40;
 
 MsgBoxHook& Hook() {
     static MsgBoxHook hook;
@@ -157,36 +161,6 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
     // Enter with the focus elsewhere in the box (the text) presses the set's first button.
     defaultButton_->setDefault(true);
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    const int w = width();
-    const int h = height();
-    switch (request.position) {
-        case 1:
-            left_ = screen.left();
-            top_ = screen.top();
-            break;
-        case 2:
-            left_ = screen.right() + 1 - w;
-            top_ = screen.top();
-            break;
-        case 3:
-            left_ = screen.left();
-            top_ = screen.bottom() + 1 - h;
-            break;
-        case 4:
-            left_ = screen.right() + 1 - w;
-            top_ = screen.bottom() + 1 - h;
-            break;
-        case 5:
-            left_ = x();
-            top_ = y();
-            break;
-        default:
-            left_ = screen.left() + screen.width() / 2 - w / 2;
-            top_ = screen.top() + screen.height() / 2 - h / 2;
-            break;
-    }
-
     const int icon = request.icon >= 0 && request.icon <= 3 ? request.icon : kIconInformation;
     const int side = Twips(480);
     imgIcon->setPixmap(style()->standardIcon(IconPicture(icon)).pixmap(side, side));
@@ -195,33 +169,94 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
     builtText_ = BuildMsgBoxText(request.text);
     QString shown = builtText_;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    // The box shows its whole text: a text taller than the box's own height
+    // makes the box taller, up to the height of the screen; only a text
+    // that does not fit there either scrolls.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenPlace = screen ? screen->geometry() : QRect();
+    const int screenRoom = screen ? screen->availableGeometry().height() - kTitleBarRoom : Twips(kBoxHeight);
     textArea_ = (!request.scrolling && request.text.count(u'|') <= 7) ? 1 : 0;
-    // A text of few line breaks may still wrap into more lines than the plain area shows.
-    if (textArea_ == 1 && !FitsPlainArea(shown)) textArea_ = 0;
+    const int areaHeight = Twips(kBoxHeight - 1155);
+    int boxHeight = Twips(kBoxHeight);
+    const int needed = TextHeight(*txtText[textArea_], shown);
+    if (needed > areaHeight) boxHeight = std::max(boxHeight, std::min(boxHeight + needed - areaHeight, screenRoom));
+    textCut_ = needed > boxHeight - (Twips(kBoxHeight) - areaHeight);
+    if (textCut_) textArea_ = 0;
+    setFixedSize(width(), boxHeight);
+
     QPlainTextEdit* area = txtText[textArea_];
     area->setPlainText(shown);
     txtText[1 - textArea_]->hide();
     area->show();
     area->raise();
+    fraContainer[frame]->move(fraContainer[frame]->x(), boxHeight - Twips(945));
+    area->resize(area->width(), boxHeight - (Twips(kBoxHeight) - areaHeight));
+    // A question under a text too long for the screen stays in view.
+    questionAtEnd_ = textCut_ && request.buttons != kButtonsOkay;
 
-    fraContainer[frame]->move(fraContainer[frame]->x(), Twips(kBoxHeight - 945));
-    area->resize(area->width(), Twips(kBoxHeight - 1155));
+    const int w = width();
+    const int h = height();
+    switch (request.position) {
+        case 1:
+            left_ = screenPlace.left();
+            top_ = screenPlace.top();
+            break;
+        case 2:
+            left_ = screenPlace.right() + 1 - w;
+            top_ = screenPlace.top();
+            break;
+        case 3:
+            left_ = screenPlace.left();
+            top_ = screenPlace.bottom() + 1 - h;
+            break;
+        case 4:
+            left_ = screenPlace.right() + 1 - w;
+            top_ = screenPlace.bottom() + 1 - h;
+            break;
+        case 5:
+            left_ = x();
+            top_ = y();
+            break;
+        default:
+            left_ = screenPlace.left() + screenPlace.width() / 2 - w / 2;
+            top_ = screenPlace.top() + screenPlace.height() / 2 - h / 2;
+            break;
+    }
     move(left_, top_);
 }
 
-bool wMsgBoxEx::FitsPlainArea(const QString& text) const {
-    const QPlainTextEdit* area = txtText[1];
-    const int margin = qCeil(area->document()->documentMargin());
-    const int width = area->width() - 2 * margin;
-    const int height = Twips(kBoxHeight - 1155) - 2 * margin;
-    const QRect needed = area->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
-    return needed.width() <= width && needed.height() <= height;
+// The height the area needs to show the text whole at its width: its
+// lines laid out as the area lays them out, and its margins.
+int wMsgBoxEx::TextHeight(const QPlainTextEdit& area, const QString& text) const {
+    const int margin = qCeil(area.document()->documentMargin());
+    int width = area.width() - 2 * margin;
+    if (area.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        width -= area.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &area);
+    QTextOption option = area.document()->defaultTextOption();
+    option.setWrapMode(area.wordWrapMode());
+    qreal height = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, area.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            height += line.height();
+        }
+        layout.endLayout();
+    }
+    return qCeil(height) + 2 * margin + 1;
 }
 
 int wMsgBoxEx::AutoCloseMilliseconds() const { return tmrAutoClose->interval(); }
 
 void wMsgBoxEx::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (questionAtEnd_) {
+        QScrollBar* bar = txtText[textArea_]->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
     if (tmrAutoClose->interval() > 0 && !tmrAutoClose->isActive()) tmrAutoClose->start();
     if (defaultButton_) defaultButton_->setFocus(Qt::ActiveWindowFocusReason);
 }

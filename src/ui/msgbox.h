@@ -46,6 +46,8 @@ public:
     int Result() const { return result_; }
     const QString& BuiltText() const { return builtText_; }
     int TextArea() const { return textArea_; } // 0 scrolling, 1 plain
+    // Whether the text is taller than the screen can show, so that it scrolls.
+    bool TextScrolls() const { return textCut_; }
     QPushButton* DefaultButton() const { return defaultButton_; }
     int AutoCloseMilliseconds() const;
     QPoint PlannedPosition() const { return QPoint(left_, top_); }
@@ -69,12 +71,13 @@ protected:
 private:
     QPushButton* AddButton(QFrame* frame, const QString& name, const QString& caption, int left, int top, int code);
     void Answer(int code);
-    // Whether the text, wrapped, fits in the area without scroll bar.
-    bool FitsPlainArea(const QString& text) const;
+    int TextHeight(const QPlainTextEdit& area, const QString& text) const;
 
     int buttons_ = 0;
     int result_ = 0;
     int textArea_ = 1;
+    bool textCut_ = false;
+    bool questionAtEnd_ = false;
     int left_ = 0;
     int top_ = 0;
     QString builtText_;

@@ -6,6 +6,8 @@
 #include "platform/program_dir.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,8 +55,7 @@ TEST_F(MsgBoxTest, TextAreaChoice) {
         bool scrolling;
         int area;
     };
-    // Seven breaks are eight lines, more than the plain area shows: they scroll too.
-    const Case cases[] = {{0, false, 1}, {2, false, 1}, {7, false, 0}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
+    const Case cases[] = {{0, false, 1}, {2, false, 1}, {7, false, 1}, {8, false, 0}, {0, true, 0}, {7, true, 0}};
     for (const Case& c : cases) {
         wMsgBoxEx box;
         QStringList lines;
@@ -66,25 +67,65 @@ TEST_F(MsgBoxTest, TextAreaChoice) {
     }
 }
 
-TEST_F(MsgBoxTest, AWrappedTextThatDoesNotFitScrolls) {
-    const QString text =
+// A question with the names it asks about, as the windows build them.
+QString LongQuestion(int names) {
+    QString text = QStringLiteral("The following characters belong to no account in accounts.txt:|");
+    for (int i = 1; i <= names; ++i) text += QStringLiteral("|      Character_%1 (account %2)").arg(i).arg(2000 + i);
+    return text + QStringLiteral("||Do you want to remove these characters from players.txt now?");
+}
+
+TEST_F(MsgBoxTest, ABoxGrowsToShowItsWholeTextUpToTheScreen) {
+    const QString wrapped =
         "There was an error while saving your Accounts.txt and Players.txt files! Neither file has been changed, "
         "and your changes are still here in the Account Editor.||The returned error was: the new copy of "
         "/srv/durnap/server-files/save/accounts.txt could not take the place of the old one, because the "
         "directory /srv/durnap/server-files/save does not let this user replace files in it (the administrator "
         "may have made it read-only on purpose): Permission denied";
+    const int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    struct Case {
+        const char* what;
+        QString text;
+        int buttons;
+        bool scrolling;
+    };
+    const Case cases[] = {
+        {"one short line", "Saved.", kButtonsOkay, false},
+        {"a long wrapped text", wrapped, kButtonsOkay, false},
+        {"a question after a list of names", LongQuestion(12), kButtonsYesNo, false},
+        {"a report in the scrolling area", wrapped, kButtonsOkay, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wMsgBoxEx box;
+        box.Setup({c.text, 1, c.buttons, "t", 0, 0, false, c.scrolling});
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_FALSE(box.TextScrolls());
+        EXPECT_GE(box.height(), Twips(2370)) << "never smaller than its own size";
+        EXPECT_LE(box.height(), screenHeight);
+        QPlainTextEdit* area = box.txtText[box.TextArea()];
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "the whole text shows";
+        EXPECT_EQ(test::DescribeCutTexts(&box), "");
+        // The buttons stay below the text, inside the box.
+        const QWidget* buttons = box.DefaultButton()->parentWidget();
+        EXPECT_GE(buttons->y() + Twips(150), area->geometry().bottom());
+        EXPECT_LE(buttons->y() + Twips(150 + 30 + 330), box.height());
+    }
+}
+
+TEST_F(MsgBoxTest, AQuestionTallerThanTheScreenScrollsWithTheQuestionInView) {
+    const int names = QGuiApplication::primaryScreen()->availableGeometry().height() / 10 + 20;
     wMsgBoxEx box;
-    box.Setup({text, 2, 0, "t", 0, 0, false, false});
-    EXPECT_EQ(box.TextArea(), 0);
+    box.Setup({LongQuestion(names), 1, kButtonsYesNo, "t", 0, 0, false, false});
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_TRUE(box.TextScrolls());
+    EXPECT_EQ(box.TextArea(), 0);
+    EXPECT_LE(box.frameGeometry().height(), QGuiApplication::primaryScreen()->availableGeometry().height());
     QPlainTextEdit* area = box.txtText[0];
-    // The whole text can be scrolled to: the reason at its end is there.
-    EXPECT_TRUE(area->toPlainText().endsWith("Permission denied"));
     EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     const QRect last = area->cursorRect(QTextCursor(area->document()->lastBlock()));
-    EXPECT_TRUE(area->viewport()->rect().contains(last)) << last.y();
+    EXPECT_TRUE(area->viewport()->rect().contains(last)) << "the question is in view";
 }
 
 TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
