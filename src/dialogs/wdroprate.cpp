@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "dialogs/item_dialog_art.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/text_box.h"
 #include "ui/modal.h"
@@ -105,6 +106,8 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     cmdCancel->setGeometry(Twips(4815), Twips(1950), Twips(1260), Twips(345));
     connect(cmdCancel, &xpcmdbutton::Click, this, &wDropRate::cmdCancel_Click);
 
+    UseDialogKeys(
+        this, [this] { cmdAccept_Click(); }, [this] { cmdCancel_Click(); });
     CentreOnScreen(this);
     Form_Load();
 }

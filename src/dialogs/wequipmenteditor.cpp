@@ -5,6 +5,7 @@
 #include "dialogs/dialog_art.h"
 #include "dialogs/wslider.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/text_box.h"
@@ -111,6 +112,8 @@ wEquipmentEditor::wEquipmentEditor(QWidget* parent) : QDialog(parent) {
     connect(txtID, &QelTextBoxXP::Change, this, &wEquipmentEditor::CheckWeaponID);
     connect(cmdAccept, &xpcmdbutton::Click, this, &wEquipmentEditor::AcceptEquipmentChanges);
     connect(cmdCancel, &xpcmdbutton::Click, this, &wEquipmentEditor::CancelEquipmentChanges);
+    UseDialogKeys(
+        this, [this] { AcceptEquipmentChanges(); }, [this] { CancelEquipmentChanges(); });
 
     CentreOnScreen(this);
 

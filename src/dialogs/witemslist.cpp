@@ -6,6 +6,7 @@
 #include "dialogs/item_lists.h"
 #include "dialogs/wdroprate.h"
 #include "dialogs/wequipmenteditor.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/statusbar.h"
@@ -81,6 +82,8 @@ wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
     connect(lvwItems, &ListView::ColumnClick, this, &wItemsList::SortItemsListByColumn);
     connect(lvwItems, &ListView::DblClick, this, &wItemsList::PickItem);
     connect(lvwItems, &ListView::KeyPress, this, &wItemsList::ItemsListKeyPress);
+    UseDialogKeys(
+        this, [this] { PickItem(); }, [this] { reject(); });
 
     // 5955 x 5940 twips with the border and caption.
     resize(Twips(5865), Twips(5520));

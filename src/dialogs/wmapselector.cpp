@@ -7,6 +7,7 @@
 #include "data/mapinfo.h"
 #include "platform/text_lines.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/input_codes.h"
 #include "ui/controls/listview.h"
@@ -188,6 +189,8 @@ wMapSelector::wMapSelector(QWidget* parent) : QDialog(parent) {
     connect(picMapPreview, &MapPreviewBox::MouseDown, this, &wMapSelector::SetLocationFromPreview);
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, &wMapSelector::SaveMapLocation);
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, &wMapSelector::CancelMapLocation);
+    UseDialogKeys(
+        this, [this] { SaveMapLocation(); }, [this] { CancelMapLocation(); });
     connect(tmrDrawPlayerLocation, &QTimer::timeout, this, &wMapSelector::DrawStartLocation);
     connect(tmrFlashLocation, &QTimer::timeout, this, &wMapSelector::FlashLocationMarker);
 

@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/text_box.h"
@@ -69,6 +70,8 @@ wSlider::wSlider(QWidget* parent) : QDialog(parent) {
     connect(sliValue, &Slider::KeyPress, this, &wSlider::SliderKeyPress);
     connect(cmdAccept, &xpcmdbutton::Click, this, &wSlider::AcceptSliderValue);
     connect(cmdCancel, &xpcmdbutton::Click, this, &wSlider::CancelSliderValue);
+    UseDialogKeys(
+        this, [this] { AcceptSliderValue(); }, [this] { CancelSliderValue(); });
 
     FillSliderWindow();
 }

@@ -343,6 +343,13 @@ TEST_F(ItemsListTest, SortByItemEscapeAndAnEmptyPick) {
     EXPECT_TRUE(modal.Opened().isEmpty());
     EXPECT_EQ(monster.drops.Item(1)->Text(), "");
 
+    // Escape in the category box closes the picker as well.
+    OpenForDrops();
+    picker->cboFilter->setFocus();
+    QTest::keyClick(picker->cboFilter, Qt::Key_Escape);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_TRUE(modal.Opened().isEmpty());
+
     OpenForDrops();
     picker->lvwItems->Clear();
     picker->PickItem();

@@ -186,6 +186,25 @@ TEST_F(MapSelector, EveryOtherWayOutReturnsFalse) {
     }
 }
 
+TEST_F(MapSelector, EnterInTheListSavesTheLocationAndEscapeCancels) {
+    EXPECT_TRUE(Show([](wMapSelector& w) {
+        w.lvwMaps->setFocus();
+        QTest::keyClick(w.lvwMaps, Qt::Key_Return);
+    }));
+    EXPECT_EQ(MapSelectorMap, "wide.gat");
+    EXPECT_FALSE(Show([](wMapSelector& w) {
+        w.lvwMaps->setFocus();
+        QTest::keyClick(w.lvwMaps, Qt::Key_Escape);
+    }));
+    // The buttons ignore Enter: the selector stays open until a way out is taken.
+    EXPECT_FALSE(Show([](wMapSelector& w) {
+        w.cmdSaveChanges->setFocus();
+        QTest::keyClick(w.cmdSaveChanges, Qt::Key_Return);
+        EXPECT_TRUE(w.isVisible());
+        QTest::keyClick(w.cmdSaveChanges, Qt::Key_Escape);
+    }));
+}
+
 TEST_F(MapSelector, OpensOnMapsWithoutAPreviewOrASize) {
     struct Case {
         const char* map;

@@ -94,6 +94,13 @@ TEST_F(SliderPopup, EveryOtherWayOutIsACancel) {
     const std::pair<const char*, std::function<void(wSlider&)>> ways[] = {
         {"Escape on the slider", [](wSlider& p) { QTest::keyClick(p.sliValue, Qt::Key_Escape); }},
         {"Escape on the window", [](wSlider& p) { QTest::keyClick(&p, Qt::Key_Escape); }},
+        {"Escape on the focused Accept button",
+         [](wSlider& p) {
+             p.cmdAccept->setFocus();
+             QTest::keyClick(p.cmdAccept, Qt::Key_Return); // the button ignores Enter
+             ASSERT_TRUE(p.isVisible());
+             QTest::keyClick(p.cmdAccept, Qt::Key_Escape);
+         }},
         {"Cancel", [](wSlider& p) { QTest::mouseClick(p.cmdCancel, Qt::LeftButton); }},
         {"close", [](wSlider& p) { p.close(); }},
         {"focus loss",
