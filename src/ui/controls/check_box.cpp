@@ -1,6 +1,7 @@
 #include "ui/controls/check_box.h"
 
 #include "ui/controls/control_events.h"
+#include "ui/controls/hover_poll.h"
 #include "ui/controls/skins.h"
 #include "ui/text_room.h"
 
@@ -22,16 +23,15 @@ constexpr int kCaptionLeft = 18;
 
 } // namespace
 
-QelCheckBoxXP::QelCheckBoxXP(QWidget* parent, const QString& name) : QWidget(parent) {
+QelCheckBoxXP::QelCheckBoxXP(QWidget* parent, const QString& name) : PointerControl(parent) {
     setObjectName(name);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
 
-    tmrHover = new QTimer(this);
-    tmrHover->setObjectName(QStringLiteral("tmrHover"));
-    tmrHover->setInterval(kHoverPollMs);
-    connect(tmrHover, &QTimer::timeout, this, &QelCheckBoxXP::PollCursor);
+    hover_ = new HoverPoll(this, QStringLiteral("tmrHover"), kHoverPollMs, HoverPoll::Edges::Outside);
+    tmrHover = hover_->Timer();
+    connect(hover_, &HoverPoll::Ended, this, &QelCheckBoxXP::EndHover);
 
     // The control takes the picture's and the caption's pointer events itself.
     imgCheckBoxXP = new QLabel(this);
@@ -141,10 +141,7 @@ void QelCheckBoxXP::mousePressEvent(QMouseEvent* event) {
 void QelCheckBoxXP::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (!WindowRectOf(*this).ContainsStrictly(event->globalPosition().toPoint())) return;
-    if (!hovering_) {
-        hovering_ = true;
-        tmrHover->start();
-    }
+    hover_->Begin();
     MouseArguments arguments = MouseArgumentsOf(*event);
     QPointer<QelCheckBoxXP> self(this);
     emit MouseMove(arguments.button, arguments.shift, arguments.x, arguments.y);
@@ -173,19 +170,14 @@ void QelCheckBoxXP::mouseReleaseEvent(QMouseEvent* event) {
     emit Click();
 }
 
-void QelCheckBoxXP::PollCursor() {
-    if (!WindowRectOf(*this).ContainsStrictly(CursorScreenPosition())) EndHover();
-}
+bool QelCheckBoxXP::Hovering() const { return hover_->Hovering(); }
 
 void QelCheckBoxXP::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    EndHover();
+    hover_->End();
 }
 
 void QelCheckBoxXP::EndHover() {
-    if (!hovering_) return;
-    hovering_ = false;
-    tmrHover->stop();
     DrawCheckBox();
     emit MouseOut();
 }

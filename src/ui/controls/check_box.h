@@ -4,15 +4,18 @@
 // toggles it; the keyboard never does, and setting Value from code raises
 // nothing (windows fill their boxes from stored settings that way).
 
+#include "ui/controls/pointer_control.h"
+
 #include <QColor>
-#include <QWidget>
 
 class QLabel;
 class QTimer;
 
 namespace velkor {
 
-class QelCheckBoxXP : public QWidget {
+class HoverPoll;
+
+class QelCheckBoxXP : public PointerControl {
     Q_OBJECT
 public:
     // The name becomes the objectName and the first caption.
@@ -35,22 +38,11 @@ public:
 
     // The state picture on show (0 to 7, see skins.h).
     int DisplayedPicture() const { return displayedPicture_; }
-    bool Hovering() const { return hovering_; }
+    bool Hovering() const;
 
     QLabel* imgCheckBoxXP = nullptr;
     QLabel* labLabel = nullptr;
-    QTimer* tmrHover = nullptr;
-
-signals:
-    // Arguments by reference: a handler may change them.
-    void Click();
-    void KeyDown(int& KeyCode, int& Shift);
-    void KeyPress(int& KeyAscii);
-    void KeyUp(int& KeyCode, int& Shift);
-    void MouseOut();
-    void MouseDown(int& Button, int& Shift, float& X, float& Y);
-    void MouseMove(int& Button, int& Shift, float& X, float& Y);
-    void MouseUp(int& Button, int& Shift, float& X, float& Y);
+    QTimer* tmrHover = nullptr; // the 25 ms hover poll
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,7 +59,6 @@ private:
     void DrawDisabledCheckBox();
     void ShowPicture(int index);
     void Refit();
-    void PollCursor();
     void EndHover();
 
     int value_ = 0;
@@ -75,7 +66,7 @@ private:
     QColor backColor_;
     QColor foreColor_{0, 0, 0};
     int displayedPicture_ = -1;
-    bool hovering_ = false;
+    HoverPoll* hover_ = nullptr;
     bool leftPressed_ = false;
 };
 

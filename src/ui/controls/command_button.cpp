@@ -1,6 +1,7 @@
 #include "ui/controls/command_button.h"
 
 #include "ui/controls/control_events.h"
+#include "ui/controls/hover_poll.h"
 #include "ui/controls/skins.h"
 #include "ui/text_room.h"
 #include "ui/twips.h"
@@ -42,15 +43,14 @@ std::array<SkinPiece, 9> ButtonSkinPieces(QSize size) {
     }};
 }
 
-xpcmdbutton::xpcmdbutton(QWidget* parent, const QString& name) : QWidget(parent) {
+xpcmdbutton::xpcmdbutton(QWidget* parent, const QString& name) : PointerControl(parent) {
     setObjectName(name);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kHoverPollMs);
-    connect(Timer1, &QTimer::timeout, this, &xpcmdbutton::PollCursor);
+    hover_ = new HoverPoll(this, QStringLiteral("Timer1"), kHoverPollMs, HoverPoll::Edges::Inside);
+    Timer1 = hover_->Timer();
+    connect(hover_, &HoverPoll::Ended, this, &xpcmdbutton::EndHover);
 
     labCaption = new QLabel(this);
     labCaption->setObjectName(QStringLiteral("labCaption"));
@@ -188,10 +188,7 @@ void xpcmdbutton::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     if (!InsideWithEdges(*this, event->position())) return;
     // The hover lasts until the poll or the leave event finds the cursor gone.
-    if (!hovering_) {
-        hovering_ = true;
-        Timer1->start();
-    }
+    hover_->Begin();
     MouseArguments arguments = MouseArgumentsOf(*event);
     QPointer<xpcmdbutton> self(this);
     emit MouseMove(arguments.button, arguments.shift, arguments.x, arguments.y);
@@ -209,19 +206,14 @@ void xpcmdbutton::mouseReleaseEvent(QMouseEvent* event) {
     if (self && inside && arguments.button == 1) emit Click();
 }
 
-void xpcmdbutton::PollCursor() {
-    if (!WindowRectOf(*this).ContainsWithEdges(CursorScreenPosition())) EndHover();
-}
+bool xpcmdbutton::Hovering() const { return hover_->Hovering(); }
 
 void xpcmdbutton::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    EndHover();
+    hover_->End();
 }
 
 void xpcmdbutton::EndHover() {
-    if (!hovering_) return;
-    hovering_ = false;
-    Timer1->stop();
     QPointer<xpcmdbutton> self(this);
     emit MouseOut();
     if (self) RedrawState();

@@ -5,9 +5,10 @@
 // shows where the keyboard focus is. It tells its window
 // when the cursor has left it (MouseOut), so hover hints can be cleared.
 
+#include "ui/controls/pointer_control.h"
+
 #include <QPixmap>
 #include <QRect>
-#include <QWidget>
 
 #include <array>
 
@@ -15,6 +16,8 @@ class QLabel;
 class QTimer;
 
 namespace velkor {
+
+class HoverPoll;
 
 // One of the nine pieces a cell is stretched in: where it goes on the
 // button and where it comes from in the 18 x 21 cell.
@@ -26,7 +29,7 @@ struct SkinPiece {
 // and centre stretched.
 std::array<SkinPiece, 9> ButtonSkinPieces(QSize size);
 
-class xpcmdbutton : public QWidget {
+class xpcmdbutton : public PointerControl {
     Q_OBJECT
 public:
     // The name becomes the objectName and the first caption.
@@ -49,21 +52,10 @@ public:
     int DisplayedCell() const { return displayedCell_; }
     // Where the icon is painted; empty without one.
     QRect IconRect() const;
-    bool Hovering() const { return hovering_; }
+    bool Hovering() const;
 
     QLabel* labCaption = nullptr;
-    QTimer* Timer1 = nullptr;
-
-signals:
-    // Arguments by reference: a handler may change them.
-    void Click();
-    void KeyDown(int& KeyCode, int& Shift);
-    void KeyPress(int& KeyAscii);
-    void KeyUp(int& KeyCode, int& Shift);
-    void MouseOut();
-    void MouseDown(int& Button, int& Shift, float& X, float& Y);
-    void MouseMove(int& Button, int& Shift, float& X, float& Y);
-    void MouseUp(int& Button, int& Shift, float& X, float& Y);
+    QTimer* Timer1 = nullptr; // the 10 ms hover poll
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,7 +75,6 @@ private:
     void RedrawState();
     void DrawCell(int cell);
     void PlaceCaption();
-    void PollCursor();
     void EndHover();
 
     QString caption_;
@@ -92,7 +83,7 @@ private:
     QPixmap picture_;
     int normalCell_ = 0;
     int displayedCell_ = 0;
-    bool hovering_ = false;
+    HoverPoll* hover_ = nullptr;
 };
 
 } // namespace velkor

@@ -2,6 +2,7 @@
 
 #include "platform/program_dir.h"
 #include "ui/controls/control_events.h"
+#include "ui/controls/hover_poll.h"
 #include "ui/shell.h"
 #include "ui/text_room.h"
 
@@ -42,10 +43,9 @@ HyperLink::HyperLink(QWidget* parent, const QString& name) : QWidget(parent) {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 
-    tmrMouseOut = new QTimer(this);
-    tmrMouseOut->setObjectName(QStringLiteral("tmrMouseOut"));
-    tmrMouseOut->setInterval(mouseOutCheckDelay_);
-    connect(tmrMouseOut, &QTimer::timeout, this, &HyperLink::PollCursor);
+    hover_ = new HoverPoll(this, QStringLiteral("tmrMouseOut"), mouseOutCheckDelay_, HoverPoll::Edges::Outside);
+    tmrMouseOut = hover_->Timer();
+    connect(hover_, &HoverPoll::Ended, this, &HyperLink::EndHover);
 
     // The link takes the caption's pointer events itself.
     labLink = new QLabel(this);
@@ -169,25 +169,17 @@ void HyperLink::mouseMoveEvent(QMouseEvent* event) {
     if (underlinedHilight_) SetLabelUnderline(true);
     if (tmrMouseOut->isActive()) return;
     SetLabelColour(hilightColour_);
-    if (!hovering_) {
-        hovering_ = true;
-        tmrMouseOut->start();
-    }
+    hover_->Begin();
 }
 
-void HyperLink::PollCursor() {
-    if (!WindowRectOf(*this).ContainsStrictly(CursorScreenPosition())) EndHover();
-}
+bool HyperLink::Hovering() const { return hover_->Hovering(); }
 
 void HyperLink::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    EndHover();
+    hover_->End();
 }
 
 void HyperLink::EndHover() {
-    if (!hovering_) return;
-    tmrMouseOut->stop();
-    hovering_ = false;
     SetLabelColour(linkColour_);
     if (underlinedHilight_ && !underlined_) SetLabelUnderline(false);
 }

@@ -12,6 +12,8 @@ class QTimer;
 
 namespace velkor {
 
+class HoverPoll;
+
 class HyperLink : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +53,7 @@ public:
     // What a click does, as a click on the caption does it.
     void ClickLink();
 
-    bool Hovering() const { return hovering_; }
+    bool Hovering() const;
 
     QLabel* labLink = nullptr;
     QTimer* tmrMouseOut = nullptr;
@@ -71,7 +73,6 @@ private:
     void Refit();
     void SetLabelUnderline(bool on);
     void SetLabelColour(const QColor& colour);
-    void PollCursor();
     void EndHover();
 
     QString caption_;
@@ -85,7 +86,7 @@ private:
     bool underlined_ = false;
     bool underlinedHilight_ = true;
     QString toolTip_;
-    bool hovering_ = false;
+    HoverPoll* hover_ = nullptr;
     bool leftPressed_ = false;
 };
 
