@@ -461,8 +461,10 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
         diagnosis_->setArguments({});
         diagnosis_->setWorkingDirectory(DurnapDirectory);
         diagnosis_->setStandardInputFile(QProcess::nullDevice());
+        // Both streams through one descriptor: each line lands after the one
+        // before it, whichever stream wrote it.
+        diagnosis_->setProcessChannelMode(QProcess::MergedChannels);
         diagnosis_->setStandardOutputFile(diagnosisFile_, QIODevice::Truncate);
-        diagnosis_->setStandardErrorFile(diagnosisFile_, QIODevice::Append);
         diagnosis_->start();
         if (!diagnosis_->waitForStarted(5000))
             diagnosisStartError_ =

@@ -339,6 +339,12 @@ TEST_F(MapDiagnosisTest, TheOutputDecidesTheAdvice) {
          sorry + "data.grf not found\n"},
         {"another fault", "@err socket: bind failed\n@exit\n", "socket: bind failed\n",
          sorry + "socket: bind failed\n"},
+        // Later output never covers what the other stream wrote before it.
+        {"the advice on stderr between output lines",
+         "map: loading\n@err E:\\ro\\data.grf not found\nmap: giving up, nothing more to load\n@exit\n",
+         "map: loading\nE:\\ro\\data.grf not found\nmap: giving up, nothing more to load\n", advice},
+        {"both streams in turn", "one\n@err two\nthree, a longer line\n@err four\n@exit\n",
+         "one\ntwo\nthree, a longer line\nfour\n", sorry + "one\ntwo\nthree, a longer line\nfour\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
