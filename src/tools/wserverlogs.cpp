@@ -447,6 +447,14 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
     QCoreApplication::processEvents();
     if (!self || unloaded_) return;
 
+    // Started only where Start Servers would start it: never beside a
+    // running map server, never by a bare name looked up along PATH.
+    if (const QString refusal = ServerStartRefusal(MapServerExe, QStringLiteral("map server")); !refusal.isEmpty()) {
+        MsgBoxEx(refusal, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        if (self) FinishDiagnosis();
+        return;
+    }
+
     // A file of its own each time: no other window reads or deletes it.
     if (!diagnosisFile_.isEmpty()) QFile::remove(diagnosisFile_);
     diagnosisFile_ = NewPrivateFileName(QStringLiteral("mapdebug"));

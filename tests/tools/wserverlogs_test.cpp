@@ -389,6 +389,55 @@ TEST_F(MapDiagnosisTest, AMapServerThatCannotStartIsShownAsTheOutput) {
     EXPECT_FALSE(box.request.text.contains("Infact"));
 }
 
+// The diagnosis starts the map server only where Start Servers would: never
+// a second one, never a program found along PATH.
+TEST_F(MapDiagnosisTest, ItStartsNoServerThatStartServersWouldRefuse) {
+    ASSERT_TRUE(map->Start());
+    ASSERT_TRUE(WaitQuietly([&] { return map->Runs().size() == 1; }));
+    // A program of the bare name along PATH.
+    const QString onPath = test::NewDirectory(QStringLiteral("onpath"));
+    test::FakeServer stranger(onPath + QStringLiteral("/map-server"));
+    struct PathFirst {
+        explicit PathFirst(const QString& directory) : kept(qgetenv("PATH")) {
+            qputenv("PATH", QFile::encodeName(directory) + ':' + kept);
+        }
+        ~PathFirst() { qputenv("PATH", kept); }
+        QByteArray kept;
+    } pathFirst(onPath);
+    struct Case {
+        const char* name;
+        QString durnap;
+        QString program;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a map server running", durnap, map->Path(),
+         QStringLiteral("The map server is already running, so it was not started again.")},
+        {"no Durnap directory", QString(), QStringLiteral("map-server"),
+         QStringLiteral("The map server could not be started (the program path is not absolute).")},
+        {"a relative Durnap directory", QStringLiteral("durnap/"), QStringLiteral("durnap/map-server"),
+         QStringLiteral("The map server could not be started (the program path is not absolute).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DurnapDirectory = c.durnap;
+        MapServerExe = c.program;
+        const int shown = boxes.Count();
+        logs->cmdMapServerDiagnosis_Click();
+        ASSERT_TRUE(WaitEvents([&] { return boxes.Count() > shown; }));
+        EXPECT_EQ(boxes.Last().request.text, c.message);
+        EXPECT_EQ(boxes.Last().request.title, "Message");
+        EXPECT_EQ(logs->DiagnosisProcessId(), 0);
+        EXPECT_FALSE(logs->tmrMapDebug->isActive());
+        EXPECT_TRUE(logs->cmdMapServerDiagnosis->isEnabled());
+    }
+    QTest::qWait(700); // past the diagnosis timer
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(map->Runs().size(), 1);
+    EXPECT_FALSE(map->Runs().first().terminated);
+    EXPECT_TRUE(stranger.Runs().isEmpty());
+}
+
 TEST_F(MapDiagnosisTest, AMissingOutputFileIsReported) {
     map->Say("map: loading\n");
     logs->cmdMapServerDiagnosis_Click();
