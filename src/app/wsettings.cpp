@@ -4,6 +4,7 @@
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "net/ftp_client.h"
 #include "remote/wftplog.h"
 #include "ui/controls/check_box.h"
@@ -95,7 +96,10 @@ SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
         RegistrationKeyCode = form.registrationKeyCode;
         RegistrationScript = form.registrationScript;
         out.Write(kSettings, QStringLiteral("Registration Server Host"), RegistrationHost);
-        out.Write(kSettings, QStringLiteral("Registration Server Port"), QString::number(RegistrationPort));
+        // No window edits the port: it goes back as read. One refused when it
+        // was read leaves the file's own text for the administrator to mend.
+        if (IsTcpPort(RegistrationPort))
+            out.Write(kSettings, QStringLiteral("Registration Server Port"), QString::number(RegistrationPort));
         out.Write(kSettings, QStringLiteral("Registration Server File"), RegistrationFilePath);
         out.Write(kSettings, QStringLiteral("Registration Server Reg Script"), RegistrationScript);
         out.Write(kSettings, QStringLiteral("Registration Server KeyCode"), RegistrationKeyCode);

@@ -125,8 +125,10 @@ bool ReadSettings() {
         RegistrationEnabled = ReadFlagSetting(QStringLiteral("Enable Registration"), QStringLiteral("0"));
         RegistrationScript = ReadSetting(QStringLiteral("Registration Server Reg Script"), QString());
         RegistrationHost = ReadSetting(QStringLiteral("Registration Server Host"), QString());
-        RegistrationPort =
+        // Taken as a 16-bit port, a number outside them would name another port (65616 is 80).
+        const std::int32_t port =
             LeadingNumber32(ReadSetting(QStringLiteral("Registration Server Port"), QStringLiteral("80")));
+        RegistrationPort = IsTcpPort(port) ? port : 0;
         RegistrationFilePath = ReadSetting(QStringLiteral("Registration Server File"), QString());
         RegistrationKeyCode = ReadSetting(QStringLiteral("Registration Server KeyCode"), QString());
 

@@ -5,6 +5,7 @@
 #include "core/ini.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "data/account_file.h"
 #include "data/backups.h"
 #include "data/file_conventions.h"
@@ -599,6 +600,13 @@ void wHelperTools::cmdConnect_Click() {
                                 "Registration section of the Velkor manual for further information!"),
                  kIconWarning, kButtonsOkay, QStringLiteral("Default KeyCode has not been changed.."), 0, 0, false,
                  false);
+        return;
+    }
+    if (!IsTcpPort(RegistrationPort)) {
+        MsgBoxEx(QStringLiteral("The \"Registration Server Port\" in the [Settings] section of Velkor.ini is not a "
+                                "port from 1 to 65535, so Velkor did not connect.||Please set it to your web server's "
+                                "port (80 for most web servers) and start Velkor again."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Registration Server Port.."), 0, 0, false, false);
         return;
     }
     ClearRegistrationFields();

@@ -165,6 +165,23 @@ TEST_F(SettingsTest, LeadingNumberReads) {
     EXPECT_EQ(LeadingNumber32(u"99999999999"), INT32_MAX);
 }
 
+// A number that is no TCP port is not taken as the registration port: 0
+// stands for none, which the download refuses.
+TEST_F(SettingsTest, TheRegistrationPortIsOneOfTheTcpPorts) {
+    const struct {
+        const char* stored;
+        std::int32_t port;
+    } cases[] = {{"80", 80}, {"1", 1},  {"65535", 65535}, {"443x", 443},      {"65536", 0},     {"65616", 0},
+                 {"0", 0},   {"-1", 0}, {"abc", 0},       {"99999999999", 0}, {"4294967376", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set("Settings", "Registration Server Port", QString::fromLatin1(c.stored));
+        RegistrationPort = 12345;
+        InitSettings();
+        EXPECT_EQ(RegistrationPort, c.port);
+    }
+}
+
 TEST_F(SettingsTest, UsageCounters) {
     IncrementUsageCounter("Accounts Launch Total");
     IncrementUsageCounter("Accounts Launch Total");

@@ -97,6 +97,18 @@ TEST_F(SettingsSave, EveryKeyIsWrittenInOrder) {
     EXPECT_EQ(RegistrationScript, "http://reg.example.org/doreg.php");
 }
 
+// The port no window edits goes back as it was; one refused when it was
+// read is not stored in place of the text the file holds.
+TEST_F(SettingsSave, TheRegistrationPortIsWrittenBackOnlyWhenItIsAPort) {
+    ASSERT_TRUE(WriteINI("Settings", "Registration Server Port", "70000", IniFile));
+    RegistrationPort = 0;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "70000");
+    RegistrationPort = 8080;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "8080");
+}
+
 TEST_F(SettingsSave, RegistrationPathRules) {
     struct Case {
         QString typed;

@@ -304,6 +304,25 @@ TEST_F(Registration, RefusedBeforeConnecting) {
     EXPECT_EQ(Status(), "Waiting ..");
 }
 
+// A port beyond 65535 would wrap round to another port (65536 + N to N).
+TEST_F(Registration, APortOutsideTheTcpPortsIsRefusedBeforeConnecting) {
+    server.SetAnswer(HttpAnswer::File, Request("A", "anna", "pw", "") + "\r\n");
+    for (const std::int32_t port : {65536 + static_cast<std::int32_t>(server.Port()), 0, -1}) {
+        SCOPED_TRACE(port);
+        RegistrationPort = port;
+        const int shown = boxes.Count();
+        Click(window->cmdConnect);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.Last().request.title, "Registration Server Port..");
+        EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+        EXPECT_TRUE(boxes.Last().request.text.contains("1 to 65535"));
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(server.RequestCount(), 0);
+    EXPECT_EQ(Status(), "Waiting ..");
+    EXPECT_EQ(Requests(), 0);
+}
+
 TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     const struct {
         QByteArray user;
