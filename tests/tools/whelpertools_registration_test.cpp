@@ -364,6 +364,17 @@ TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     EXPECT_FALSE(window->cmdImportIntoAccounts->Enabled());
 }
 
+// Enabling a disabled account gives its bare name back: that name is taken.
+TEST_F(Registration, ADisabledAccountsBareNameIsTaken) {
+    WriteFile(AccountsFile, "1\tserver\tsp\t-\tS\t0\r\n2\tbob|12345\tpw|67890\t-\tM\t1\r\n");
+    server.SetAnswer(HttpAnswer::File, Request("B", "bob", "pw", "") + "\r\n" + Request("C", "cleo", "pw", "") +
+                                           "\r\n" + Request("D", "bob|12345", "pw", "") + "\r\n");
+    Download();
+    Click(window->cmdValidateRequests);
+    EXPECT_EQ(Checked(), QStringList({"cleo"}));
+    EXPECT_EQ(Status(), "2 duplicate username(s) found and not selected.");
+}
+
 TEST_F(Registration, ImportAddsTheCheckedRequestsToTheAccountEditor) {
     server.SetAnswer(HttpAnswer::File, Request("A", "anna", "secret1", "") + "\r\n" + Request("B", "ann", "x", "") +
                                            "\r\n" + Request("C", "cleo", "p\xE9w", "") + "\r\n");
