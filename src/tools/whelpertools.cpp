@@ -10,6 +10,7 @@
 #include "data/backups.h"
 #include "data/file_conventions.h"
 #include "data/registration_file.h"
+#include "editors/accounts/account_save.h"
 #include "editors/accounts/waccountseditor.h"
 #include "net/http_download.h"
 #include "platform/private_dir.h"
@@ -774,15 +775,40 @@ void wHelperTools::ValidateRegistrations() {
 void wHelperTools::cmdImportIntoAccounts_Click() {
     SetStatus(QStringLiteral("Loading Account Editor ..."));
     QPointer<wAccountsEditor> editor = OpenAccountEditorModeless();
-    int skipped = 0;
+    // The check boxes may have been ticked by hand, and an earlier import or
+    // the administrator may have added accounts since the file was read: the
+    // requests are judged against the names the editor holds now.
+    QSet<QByteArray> held;
+    if (editor) {
+        const ListView* accounts = editor->lvwAccounts;
+        held.reserve(accounts->Count());
+        for (int n = 1; n <= accounts->Count(); ++n) {
+            const ListItem* account = accounts->Item(n);
+            AddTakenUserNames(&held, ToFileBytes(AccountField(account, QStringLiteral("USERNAME"))),
+                              ToFileBytes(AccountField(account, QStringLiteral("PASSWORD"))));
+        }
+    }
+    std::vector<const ListItem*> rows;
+    std::vector<RequestToJudge> requests;
     for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
         const ListItem* row = lvwRegistrations->Item(n);
         if (!row->Checked()) continue;
-        // Rows may have been changed by hand since they were validated.
-        const QString userName = RegistrationField(row->Tag(), kRegistrationUserName);
-        const QString password = RegistrationField(row->Tag(), kRegistrationPassword);
-        if (!IsStorableAccountText(userName) || !IsStorableAccountText(password)) {
-            ++skipped;
+        rows.push_back(row);
+        requests.push_back({RegistrationField(row->Tag(), kRegistrationUserName),
+                            RegistrationField(row->Tag(), kRegistrationPassword)});
+    }
+    const std::vector<RequestVerdict> verdicts = JudgeRegistrations(requests, held);
+
+    QStringList taken;
+    int refused = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ListItem* row = rows[i];
+        if (verdicts[i] == RequestVerdict::kRefused) {
+            ++refused;
+            continue;
+        }
+        if (verdicts[i] != RequestVerdict::kChosen) {
+            taken << u'#' + row->Text() + u' ' + requests[i].userName;
             continue;
         }
         // The boxes write into the editor's shown row: without a new row they
@@ -795,13 +821,21 @@ void wHelperTools::cmdImportIntoAccounts_Click() {
                       row->Text() + QStringLiteral(".."));
             return;
         }
-        editor->txtUsername->SetText(userName);
-        editor->txtPassword->SetText(password);
+        editor->txtUsername->SetText(requests[i].userName);
+        editor->txtPassword->SetText(requests[i].password);
     }
-    if (skipped > 0)
-        SetStatus(QString::number(skipped) +
-                  QStringLiteral(" request(s) with an empty user name or password, or characters that accounts.txt "
-                                 "cannot hold, were not imported.."));
+    QStringList skipped;
+    if (!taken.isEmpty())
+        skipped << QString::number(taken.size()) +
+                       QStringLiteral(
+                           " request(s) not imported, the Account Editor holding their user names "
+                           "already: ") +
+                       taken.join(QStringLiteral(", ")) + QStringLiteral("..");
+    if (refused > 0)
+        skipped << QString::number(refused) + QStringLiteral(
+                                                  " request(s) with an empty user name or password, or characters that "
+                                                  "accounts.txt cannot hold, were not imported..");
+    if (!skipped.isEmpty()) SetStatus(skipped.join(u' '));
 }
 
 void wHelperTools::cmdDeleteRegFile_Click() {

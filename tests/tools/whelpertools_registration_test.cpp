@@ -403,12 +403,61 @@ TEST_F(Registration, ImportAddsTheCheckedRequestsToTheAccountEditor) {
     // The rows stay checked.
     EXPECT_EQ(Checked(), QStringList({"anna", "cleo"}));
 
-    // A row changed by hand into something accounts.txt cannot hold is skipped.
+    // A row changed by hand into something accounts.txt cannot hold is
+    // skipped, and so is the one the editor holds now.
     ClickRequest(1);
     window->txtUser->SetText(QStringLiteral("a\tb"));
     Click(window->cmdImportIntoAccounts);
+    EXPECT_EQ(accounts->Count(), 5);
+    EXPECT_EQ(Status(),
+              "1 request(s) not imported, the Account Editor holding their user names already: #3 cleo.. 1 "
+              "request(s) with an empty user name or password, or characters that accounts.txt cannot hold, were "
+              "not imported..");
+}
+
+// Whatever the check boxes say, and however often it is pressed, the import
+// adds no user name that the editor holds: read from the file or added since.
+TEST_F(Registration, ImportNeverAddsAUserNameTheAccountEditorHolds) {
+    WriteFile(AccountsFile, "1\tserver\tsp\t-\tS\t0\r\n2\tann\tpw\t-\tF\t3\r\n3\tbob|12345\tpw|67890\t-\tM\t1\r\n");
+    server.SetAnswer(HttpAnswer::File, Request("A", "anna", "p1", "") + "\r\n" + Request("B", "bob", "p2", "") +
+                                           "\r\n" + Request("C", "cleo", "p3", "") + "\r\n" +
+                                           Request("D", "anna", "p4", "") + "\r\n" + Request("E", "dora", "p5", "") +
+                                           "\r\n");
+    Download();
+    Click(window->cmdValidateRequests);
+    ASSERT_EQ(Checked(), QStringList({"anna", "cleo", "dora"}));
+    // Ticked again by hand after Validate unchecked them.
+    test::ClickListCheckBox(window->lvwRegistrations, 2);
+    test::ClickListCheckBox(window->lvwRegistrations, 4);
+    ASSERT_EQ(Checked(), QStringList({"anna", "bob", "cleo", "anna", "dora"}));
+    // An account added in the editor by hand before the import.
+    wAccountsEditor* editor = OpenAccountEditorModeless();
+    ASSERT_NE(editor, nullptr);
+    editor->cmdCreateAccount_Click();
+    editor->txtUsername->SetText(QStringLiteral("dora"));
+    ListView* accounts = editor->lvwAccounts;
+    ASSERT_EQ(accounts->Count(), 4);
+
+    const auto userNames = [&] {
+        QStringList names;
+        for (int n = 1; n <= accounts->Count(); ++n)
+            names << GetField(accounts->Item(n)->Tag(), "USERNAME", RecordSeparator, RecordMark);
+        return names;
+    };
+    Click(window->cmdImportIntoAccounts);
+    EXPECT_EQ(userNames(), QStringList({"server", "ann", "bob|12345", "dora", "anna", "cleo"}));
+    EXPECT_EQ(Status(),
+              "3 request(s) not imported, the Account Editor holding their user names already: #2 bob, #4 anna, "
+              "#5 dora..");
+    EXPECT_EQ(GetField(accounts->Item(5)->Tag(), "PASSWORD", RecordSeparator, RecordMark), "p1");
+
+    // Pressed again: nothing more.
+    Click(window->cmdImportIntoAccounts);
     EXPECT_EQ(accounts->Count(), 6);
-    EXPECT_EQ(field(6, "USERNAME"), "cleo");
+    EXPECT_EQ(Status(),
+              "5 request(s) not imported, the Account Editor holding their user names already: #1 anna, #2 bob, "
+              "#3 cleo, #4 anna, #5 dora..");
+    EXPECT_EQ(ReadFile(AccountsFile).count('\n'), 3); // nothing written
 }
 
 TEST_F(Registration, ALockedAccountEditorTakesNoRequest) {
