@@ -206,6 +206,8 @@ void wHelperTools::BuildBackupPage() {
     fraBackupDirectory->setGeometry(Twips(90), Twips(0), Twips(5955), Twips(690));
     txtBackupLocation = new QelTextBoxXP(fraBackupDirectory, QStringLiteral("txtBackupLocation"));
     txtBackupLocation->setGeometry(Twips(120), Twips(270), Twips(5280), Twips(315));
+    // Only Browse sets the location: typed text would show a place backups do not go to.
+    txtBackupLocation->SetLocked(true);
     cmdBrowseBackupDir = new xpcmdbutton(fraBackupDirectory, QStringLiteral("cmdBrowseBackupDir"));
     cmdBrowseBackupDir->SetCaption(QString());
     cmdBrowseBackupDir->SetPictureNormal(FolderButtonPicture());

@@ -1,6 +1,7 @@
 #include "tools/helper_tools_fixture.h"
 
 #include "core/ini.h"
+#include "support/widget_input.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
 #include "ui/controls/toolbar.h"
@@ -371,8 +372,10 @@ TEST_F(HelperTools, BrowseSetsTheLocationAndTypingDoesNot) {
     OpenWindow();
     ASSERT_EQ(Rows(), 1);
 
-    // Typed text changes nothing.
-    window->txtBackupLocation->SetText(other + u'/');
+    // The box takes no typing and no paste: it never shows a location that is not the one in use.
+    test::Type(window->txtBackupLocation, other + u'/');
+    window->txtBackupLocation->PasteText(other + u'/');
+    EXPECT_EQ(window->txtBackupLocation->Text(), location);
     EXPECT_EQ(BackupLocation, location);
     EXPECT_EQ(ListedFolders(), QStringList({"2003-10-01 - here"}));
 
