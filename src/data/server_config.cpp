@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
+
 namespace velkor {
 namespace {
 
@@ -61,6 +63,17 @@ QString ServerConfigValueRefusal(const QString& value) {
             return QStringLiteral("The value holds the character \"%1\", which the file cannot hold.").arg(ch);
     }
     return QString();
+}
+
+bool IsMultiplierText(QStringView text) {
+    constexpr std::int64_t kMax = 2147483647;
+    std::int64_t value = 0;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9') return false;
+        value = value * 10 + (ch.unicode() - u'0');
+        if (value > kMax) return false;
+    }
+    return true;
 }
 
 ServerConfigResult SetServerConfigValue(const QString& key, const QString& value, const QString& path, bool noSpace,

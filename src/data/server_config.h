@@ -45,6 +45,10 @@ QString GetServerConfigValue(const QString& key, const QString& defaultValue, co
 // byte would be written as something else.
 QString ServerConfigValueRefusal(const QString& value);
 
+// A rate multiplier as the map server reads it: digits only, at most
+// 2147483647 (a signed 32-bit number); "" too, which is written as 0.
+bool IsMultiplierText(QStringView text);
+
 // Rewrites every line that holds the key as key + ":" + value (noSpace) or
 // key + ": " + value; a key that no line holds is not added. Every line ends
 // with lineEnd, the last one included.
