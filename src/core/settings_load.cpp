@@ -25,7 +25,7 @@ QString TrackerKey(const QString& key, const QString& def) {
 // A directory setting with its trailing separator; an empty one stays empty
 // so that the server paths stay relative.
 QString DirectorySetting(const QString& key) {
-    QString value = ReadINI(QStringLiteral("Paths"), key, QString(), IniFile);
+    QString value = ReadINIPath(QStringLiteral("Paths"), key, QString(), IniFile);
     if (!value.isEmpty()) AddTrailingBackslash(value);
     return value;
 }
@@ -107,7 +107,8 @@ bool ReadSettings() {
         IsDurnapV110 = ReadSetting(QStringLiteral("Durnap Version"), QStringLiteral("0")) == QStringLiteral("0");
         DerivePaths();
 
-        BackupLocation = ReadSetting(QStringLiteral("Backup Location"), AppDirectory + QStringLiteral("Backups"));
+        BackupLocation = ReadINIPath(QStringLiteral("Settings"), QStringLiteral("Backup Location"),
+                                     AppDirectory + QStringLiteral("Backups"), IniFile);
         MaskPasswords = ReadFlagSetting(QStringLiteral("Mask Passwords"), QStringLiteral("1"));
         HideToSystray = ReadFlagSetting(QStringLiteral("Hide To Systray"), QStringLiteral("1"));
         WriteUnixFormat = ReadFlagSetting(QStringLiteral("Write In Unix Format"), QStringLiteral("0"));

@@ -14,6 +14,7 @@
 #include "editors/accounts/waccountseditor.h"
 #include "net/http_download.h"
 #include "platform/private_dir.h"
+#include "platform/profile_ini.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 #include "remote/ftp_transfer.h"
@@ -561,9 +562,20 @@ void wHelperTools::cmdBrowseBackupDir_Click() {
     QString chosen = BrowseForFolder(this, QStringLiteral("Select the directory to place your backups into.."));
     if (chosen.isEmpty()) return;
     AddTrailingBackslash(chosen);
+    // The location is used only once it is stored as chosen: another name
+    // would make the next start look elsewhere.
+    QString why = ChosenPathRefusal(chosen);
+    if (why.isEmpty() && !WriteINIPath(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile, &why) &&
+        why.isEmpty())
+        why = QStringLiteral("The settings file could not be written.");
+    if (!why.isEmpty()) {
+        MsgBoxEx(QStringLiteral("Velkor could not store this backup location, so the location was not changed..||") +
+                     chosen + QStringLiteral("||") + why,
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
     txtBackupLocation->SetText(chosen);
     BackupLocation = chosen;
-    WriteINI(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile);
     ShowPlainMessage(PlainIcon::Information,
                      QStringLiteral("Please note that the backups in the old location were not copied to the new "
                                     "location.\r\nYou will have to do this manually if you want to preserve them."),
