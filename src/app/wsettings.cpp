@@ -489,7 +489,7 @@ void wSettings::RunVersionDetection() { DetectDurnapVersion(false); }
 
 namespace {
 
-// A chosen folder that cannot be stored as chosen is refused, with a message.
+// A chosen folder the file system does not find under its name is refused, with a message.
 bool ChosenFolderStorable(const QString& path) {
     const QString refusal = ChosenPathRefusal(path);
     if (refusal.isEmpty()) return true;

@@ -190,7 +190,7 @@ QString ChosenPathRefusal(const QString& path) {
                    "Velkor cannot find \"%1\" under this name; it may hold characters this system "
                    "cannot show. Please choose another one, or rename it.")
             .arg(path);
-    return PathStorageRefusal(path);
+    return QString();
 }
 
 QString GetProfilePath(const QString& section, const QString& key, const QString& def, const QString& file) {

@@ -42,9 +42,10 @@ QString PathFromFileText(const QString& text);
 // bytes name it, or it holds a line break or NUL, which would end its line.
 QString PathStorageRefusal(const QString& path);
 
-// The same for a path a file or folder browser gave, which must also name
-// an existing entry: a name holding bytes that no character stands for comes
-// back from the browser as another name, which would be stored in its place.
+// Why a path a file or folder browser gave cannot be taken ("" when it
+// can): it names no existing entry. A name holding bytes that no character
+// stands for comes back from the browser as another name, which would be
+// stored in its place.
 QString ChosenPathRefusal(const QString& path);
 
 // GetProfileString for a path (PathFromFileText of the stored text); the

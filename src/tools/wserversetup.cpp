@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "data/server_config.h"
+#include "platform/profile_ini.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
@@ -208,10 +209,10 @@ void wServerSetup::LoadServerSetup() {
         loading_ = false;
     }
 
-    txtData->SetText(GetServerConfigValue(QStringLiteral("data"),
-                                          GetShortPath(GameDirectory + QStringLiteral("data.grf")), GrfFilesFile));
-    txtSData->SetText(GetServerConfigValue(QStringLiteral("sdata"),
-                                           GetShortPath(GameDirectory + QStringLiteral("sdata.grf")), GrfFilesFile));
+    txtData->SetText(GetServerConfigPath(QStringLiteral("data"),
+                                         GetShortPath(GameDirectory + QStringLiteral("data.grf")), GrfFilesFile));
+    txtSData->SetText(GetServerConfigPath(QStringLiteral("sdata"),
+                                          GetShortPath(GameDirectory + QStringLiteral("sdata.grf")), GrfFilesFile));
 
     if (!FileExists(GameDirectory + QStringLiteral("sdata.grf"))) {
         labSDataFile->setEnabled(false);
@@ -310,7 +311,7 @@ void wServerSetup::txtMultiplerJob_Change() { WriteMultiplier(txtMultiplerJob, k
 void wServerSetup::txtMultiplerDrop_Change() { WriteMultiplier(txtMultiplerDrop, kDropMultKey); }
 
 bool wServerSetup::WriteArchive(QelTextBoxXP* box, const QString& key, const QString& path) {
-    const ServerConfigResult result = SetServerConfigValue(key, path, GrfFilesFile, true);
+    const ServerConfigResult result = SetServerConfigPath(key, path, GrfFilesFile, true);
     if (result.status == ServerConfigStatus::kWritten) {
         box->SetText(path);
         return true;
@@ -326,6 +327,11 @@ bool wServerSetup::WriteArchive(QelTextBoxXP* box, const QString& key, const QSt
 void wServerSetup::BrowseArchive(QelTextBoxXP* box, const QString& key, const QString& title) {
     const QString chosen = ShowFileDialog(this, false, title, QString(), kArchiveFilter, QString(), QString());
     if (chosen.isEmpty()) return;
+    // A name the file system does not find under it would be stored as another file.
+    if (const QString refusal = ChosenPathRefusal(chosen); !refusal.isEmpty()) {
+        MsgBoxEx(refusal, kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
     WriteArchive(box, key, GetShortPath(chosen));
 }
 

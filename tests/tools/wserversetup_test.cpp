@@ -14,6 +14,7 @@
 #include "ui/controls/toolbar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -397,6 +398,45 @@ TEST_F(ServerSetupTest, BrowsingWritesThePathWhichShowsAtTheNextOpening) {
     EXPECT_EQ(window->txtData->Text(), chosen);
     EXPECT_EQ(window->txtSData->Text(), chosen);
     EXPECT_EQ(Counter(), "2"); // each opening counts
+}
+
+// The server opens the archive by the bytes grf-files.txt holds: they are the
+// bytes the file system names it by, whatever its characters.
+TEST_F(ServerSetupTest, ArchivePathsAreWrittenInTheirFileSystemBytes) {
+    WriteFiles(kLogin, kMap, "data: old\r\nsdata: old\r\n");
+    const QString chosen = test::NewDirectory("elsewhere") + QString::fromUtf8("/Donn\u00e9es/\u6570\u636e.grf");
+    WriteFile(chosen, "grf");
+    game = test::NewDirectory("jeu") + QString::fromUtf8("/Jeu \u00e9t\u00e9/");
+    GameDirectory = game;
+    WriteFile(game + "sdata.grf", "grf");
+    Open();
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    Click(window->cmdAutoGetSDataPath);
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+    EXPECT_EQ(ReadFile(GrfFilesFile),
+              "data:" + QFile::encodeName(chosen) + "\r\nsdata:" + QFile::encodeName(Short("sdata.grf")) + "\r\n");
+    EXPECT_EQ(boxes.Titles(), QStringList({"Message"})); // Auto's own message alone
+    Open();
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+
+    // A path an older version wrote one byte per character reads as it did.
+    WriteFile(GrfFilesFile,
+              "data:/ro/Donn\xe9"
+              "es/data.grf\r\n");
+    Open();
+    EXPECT_EQ(window->txtData->Text(), QString::fromUtf8("/ro/Donn\u00e9es/data.grf"));
+
+    // A chosen name the file system does not find under it is not stored.
+    const QByteArray grf = ReadFile(GrfFilesFile);
+    const int shown = boxes.Count();
+    dialogs->Answer(QFileInfo(chosen).absolutePath() + QString::fromUtf8("/\ufffd.grf"));
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(ReadFile(GrfFilesFile), grf);
+    EXPECT_EQ(window->txtData->Text(), QString::fromUtf8("/ro/Donn\u00e9es/data.grf"));
+    EXPECT_EQ(boxes.Count(), shown + 1);
 }
 
 TEST_F(ServerSetupTest, AChosenPathWithALineBreakIsRefused) {
