@@ -249,10 +249,8 @@ bool wServerSetup::Written(const ServerConfigResult& result, const QString& file
 void wServerSetup::TellMissingLine(const QString& key, const QString& file) {
     if (reportedMissingLines_.contains(file + u'\n' + key)) return;
     reportedMissingLines_.insert(file + u'\n' + key);
-    MsgBoxEx(QStringLiteral("Velkor could not write this change, because the following file has no \"") + key +
-                 QStringLiteral("\" line..||") + file +
-                 QStringLiteral("||Velkor changes only the lines a file already holds. Add the line to the file if "
-                                "you want to set it here."),
+    MsgBoxEx(QStringLiteral("Velkor could not write this change: the following file has no \"") + key +
+                 QStringLiteral("\" line, and Velkor adds none..||") + file,
              kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
 }
 
@@ -260,13 +258,14 @@ void wServerSetup::WriteSwitch(QelCheckBoxXP* box, const QString& key, const QSt
                                const QString& file) {
     const QString value = box->Value() == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const ServerConfigResult result = SetServerConfigValue(key, value, file, false);
-    // Not written, the box shows what the server reads: the file's line, or
-    // the value without one.
+    if (result.status == ServerConfigStatus::kWritten) return;
+    // Not written, the box shows what the server reads (the file's line, or
+    // the value without one) before the user is told why.
+    box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
     if (result.status == ServerConfigStatus::kKeyAbsent)
         TellMissingLine(key, file);
-    else if (Written(result, file))
-        return;
-    box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
+    else
+        Written(result, file);
 }
 
 void wServerSetup::chkUsersCreateAccounts_Click() {
@@ -291,6 +290,7 @@ void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
     if (showingFileValue_) return;
     const QString text = box->Text();
     if (!IsMultiplierText(text)) {
+        ShowFileMultiplier(box, key);
         // A value the file holds already is left there unsaid; a typed one is told once.
         if (!loading_ && !multiplierRefusalTold_) {
             multiplierRefusalTold_ = true;
@@ -298,12 +298,13 @@ void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
                          QStringLiteral("\" was not written. The box shows what the file holds."),
                      kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
         }
-        ShowFileMultiplier(box, key);
         return;
     }
-    if (!Written(SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false),
-                 MapServerConfigFile))
-        ShowFileMultiplier(box, key);
+    const ServerConfigResult result =
+        SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false);
+    if (!result.Failed()) return;
+    ShowFileMultiplier(box, key);
+    Written(result, MapServerConfigFile);
 }
 
 void wServerSetup::txtMultiplerBase_Change() { WriteMultiplier(txtMultiplerBase, kBaseMultKey); }
