@@ -49,6 +49,8 @@ enum class SettingsSaveResult {
     kSaved,
     kBadRegistrationPath, // refused before anything was written
     kBadFtpPassword,      // the password cannot be stored; refused before anything was written
+    kBadGameDirectory,    // the path cannot be stored (PathStorageRefusal); refused before anything was written
+    kBadDurnapDirectory,  // the same for the Durnap directory
     kWriteFailed,         // a key could not be stored; the keys before it stay written
 };
 

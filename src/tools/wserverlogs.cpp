@@ -447,6 +447,14 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
     QCoreApplication::processEvents();
     if (!self || unloaded_) return;
 
+    // Started only where Start Servers would start it: never beside a
+    // running map server, never by a bare name looked up along PATH.
+    if (const QString refusal = ServerStartRefusal(MapServerExe, QStringLiteral("map server")); !refusal.isEmpty()) {
+        MsgBoxEx(refusal, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        if (self) FinishDiagnosis();
+        return;
+    }
+
     // A file of its own each time: no other window reads or deletes it.
     if (!diagnosisFile_.isEmpty()) QFile::remove(diagnosisFile_);
     diagnosisFile_ = NewPrivateFileName(QStringLiteral("mapdebug"));
@@ -461,8 +469,10 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
         diagnosis_->setArguments({});
         diagnosis_->setWorkingDirectory(DurnapDirectory);
         diagnosis_->setStandardInputFile(QProcess::nullDevice());
+        // Both streams through one descriptor: each line lands after the one
+        // before it, whichever stream wrote it.
+        diagnosis_->setProcessChannelMode(QProcess::MergedChannels);
         diagnosis_->setStandardOutputFile(diagnosisFile_, QIODevice::Truncate);
-        diagnosis_->setStandardErrorFile(diagnosisFile_, QIODevice::Append);
         diagnosis_->start();
         if (!diagnosis_->waitForStarted(5000))
             diagnosisStartError_ =

@@ -97,6 +97,18 @@ TEST_F(SettingsSave, EveryKeyIsWrittenInOrder) {
     EXPECT_EQ(RegistrationScript, "http://reg.example.org/doreg.php");
 }
 
+// The port no window edits goes back as it was; one refused when it was
+// read is not stored in place of the text the file holds.
+TEST_F(SettingsSave, TheRegistrationPortIsWrittenBackOnlyWhenItIsAPort) {
+    ASSERT_TRUE(WriteINI("Settings", "Registration Server Port", "70000", IniFile));
+    RegistrationPort = 0;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "70000");
+    RegistrationPort = 8080;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "8080");
+}
+
 TEST_F(SettingsSave, RegistrationPathRules) {
     struct Case {
         QString typed;
@@ -137,6 +149,30 @@ TEST_F(SettingsSave, APasswordThatCannotBeStoredWritesNothing) {
     form.ftpPassword = QString::fromLatin1("\xb0pass\xb2");
     ASSERT_EQ(WriteSettingsForm(form), SettingsSaveResult::kSaved);
     EXPECT_EQ(EncryptBitwise(ReadINI("Settings", "FTP - Password", "", IniFile)), form.ftpPassword);
+}
+
+// The directories are stored in the bytes the file system names them by; one
+// that no bytes name is refused before anything is written.
+TEST_F(SettingsSave, DirectoriesAreStoredInTheirFileSystemBytes) {
+    SettingsForm form = FilledForm();
+    form.gameDirectory = QString::fromUtf8("/games/Donn\u00e9es/");
+    form.durnapDirectory = QString::fromUtf8("/srv/\u670d\u52a1");
+    ASSERT_EQ(WriteSettingsForm(form), SettingsSaveResult::kSaved);
+    const QByteArray stored = ReadFile(IniFile);
+    EXPECT_TRUE(
+        stored.contains("\r\nRagnarok Directory=/games/Donn\xc3\xa9"
+                        "es/\r\n"));
+    EXPECT_TRUE(stored.contains("\r\nDurnap Directory=/srv/\xe6\x9c\x8d\xe5\x8a\xa1\r\n"));
+    EXPECT_EQ(ReadINIPath("Paths", "Durnap Directory", "", IniFile), form.durnapDirectory);
+
+    for (const bool game : {true, false}) {
+        SCOPED_TRACE(game ? "Ragnarok" : "Durnap");
+        SettingsForm refused = FilledForm();
+        (game ? refused.gameDirectory : refused.durnapDirectory) = QStringLiteral("/srv/") + QChar(0xdc00);
+        EXPECT_EQ(WriteSettingsForm(refused),
+                  game ? SettingsSaveResult::kBadGameDirectory : SettingsSaveResult::kBadDurnapDirectory);
+        EXPECT_EQ(ReadFile(IniFile), stored);
+    }
 }
 
 TEST_F(SettingsSave, RegistrationOffLeavesItsKeysAlone) {
@@ -456,9 +492,10 @@ TEST_F(SettingsWindow, BrowsingTheDirectories) {
     EXPECT_TRUE(window->optDurnapVersion[0]->isChecked());
     EXPECT_EQ(boxes.Titles(), QStringList({"Automatic Durnap Detection ..", "Server Setup.."}));
 
-    answer = "/games/ro";
+    const QString game = test::NewDirectory("ro");
+    answer = game;
     Click(window->cmdBrowseRagnarok);
-    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "/games/ro/");
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), game + "/");
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(titles, QStringList({"Select the directory that Durnap is installed in..",
                                    "Select the directory that Durnap is installed in..",
@@ -548,6 +585,39 @@ TEST_F(SettingsWindow, APasswordThatCannotBeStoredSaysSoAndStays) {
     EXPECT_EQ(boxes.Last().request.title, "Invalid FTP password..");
     EXPECT_TRUE(window->tvwSections->Find("_ftp")->Selected());
     EXPECT_EQ(PageOnShow(*window), window->fraContainer[4]);
+}
+
+TEST_F(SettingsWindow, ADirectoryThatCannotBeStoredSaysSoAndStays) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    ClickNode(window->tvwSections, 2);
+    window->txtDirectoryDurnap->SetText(QStringLiteral("/srv/") + QChar(0xd800) + QStringLiteral("x/"));
+    const QByteArray before = IniBytes();
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Invalid directory..");
+    EXPECT_TRUE(boxes.Last().request.text.startsWith("The Durnap directory cannot be stored"));
+    EXPECT_TRUE(window->tvwSections->Find("_paths")->Selected());
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[0]);
+    EXPECT_EQ(window->focusWidget(), window->txtDirectoryDurnap->txtText);
+}
+
+// A folder the browser names that the file system does not know under that
+// name goes nowhere: its name would be stored as another.
+TEST_F(SettingsWindow, ABrowsedFolderThatIsNotFoundIsRefused) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    const QString missing = test::NewDirectory("ro") + QString::fromUtf8("/Donn\ufffdes");
+    SetDialogHook([&](const DialogRequest&) -> std::optional<QString> { return missing; });
+    Click(window->cmdBrowseRagnarok);
+    Click(window->cmdBrowseDurnap);
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "");
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), "");
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().request.text.contains(missing));
+    test::InstallSafeDesktop();
 }
 
 TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
