@@ -20,6 +20,7 @@
 #include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
+#include "ui/window_routine.h"
 #include "ui/window_parts.h"
 
 #include <QApplication>
@@ -446,23 +447,20 @@ void wSettings::UpdateFtpControls() {
         box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
     }
     // While a test runs its button stays off; the test's end sets it again.
-    if (!testRunning_) cmdFTPTest->SetEnabled(on);
+    if (!LoginTestRunning()) cmdFTPTest->SetEnabled(on);
 }
 
+bool wSettings::LoginTestRunning() const { return RoutineRunning(this); }
+
 void wSettings::TestFtpLogin() {
-    if (testRunning_) return;
-    testRunning_ = true;
+    if (LoginTestRunning()) return;
+    // The test lets window events run: Save Changes, Cancel Changes or the
+    // close box asked for meanwhile (the first of them) is carried out once
+    // it has ended.
+    const WindowRoutine test(this, CloseWhileRunning::kWaits);
     cmdFTPTest->SetEnabled(false);
     RunFtpLoginTest(txtFTPHost->Text(), txtFTPUsername->Text(), txtFTPPassword->Text(), txtFTPDirectory->Text());
-    testRunning_ = false;
     cmdFTPTest->SetEnabled(chkFTP->Value() == 1);
-    // Save, Cancel or the close box asked for while the test ran.
-    const Pending pending = pending_;
-    pending_ = Pending::kNone;
-    if (pending == Pending::kSave)
-        SaveSettingsChanges();
-    else if (pending == Pending::kCancel)
-        CancelSettings();
 }
 
 void wSettings::DetectDurnapVersion(bool bQuiet) {
@@ -534,11 +532,7 @@ SettingsForm wSettings::CurrentForm() const {
 }
 
 void wSettings::SaveSettingsChanges() {
-    if (testRunning_) {
-        // The first request made while the test runs is the one carried out.
-        if (pending_ == Pending::kNone) pending_ = Pending::kSave;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { SaveSettingsChanges(); })) return;
     try {
         if (!txtRegistration_RegFilePath->Text().isEmpty())
             txtRegistration_RegFilePath->SetText(WithoutHttpPrefix(txtRegistration_RegFilePath->Text()));
@@ -593,10 +587,7 @@ void wSettings::SaveFailed() {
 }
 
 void wSettings::CancelSettings() {
-    if (testRunning_) {
-        if (pending_ == Pending::kNone) pending_ = Pending::kCancel;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { CancelSettings(); })) return;
     Unload();
 }
 

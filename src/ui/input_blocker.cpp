@@ -1,5 +1,7 @@
 #include "ui/input_blocker.h"
 
+#include "ui/window_routine.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -24,7 +26,7 @@ bool WindowInputBlocker::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
         case QEvent::InputMethod: {
             auto* widget = qobject_cast<QWidget*>(watched);
-            return widget && widget->window() == window_;
+            return widget && widget->window() == window_ && !IsCloseControl(widget);
         }
         default:
             return false;

@@ -1,7 +1,7 @@
 #pragma once
 // While alive, no click, key, wheel, drop or shortcut reaches the window's
-// controls: for a window that lets pending events run in the middle of a
-// long load or save.
+// controls but its close controls (MarkCloseControl): for a window that lets
+// pending events run in the middle of a long load or save.
 
 #include <QObject>
 
