@@ -20,8 +20,8 @@
 #include "ui/msgbox.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
-#include "ui/window_routine.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -597,16 +597,19 @@ void wSettings::Unload() {
     close();
 }
 
-void wSettings::reject() { CancelSettings(); }
+void wSettings::reject() {
+    // Escape is Cancel Changes; the close of an unloading window passes.
+    if (unloading_)
+        QDialog::reject();
+    else
+        CancelSettings();
+}
 
 void wSettings::closeEvent(QCloseEvent* event) {
-    if (unloading_) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    // The close box is Cancel Changes, and waits for a running test too.
-    event->ignore();
-    CancelSettings();
+    // The close box is Cancel Changes: nothing is written, and the window
+    // goes (a test running holds the close back until it has ended).
+    unloading_ = true;
+    QDialog::closeEvent(event);
 }
 
 } // namespace velkor

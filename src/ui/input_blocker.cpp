@@ -1,12 +1,15 @@
 #include "ui/input_blocker.h"
 
-#include "ui/window_routine.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
 namespace velkor {
+namespace {
+
+const char* const kCloseControl = "velkorCloseControl";
+
+} // namespace
 
 WindowInputBlocker::WindowInputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
 
@@ -31,6 +34,14 @@ bool WindowInputBlocker::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+void MarkCloseControl(QWidget* control) { control->setProperty(kCloseControl, true); }
+
+bool IsCloseControl(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kCloseControl).toBool()) return true;
+    return false;
 }
 
 } // namespace velkor

@@ -21,4 +21,9 @@ private:
     QWidget* window_;
 };
 
+// The control (a window's Cancel button) still takes input while its
+// window's input is blocked.
+void MarkCloseControl(QWidget* control);
+bool IsCloseControl(const QWidget* widget);
+
 } // namespace velkor

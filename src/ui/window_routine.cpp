@@ -1,12 +1,11 @@
 #include "ui/window_routine.h"
 
-#include "ui/input_blocker.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <utility>
@@ -15,7 +14,6 @@ namespace velkor {
 namespace {
 
 const char* const kLifeName = "velkorWindowLife";
-const char* const kCloseControl = "velkorCloseControl";
 
 } // namespace
 
@@ -53,16 +51,21 @@ public:
             // A destructor runs this: nothing may leave it.
             try {
                 action();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 
     void Keep() { ++kept_; }
     void Release() {
-        if (--kept_ > 0 || !deleteWanted_) return;
-        deleteWanted_ = false;
-        window_->deleteLater();
+        if (--kept_ > 0) return;
+        if (deleteWanted_) {
+            deleteWanted_ = false;
+            closedWhileKept_ = false;
+            DeleteFromTheEventLoop();
+        } else if (closedWhileKept_) {
+            closedWhileKept_ = false;
+            window_->deleteLater();
+        }
     }
 
     // True when the caller is not to act now.
@@ -80,14 +83,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
         switch (event->type()) {
+            case QEvent::Close:
+                if (Running()) {
+                    event->ignore();
+                    Hold(CloseAction());
+                    return true;
+                }
+                if (kept_ == 0) return false;
+                CloseWhileKept(static_cast<QCloseEvent*>(event));
+                return true;
+            case QEvent::Show:
+                // Shown again, a window closed meanwhile is not to be deleted.
+                if (closedWhileKept_) {
+                    closedWhileKept_ = false;
+                    window_->setAttribute(Qt::WA_DeleteOnClose);
+                }
+                return false;
             case QEvent::DeferredDelete:
                 if (kept_ == 0) return false;
                 deleteWanted_ = true;
-                return true;
-            case QEvent::Close:
-                if (!Running()) return false;
-                event->ignore();
-                Hold(CloseAction());
                 return true;
             case QEvent::KeyPress: {
                 // A dialog's Escape closes it: while a routine runs it is a close like any other.
@@ -103,6 +117,34 @@ protected:
     }
 
 private:
+    // The window decides on the close itself; when it goes and is deleted on
+    // close, the delete waits for the last hold: a delete asked for once
+    // cannot be asked for again.
+    void CloseWhileKept(QCloseEvent* event) {
+        const bool deleteOnClose = window_->testAttribute(Qt::WA_DeleteOnClose);
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        static_cast<QObject*>(window_)->event(event);
+        if (event->isAccepted())
+            closedWhileKept_ = closedWhileKept_ || deleteOnClose;
+        else if (deleteOnClose)
+            window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    // A deleteLater of the code's own, held back: it cannot be posted again,
+    // so it is carried out from the event loop once no hold is left.
+    void DeleteFromTheEventLoop() {
+        QPointer<WindowLife> life = this;
+        QPointer<QWidget> window = window_;
+        QTimer::singleShot(0, [life, window] {
+            if (!window) return;
+            if (life && life->kept_ > 0) {
+                life->deleteWanted_ = true;
+                return;
+            }
+            delete window.data();
+        });
+    }
+
     std::function<void()> CloseAction() {
         QPointer<QWidget> window = window_;
         return [window] {
@@ -113,7 +155,7 @@ private:
     void ShowBusy(bool busy) {
         if (busy) {
             hadCursor_ = window_->testAttribute(Qt::WA_SetCursor);
-            if (hadCursor_) cursor_ = window_->cursor();
+            cursor_ = window_->cursor();
             window_->setCursor(Qt::WaitCursor);
         } else if (hadCursor_) {
             window_->setCursor(cursor_);
@@ -127,6 +169,7 @@ private:
     std::function<void()> held_;
     int kept_ = 0;
     bool deleteWanted_ = false;
+    bool closedWhileKept_ = false;
     bool hadCursor_ = false;
     QCursor cursor_;
 };
@@ -167,14 +210,6 @@ bool RoutineRunning(const QWidget* window) {
 bool HoldWhileRunning(QWidget* window, std::function<void()> action) {
     WindowLife* life = WindowLife::Of(window);
     return life && life->Hold(std::move(action));
-}
-
-void MarkCloseControl(QWidget* control) { control->setProperty(kCloseControl, true); }
-
-bool IsCloseControl(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        if (w->property(kCloseControl).toBool()) return true;
-    return false;
 }
 
 } // namespace velkor

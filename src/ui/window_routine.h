@@ -17,6 +17,8 @@
 // A window's Cancel button closes it through close(), as the close box does,
 // so that both come here and the window's closeEvent says what a close does.
 
+#include "ui/input_blocker.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -27,7 +29,6 @@ class QWidget;
 
 namespace velkor {
 
-class WindowInputBlocker;
 class WindowLife;
 
 // What a close asked for while the routine runs comes to.
@@ -81,10 +82,5 @@ bool RoutineRunning(const QWidget* window);
 // runs and the caller goes on now; true when the action was held back (the
 // first one asked for is the one carried out) or refused.
 bool HoldWhileRunning(QWidget* window, std::function<void()> action);
-
-// The control (a Cancel button) still takes input while the window's input is
-// blocked.
-void MarkCloseControl(QWidget* control);
-bool IsCloseControl(const QWidget* widget);
 
 } // namespace velkor

@@ -123,9 +123,11 @@ void FtpServer::ReleaseTransfers() { QFile::remove(holdFile_); }
 
 bool FtpServer::TransferHeld() const { return QFileInfo::exists(holdFile_ + QStringLiteral(".held")); }
 
-DuringHeldTransfer::DuringHeldTransfer(FtpServer& server, std::function<void()> during,
-                                       const QStringList& commands, int waitMilliseconds)
-    : server_(server), during_(std::move(during)), poll_(std::make_unique<QTimer>()),
+DuringHeldTransfer::DuringHeldTransfer(FtpServer& server, std::function<void()> during, const QStringList& commands,
+                                       int waitMilliseconds)
+    : server_(server),
+      during_(std::move(during)),
+      poll_(std::make_unique<QTimer>()),
       waitMilliseconds_(waitMilliseconds) {
     server_.HoldTransfers(commands);
     waited_.start();

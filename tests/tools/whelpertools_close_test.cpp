@@ -93,8 +93,9 @@ TEST_F(HelperToolsClosedMidway, ARestoreEndsAndReportsBeforeTheWindowGoes) {
         EXPECT_EQ(Remote(server->AccountsName()), "1\tserver\tsp\t-\tS\t0\n");
         EXPECT_EQ(Remote(server->PlayersName()), "150000\t1,0\tOld\n");
         ASSERT_EQ(notices.Count(), noticesBefore + 1);
-        EXPECT_TRUE(notices.Shown().back().text.startsWith("Restoring Accounts ... complete.\r\nRestoring Players "
-                                                           "... complete."));
+        EXPECT_TRUE(
+            notices.Shown().back().text.startsWith("Restoring Accounts ... complete.\r\nRestoring Players "
+                                                   "... complete."));
         DeleteClosedWindows();
         EXPECT_TRUE(tools.isNull());
     }
