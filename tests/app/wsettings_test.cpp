@@ -568,6 +568,21 @@ TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
     }
 }
 
+TEST_F(SettingsWindow, ClosedAsTheMainWindowOpensItTheWindowGoesForGood) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        QPointer<wSettings> window = static_cast<wSettings*>(ShowModeless(new wSettings));
+        if (closeBox)
+            window->close();
+        else
+            Click(window->cmdCloseWindow);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
 TEST_F(SettingsWindow, AFailedWriteTakesTheErrorPath) {
     auto window = Open();
     test::ScriptedMsgBoxes boxes;

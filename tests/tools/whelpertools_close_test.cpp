@@ -86,9 +86,14 @@ TEST_F(HelperToolsClosedMidway, ARestoreEndsAndReportsBeforeTheWindowGoes) {
         tools = OpenModeless();
         test::ClickListRow(tools->lvwBackups, 1);
         questions.Answer(true);
-        test::DuringHeldTransfer held(*server, [&] { AskToClose(tools, way); });
+        bool openDuring = false;
+        test::DuringHeldTransfer held(*server, [&] {
+            AskToClose(tools, way);
+            openDuring = tools && tools->isVisible();
+        });
         test::Click(tools->cmdRestoreBackup);
         EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(openDuring);
         EXPECT_TRUE(tools.isNull() || !tools->isVisible());
         EXPECT_EQ(Remote(server->AccountsName()), "1\tserver\tsp\t-\tS\t0\n");
         EXPECT_EQ(Remote(server->PlayersName()), "150000\t1,0\tOld\n");
