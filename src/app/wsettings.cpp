@@ -23,6 +23,7 @@
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -458,23 +459,20 @@ void wSettings::UpdateFtpControls() {
         box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
     }
     // While a test runs its button stays off; the test's end sets it again.
-    if (!testRunning_) cmdFTPTest->SetEnabled(on);
+    if (!LoginTestRunning()) cmdFTPTest->SetEnabled(on);
 }
 
+bool wSettings::LoginTestRunning() const { return RoutineRunning(this); }
+
 void wSettings::TestFtpLogin() {
-    if (testRunning_) return;
-    testRunning_ = true;
+    if (LoginTestRunning()) return;
+    // The test lets window events run: Save Changes, Cancel Changes or the
+    // close box asked for meanwhile (the first of them) is carried out once
+    // it has ended.
+    const WindowRoutine test(this, CloseWhileRunning::kWaits);
     cmdFTPTest->SetEnabled(false);
     RunFtpLoginTest(txtFTPHost->Text(), txtFTPUsername->Text(), txtFTPPassword->Text(), txtFTPDirectory->Text());
-    testRunning_ = false;
     cmdFTPTest->SetEnabled(chkFTP->Value() == 1);
-    // Save, Cancel or the close box asked for while the test ran.
-    const Pending pending = pending_;
-    pending_ = Pending::kNone;
-    if (pending == Pending::kSave)
-        SaveSettingsChanges();
-    else if (pending == Pending::kCancel)
-        CancelSettings();
 }
 
 void wSettings::DetectDurnapVersion(bool bQuiet) {
@@ -558,11 +556,7 @@ SettingsForm wSettings::CurrentForm() const {
 }
 
 void wSettings::SaveSettingsChanges() {
-    if (testRunning_) {
-        // The first request made while the test runs is the one carried out.
-        if (pending_ == Pending::kNone) pending_ = Pending::kSave;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { SaveSettingsChanges(); })) return;
     try {
         if (!txtRegistration_RegFilePath->Text().isEmpty())
             txtRegistration_RegFilePath->SetText(WithoutHttpPrefix(txtRegistration_RegFilePath->Text()));
@@ -633,10 +627,7 @@ void wSettings::SaveFailed() {
 }
 
 void wSettings::CancelSettings() {
-    if (testRunning_) {
-        if (pending_ == Pending::kNone) pending_ = Pending::kCancel;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { CancelSettings(); })) return;
     Unload();
 }
 
@@ -646,16 +637,19 @@ void wSettings::Unload() {
     close();
 }
 
-void wSettings::reject() { CancelSettings(); }
+void wSettings::reject() {
+    // Escape is Cancel Changes; the close of an unloading window passes.
+    if (unloading_)
+        QDialog::reject();
+    else
+        CancelSettings();
+}
 
 void wSettings::closeEvent(QCloseEvent* event) {
-    if (unloading_) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    // The close box is Cancel Changes, and waits for a running test too.
-    event->ignore();
-    CancelSettings();
+    // The close box is Cancel Changes: nothing is written, and the window
+    // goes (a test running holds the close back until it has ended).
+    unloading_ = true;
+    QDialog::closeEvent(event);
 }
 
 } // namespace velkor

@@ -107,7 +107,7 @@ public:
     // The form as the controls hold it now.
     SettingsForm CurrentForm() const;
     // True while the FTP login test runs.
-    bool LoginTestRunning() const { return testRunning_; }
+    bool LoginTestRunning() const;
 
     QLabel* picHeader = nullptr;
     QLabel* labHeader = nullptr;
@@ -173,7 +173,6 @@ protected:
     void reject() override;
 
 private:
-    enum class Pending { kNone, kSave, kCancel };
     // The controls of each page, in their page frames.
     void BuildPathsPage();
     void BuildMiscellaneousPage();
@@ -184,9 +183,7 @@ private:
     void Unload();
     void SaveFailed();
 
-    bool testRunning_ = false;
     bool unloading_ = false;
-    Pending pending_ = Pending::kNone;
 };
 
 } // namespace velkor

@@ -33,6 +33,7 @@
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,7 @@ wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
     connect(cmdBrowseBackupDir, &xpcmdbutton::Click, this, [this] { cmdBrowseBackupDir_Click(); });
     connect(txtBackupLocation, &QelTextBoxXP::Change, this, [this] { txtBackupLocation_Change(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { cmdCloseWindow_Click(); });
+    MarkCloseControl(cmdCloseWindow);
 
     BuildRegistrationPage();
     download_ = new HttpDownload(this);
@@ -393,6 +395,7 @@ void wHelperTools::lvwBackups_DblClick() {
 }
 
 void wHelperTools::cmdCreateBackup_Click() {
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     const QString name = InputBox(QStringLiteral("Enter a name for this backup, if required."),
                                   QStringLiteral("Create Backup.."), QStringLiteral("Manual Backup"), this);
     if (name.isEmpty()) return;
@@ -401,6 +404,8 @@ void wHelperTools::cmdCreateBackup_Click() {
 }
 
 void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool bBackupPlayers) {
+    // The downloads let window events run: a close waits for the backup.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     // The name becomes a folder under the location: nothing of it may lead elsewhere.
     if (!IsAcceptableBackupName(sName)) {
         MsgBoxEx(QStringLiteral("A backup name cannot be \".\" or \"..\", and cannot hold \"/\", \"\\\" or control "
@@ -469,6 +474,7 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
 }
 
 void wHelperTools::cmdRestoreBackup_Click() {
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     QString question = QStringLiteral(
         "Are you completely sure you want to replace your current\r\nserver data with this backup? You can select what "
         "you would\r\nlike to restore by using the > arrow button.\r\n\r\n");
@@ -482,6 +488,8 @@ void wHelperTools::cmdRestoreBackup_Click() {
 }
 
 void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts, bool bBackupPlayers) {
+    // The uploads let window events run: a close waits for the restore.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     const auto fail = [&](const ErrorInfo& error) {
         ReportError(
             QStringLiteral("There was an error while trying to restore the selected backup."),
@@ -642,6 +650,8 @@ void wHelperTools::sckSocket_Connect() {
 void wHelperTools::sckSocket_DataArrival() { SetStatus(QStringLiteral("Downloading registrations..")); }
 
 void wHelperTools::sckSocket_Close() {
+    // Its message box lets window events run.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     download_->Close();
     if (download_->Received().isEmpty()) {
         labStatus->setText(QStringLiteral("Could not download the reg file."));
@@ -787,6 +797,9 @@ void wHelperTools::ValidateRegistrations() {
 }
 
 void wHelperTools::cmdImportIntoAccounts_Click() {
+    // Loading the Account Editor downloads its databases in FTP mode: a close
+    // waits for the import.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     SetStatus(QStringLiteral("Loading Account Editor ..."));
     QPointer<wAccountsEditor> editor = OpenAccountEditorModeless();
     // The check boxes may have been ticked by hand, and an earlier import or

@@ -19,6 +19,7 @@
 #include "ui/plain_message.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -443,15 +444,20 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
     if (diagnosing_) return;
     diagnosing_ = true;
     cmdMapServerDiagnosis->SetEnabled(false);
-    const QPointer<wServerLog> self(this);
+    // Window events run: a close asked for meanwhile waits for this routine,
+    // and a window about to be unloaded starts no map server.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     QCoreApplication::processEvents();
-    if (!self || unloaded_) return;
+    if (routine.CloseWaiting() && (QuittingFlag || unloadNow_)) {
+        FinishDiagnosis();
+        return;
+    }
 
     // Started only where Start Servers would start it: never beside a
     // running map server, never by a bare name looked up along PATH.
     if (const QString refusal = ServerStartRefusal(MapServerExe, QStringLiteral("map server")); !refusal.isEmpty()) {
         MsgBoxEx(refusal, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
-        if (self) FinishDiagnosis();
+        FinishDiagnosis();
         return;
     }
 
@@ -498,6 +504,8 @@ void wServerLog::EndDiagnosisRun() {
 }
 
 void wServerLog::tmrMapDebug_Timer() {
+    // Its boxes let window events run: a close meanwhile waits for their answer.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     tmrMapDebug->stop();
     QByteArray bytes;
     const bool read = ReadWholeFile(diagnosisFile_, &bytes);
@@ -532,9 +540,8 @@ void wServerLog::tmrMapDebug_Timer() {
             StopServers();
         }
     }
-    const QPointer<wServerLog> self(this);
     MsgBoxEx(message, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, true);
-    if (self) FinishDiagnosis();
+    FinishDiagnosis();
 }
 
 void wServerLog::FinishDiagnosis() {

@@ -15,12 +15,15 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
 #include "ui/dialogs.h"
+#include "ui/modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -635,6 +638,21 @@ TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
     }
 }
 
+TEST_F(SettingsWindow, ClosedAsTheMainWindowOpensItTheWindowGoesForGood) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        QPointer<wSettings> window = static_cast<wSettings*>(ShowModeless(new wSettings));
+        if (closeBox)
+            window->close();
+        else
+            Click(window->cmdCloseWindow);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
 TEST_F(SettingsWindow, AFailedWriteTakesTheErrorPath) {
     auto window = Open();
     test::ScriptedMsgBoxes boxes;
@@ -670,7 +688,17 @@ TEST_F(SettingsWindow, FirstRunOpensItModallyWithTheDefaults) {
     main->close();
 }
 
-class SettingsWindowFtp : public test::FtpTest {};
+class SettingsWindowFtp : public test::FtpTest {
+protected:
+    // FTP mode on and the test server's login typed in.
+    void TypeServerLogin(wSettings* window) {
+        Click(window->chkFTP);
+        window->txtFTPHost->SetText(server->HostPort());
+        window->txtFTPUsername->SetText(server->Options().user);
+        window->txtFTPPassword->SetText(server->Options().password);
+        window->txtFTPDirectory->SetText("/durnap");
+    }
+};
 
 TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     FtpEnabled = false;
@@ -678,11 +706,7 @@ TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     test::RecordedPlainMessages plain;
     auto window = std::make_unique<wSettings>();
     window->show();
-    Click(window->chkFTP);
-    window->txtFTPHost->SetText(server->HostPort());
-    window->txtFTPUsername->SetText(server->Options().user);
-    window->txtFTPPassword->SetText(server->Options().password);
-    window->txtFTPDirectory->SetText("/durnap");
+    TypeServerLogin(window.get());
 
     bool buttonOffDuringTest = false;
     bool stillOpenAfterSaveClick = false;
@@ -706,6 +730,39 @@ TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ReadINI("Settings", "FTP - Host", "", IniFile), server->HostPort());
     EXPECT_EQ(FtpLoginHost, server->HostPort());
+}
+
+TEST_F(SettingsWindowFtp, ACloseDuringTheLoginTestWaitsForItsEnd) {
+    FtpEnabled = false;
+    test::ScriptedMsgBoxes boxes;
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        // As the main window opens it: modeless, deleted once closed.
+        QPointer<wSettings> window = static_cast<wSettings*>(ShowModeless(new wSettings));
+        const QByteArray before = test::ReadFile(IniFile);
+        TypeServerLogin(window);
+        bool openDuring = false;
+        const auto askToClose = [&] {
+            if (closeBox)
+                window->close();
+            else
+                Click(window->cmdCloseWindow);
+            openDuring = window && window->isVisible() && window->LoginTestRunning();
+        };
+        // The test is held at its change of directory.
+        test::DuringHeldTransfer held(*server, askToClose, {"CWD"});
+        Click(window->cmdFTPTest);
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(openDuring);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        const QStringList lines = test::FtpLogTexts();
+        EXPECT_TRUE(lines.contains("  Login test was successful!"));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), "End of login test.");
+        EXPECT_EQ(test::ReadFile(IniFile), before);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 } // namespace

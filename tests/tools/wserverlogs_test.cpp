@@ -438,6 +438,44 @@ TEST_F(MapDiagnosisTest, ItStartsNoServerThatStartServersWouldRefuse) {
     EXPECT_TRUE(stranger.Runs().isEmpty());
 }
 
+TEST_F(MapDiagnosisTest, AnUnloadDuringTheDiagnosisWaitsForItsEnd) {
+    // As the main window's unload unloads the panel.
+    struct Case {
+        const char* name;
+        bool duringTheBox;
+    };
+    for (const Case c : {Case{"while its message shows", true}, Case{"while its start lets events run", false}}) {
+        SCOPED_TRACE(c.name);
+        map->Say("map: no data\n@exit\n");
+        QPointer<wServerLog> window = LoadServerLogsWindow();
+        const int runsBefore = static_cast<int>(map->Runs().size());
+        bool loadedDuring = false;
+        const auto unload = [&] {
+            UnloadServerLogsWindow();
+            loadedDuring = wServerLog::Instance() == window && ServerLogLoaded;
+        };
+        if (c.duringTheBox)
+            boxes.OnShow([&](const test::ShownBox&) { unload(); });
+        else
+            QTimer::singleShot(0, unload);
+        window->cmdMapServerDiagnosis_Click();
+        if (c.duringTheBox) {
+            EXPECT_TRUE(WaitEvents([&] { return window.isNull(); }));
+        } else {
+            // A window that is going starts no map server.
+            EXPECT_EQ(static_cast<int>(map->Runs().size()), runsBefore);
+            EXPECT_FALSE(window.isNull() || window->tmrMapDebug->isActive());
+        }
+        EXPECT_TRUE(loadedDuring);
+        EXPECT_EQ(wServerLog::Instance(), nullptr);
+        EXPECT_FALSE(ServerLogLoaded);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        boxes.OnShow({});
+    }
+    EXPECT_FALSE(IsServerRunning(MapServerExe));
+}
+
 TEST_F(MapDiagnosisTest, AMissingOutputFileIsReported) {
     map->Say("map: loading\n");
     logs->cmdMapServerDiagnosis_Click();
