@@ -4,7 +4,9 @@
 #include "core/general.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "net/ftp_client.h"
+#include "platform/profile_ini.h"
 #include "remote/wftplog.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
@@ -21,6 +23,7 @@
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,6 +50,11 @@ public:
         if (ok_) ok_ = WriteINI(section, key, value, IniFile);
         return ok_;
     }
+    // A path, in the bytes the file system names it by.
+    bool WritePath(const QString& section, const QString& key, const QString& path) {
+        if (ok_) ok_ = WriteINIPath(section, key, path, IniFile);
+        return ok_;
+    }
     bool Ok() const { return ok_; }
 
 private:
@@ -69,10 +77,12 @@ bool RegistrationPathAcceptable(const SettingsForm& form) {
 SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
     if (!RegistrationPathAcceptable(form)) return SettingsSaveResult::kBadRegistrationPath;
     if (!CanStoreFtpPassword(form.ftpPassword)) return SettingsSaveResult::kBadFtpPassword;
+    if (!PathStorageRefusal(form.gameDirectory).isEmpty()) return SettingsSaveResult::kBadGameDirectory;
+    if (!PathStorageRefusal(form.durnapDirectory).isEmpty()) return SettingsSaveResult::kBadDurnapDirectory;
 
     OrderedWriter out;
-    out.Write(kPaths, QStringLiteral("Ragnarok Directory"), form.gameDirectory);
-    out.Write(kPaths, QStringLiteral("Durnap Directory"), form.durnapDirectory);
+    out.WritePath(kPaths, QStringLiteral("Ragnarok Directory"), form.gameDirectory);
+    out.WritePath(kPaths, QStringLiteral("Durnap Directory"), form.durnapDirectory);
     out.Write(kSettings, QStringLiteral("Mask Passwords"), Flag(form.maskPasswords));
     out.Write(kSettings, QStringLiteral("Hide To Systray"), Flag(form.hideToSystray));
     out.Write(kSettings, QStringLiteral("Write In Unix Format"), Flag(form.writeUnixFormat));
@@ -95,7 +105,10 @@ SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
         RegistrationKeyCode = form.registrationKeyCode;
         RegistrationScript = form.registrationScript;
         out.Write(kSettings, QStringLiteral("Registration Server Host"), RegistrationHost);
-        out.Write(kSettings, QStringLiteral("Registration Server Port"), QString::number(RegistrationPort));
+        // No window edits the port: it goes back as read. One refused when it
+        // was read leaves the file's own text for the administrator to mend.
+        if (IsTcpPort(RegistrationPort))
+            out.Write(kSettings, QStringLiteral("Registration Server Port"), QString::number(RegistrationPort));
         out.Write(kSettings, QStringLiteral("Registration Server File"), RegistrationFilePath);
         out.Write(kSettings, QStringLiteral("Registration Server Reg Script"), RegistrationScript);
         out.Write(kSettings, QStringLiteral("Registration Server KeyCode"), RegistrationKeyCode);
@@ -446,23 +459,20 @@ void wSettings::UpdateFtpControls() {
         box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
     }
     // While a test runs its button stays off; the test's end sets it again.
-    if (!testRunning_) cmdFTPTest->SetEnabled(on);
+    if (!LoginTestRunning()) cmdFTPTest->SetEnabled(on);
 }
 
+bool wSettings::LoginTestRunning() const { return RoutineRunning(this); }
+
 void wSettings::TestFtpLogin() {
-    if (testRunning_) return;
-    testRunning_ = true;
+    if (LoginTestRunning()) return;
+    // The test lets window events run: Save Changes, Cancel Changes or the
+    // close box asked for meanwhile (the first of them) is carried out once
+    // it has ended.
+    const WindowRoutine test(this, CloseWhileRunning::kWaits);
     cmdFTPTest->SetEnabled(false);
     RunFtpLoginTest(txtFTPHost->Text(), txtFTPUsername->Text(), txtFTPPassword->Text(), txtFTPDirectory->Text());
-    testRunning_ = false;
     cmdFTPTest->SetEnabled(chkFTP->Value() == 1);
-    // Save, Cancel or the close box asked for while the test ran.
-    const Pending pending = pending_;
-    pending_ = Pending::kNone;
-    if (pending == Pending::kSave)
-        SaveSettingsChanges();
-    else if (pending == Pending::kCancel)
-        CancelSettings();
 }
 
 void wSettings::DetectDurnapVersion(bool bQuiet) {
@@ -475,16 +485,28 @@ void wSettings::DetectDurnapVersion(bool bQuiet) {
 
 void wSettings::RunVersionDetection() { DetectDurnapVersion(false); }
 
+namespace {
+
+// A chosen folder the file system does not find under its name is refused, with a message.
+bool ChosenFolderStorable(const QString& path) {
+    const QString refusal = ChosenPathRefusal(path);
+    if (refusal.isEmpty()) return true;
+    MsgBoxEx(refusal, kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    return false;
+}
+
+} // namespace
+
 void wSettings::BrowseGameDirectory() {
     QString path = BrowseForFolder(this, QStringLiteral("Select the directory that Ragnarok is installed in.."));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !ChosenFolderStorable(path)) return;
     if (!path.endsWith(PathSeparator)) path += PathSeparator;
     txtDirectoryRagnarok->SetText(path);
 }
 
 void wSettings::BrowseServerDirectory() {
     QString path = BrowseForFolder(this, QStringLiteral("Select the directory that Durnap is installed in.."));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !ChosenFolderStorable(path)) return;
     AddTrailingBackslash(path);
     txtDirectoryDurnap->SetText(path);
     DetectDurnapVersion(false);
@@ -534,11 +556,7 @@ SettingsForm wSettings::CurrentForm() const {
 }
 
 void wSettings::SaveSettingsChanges() {
-    if (testRunning_) {
-        // The first request made while the test runs is the one carried out.
-        if (pending_ == Pending::kNone) pending_ = Pending::kSave;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { SaveSettingsChanges(); })) return;
     try {
         if (!txtRegistration_RegFilePath->Text().isEmpty())
             txtRegistration_RegFilePath->SetText(WithoutHttpPrefix(txtRegistration_RegFilePath->Text()));
@@ -568,6 +586,22 @@ void wSettings::SaveSettingsChanges() {
             txtFTPPassword->txtText->setFocus();
             return;
         }
+        if (result == SettingsSaveResult::kBadGameDirectory || result == SettingsSaveResult::kBadDurnapDirectory) {
+            const bool game = result == SettingsSaveResult::kBadGameDirectory;
+            QelTextBoxXP* box = game ? txtDirectoryRagnarok : txtDirectoryDurnap;
+            MsgBoxEx((game ? QStringLiteral("The Ragnarok directory") : QStringLiteral("The Durnap directory")) +
+                         QStringLiteral(" cannot be stored in the settings file, so the settings have not been "
+                                        "saved.||") +
+                         PathStorageRefusal(box->Text()) +
+                         QStringLiteral(" Please choose the directory with its Browse button."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Invalid directory.."), 0, 0, false, false);
+            if (TreeNode* node = tvwSections->Find(QStringLiteral("_paths"))) {
+                ShowSettingsPage(node);
+                node->SetSelected(true);
+            }
+            box->txtText->setFocus();
+            return;
+        }
         if (result == SettingsSaveResult::kWriteFailed) {
             SaveFailed();
             return;
@@ -593,10 +627,7 @@ void wSettings::SaveFailed() {
 }
 
 void wSettings::CancelSettings() {
-    if (testRunning_) {
-        if (pending_ == Pending::kNone) pending_ = Pending::kCancel;
-        return;
-    }
+    if (HoldWhileRunning(this, [this] { CancelSettings(); })) return;
     Unload();
 }
 
@@ -606,16 +637,19 @@ void wSettings::Unload() {
     close();
 }
 
-void wSettings::reject() { CancelSettings(); }
+void wSettings::reject() {
+    // Escape is Cancel Changes; the close of an unloading window passes.
+    if (unloading_)
+        QDialog::reject();
+    else
+        CancelSettings();
+}
 
 void wSettings::closeEvent(QCloseEvent* event) {
-    if (unloading_) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    // The close box is Cancel Changes, and waits for a running test too.
-    event->ignore();
-    CancelSettings();
+    // The close box is Cancel Changes: nothing is written, and the window
+    // goes (a test running holds the close back until it has ended).
+    unloading_ = true;
+    QDialog::closeEvent(event);
 }
 
 } // namespace velkor

@@ -49,6 +49,8 @@ enum class SettingsSaveResult {
     kSaved,
     kBadRegistrationPath, // refused before anything was written
     kBadFtpPassword,      // the password cannot be stored; refused before anything was written
+    kBadGameDirectory,    // the path cannot be stored (PathStorageRefusal); refused before anything was written
+    kBadDurnapDirectory,  // the same for the Durnap directory
     kWriteFailed,         // a key could not be stored; the keys before it stay written
 };
 
@@ -105,7 +107,7 @@ public:
     // The form as the controls hold it now.
     SettingsForm CurrentForm() const;
     // True while the FTP login test runs.
-    bool LoginTestRunning() const { return testRunning_; }
+    bool LoginTestRunning() const;
 
     QLabel* picHeader = nullptr;
     QLabel* labHeader = nullptr;
@@ -171,7 +173,6 @@ protected:
     void reject() override;
 
 private:
-    enum class Pending { kNone, kSave, kCancel };
     // The controls of each page, in their page frames.
     void BuildPathsPage();
     void BuildMiscellaneousPage();
@@ -182,9 +183,7 @@ private:
     void Unload();
     void SaveFailed();
 
-    bool testRunning_ = false;
     bool unloading_ = false;
-    Pending pending_ = Pending::kNone;
 };
 
 } // namespace velkor

@@ -12,4 +12,12 @@ bool WriteINI(const QString& section, const QString& key, const QString& value, 
     return WriteProfileString(section, key, value, file);
 }
 
+QString ReadINIPath(const QString& section, const QString& key, const QString& defaultPath, const QString& file) {
+    return GetProfilePath(section, key, defaultPath, file);
+}
+
+bool WriteINIPath(const QString& section, const QString& key, const QString& path, const QString& file, QString* why) {
+    return WriteProfilePath(section, key, path, file, why);
+}
+
 } // namespace velkor

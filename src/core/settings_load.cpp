@@ -25,7 +25,7 @@ QString TrackerKey(const QString& key, const QString& def) {
 // A directory setting with its trailing separator; an empty one stays empty
 // so that the server paths stay relative.
 QString DirectorySetting(const QString& key) {
-    QString value = ReadINI(QStringLiteral("Paths"), key, QString(), IniFile);
+    QString value = ReadINIPath(QStringLiteral("Paths"), key, QString(), IniFile);
     if (!value.isEmpty()) AddTrailingBackslash(value);
     return value;
 }
@@ -107,7 +107,8 @@ bool ReadSettings() {
         IsDurnapV110 = ReadSetting(QStringLiteral("Durnap Version"), QStringLiteral("0")) == QStringLiteral("0");
         DerivePaths();
 
-        BackupLocation = ReadSetting(QStringLiteral("Backup Location"), AppDirectory + QStringLiteral("Backups"));
+        BackupLocation = ReadINIPath(QStringLiteral("Settings"), QStringLiteral("Backup Location"),
+                                     AppDirectory + QStringLiteral("Backups"), IniFile);
         MaskPasswords = ReadFlagSetting(QStringLiteral("Mask Passwords"), QStringLiteral("1"));
         HideToSystray = ReadFlagSetting(QStringLiteral("Hide To Systray"), QStringLiteral("1"));
         WriteUnixFormat = ReadFlagSetting(QStringLiteral("Write In Unix Format"), QStringLiteral("0"));
@@ -125,8 +126,10 @@ bool ReadSettings() {
         RegistrationEnabled = ReadFlagSetting(QStringLiteral("Enable Registration"), QStringLiteral("0"));
         RegistrationScript = ReadSetting(QStringLiteral("Registration Server Reg Script"), QString());
         RegistrationHost = ReadSetting(QStringLiteral("Registration Server Host"), QString());
-        RegistrationPort =
+        // Taken as a 16-bit port, a number outside them would name another port (65616 is 80).
+        const std::int32_t port =
             LeadingNumber32(ReadSetting(QStringLiteral("Registration Server Port"), QStringLiteral("80")));
+        RegistrationPort = IsTcpPort(port) ? port : 0;
         RegistrationFilePath = ReadSetting(QStringLiteral("Registration Server File"), QString());
         RegistrationKeyCode = ReadSetting(QStringLiteral("Registration Server KeyCode"), QString());
 

@@ -2,7 +2,13 @@
 // Filling the settings and path globals: their start values, and Velkor.ini
 // read into them.
 
+#include <cstdint>
+
 namespace velkor {
+
+// A TCP port. A registration port outside them is not read: the setting then
+// holds 0, which the download refuses before connecting.
+inline constexpr bool IsTcpPort(std::int64_t number) { return number >= 1 && number <= 65535; }
 
 // Every global at its start value: the fixed paths beside the program, the
 // tracker fields and the dialogs' exchange values.

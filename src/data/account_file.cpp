@@ -224,8 +224,20 @@ bool IsStorableAccountText(const QString& text) {
     return true;
 }
 
+void AddTakenUserNames(QSet<QByteArray>* names, QByteArrayView userName, QByteArrayView password) {
+    names->insert(userName.toByteArray());
+    if (userName.contains('|') && password.contains('|'))
+        names->insert(userName.first(userName.lastIndexOf('|')).toByteArray());
+}
+
 bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
     bool failed = false;
+    // The field from start to its TAB, or to the end of the line.
+    const auto fieldAt = [](QByteArrayView line, qsizetype start) {
+        if (start > line.size()) return QByteArrayView();
+        const qsizetype tab = line.sliced(start).indexOf('\t');
+        return line.sliced(start, tab < 0 ? line.size() - start : tab);
+    };
     ForEachLine(bytes, [&](QByteArrayView line, bool) {
         if (failed || line.size() < kMinUserNameLookupLineLength) return;
         const qsizetype start = line.indexOf('\t') + 1;
@@ -233,9 +245,8 @@ bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
             failed = true;
             return;
         }
-        qsizetype end = line.sliced(start).indexOf('\t');
-        end = end < 0 ? line.size() : start + end;
-        names->insert(line.sliced(start, end - start).toByteArray());
+        const QByteArrayView userName = fieldAt(line, start);
+        AddTakenUserNames(names, userName, fieldAt(line, start + userName.size() + 1));
     });
     return !failed;
 }

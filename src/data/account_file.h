@@ -63,9 +63,14 @@ bool BreaksAccountText(QChar ch);
 // none of the characters above.
 bool IsStorableAccountText(const QString& text);
 
-// The user names (field 1) of the lines a user-name look-up reads: lines of
-// 6 characters or more. False, with the names so far, when such a line has
-// no TAB.
+// Adds the user names an account takes: its user name, and for a disabled
+// account (both fields marked) also the name that enabling it gives back,
+// cut before the last "|" as the Account Editor cuts it.
+void AddTakenUserNames(QSet<QByteArray>* names, QByteArrayView userName, QByteArrayView password);
+
+// The user names (field 1, as AddTakenUserNames takes them) of the lines a
+// user-name look-up reads: lines of 6 characters or more. False, with the
+// names so far, when such a line has no TAB.
 inline constexpr qsizetype kMinUserNameLookupLineLength = 6;
 bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names);
 

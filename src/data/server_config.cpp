@@ -1,9 +1,13 @@
 #include "data/server_config.h"
 
+#include "platform/profile_ini.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 
 #include <QFileInfo>
+
+#include <cstdint>
+#include <optional>
 
 namespace velkor {
 namespace {
@@ -31,23 +35,31 @@ ServerConfigResult Failure(ServerConfigStatus status, const QString& reason) {
     return result;
 }
 
-} // namespace
-
-QString GetServerConfigValue(const QString& key, const QString& defaultValue, const QString& path) {
+// The value of the key's first line; nullopt without one or a readable file.
+std::optional<QString> FindServerConfigValue(const QString& key, const QString& path) {
     const QByteArray prefix = KeyPrefix(key);
     QByteArray bytes;
     QString unused;
-    if (prefix.isEmpty() || !ReadConfigFile(path, &bytes, &unused)) return defaultValue;
-    QString found;
-    bool matched = false;
+    if (prefix.isEmpty() || !ReadConfigFile(path, &bytes, &unused)) return std::nullopt;
+    std::optional<QString> found;
     ForEachLine(bytes, [&](QByteArrayView line, bool) {
-        if (matched || !line.startsWith(prefix)) return;
+        if (found || !line.startsWith(prefix)) return;
         QByteArrayView rest = line.sliced(prefix.size());
         if (rest.startsWith(' ')) rest = rest.sliced(1);
         found = FromFileBytes(rest);
-        matched = true;
     });
-    return matched ? found : defaultValue;
+    return found;
+}
+
+} // namespace
+
+QString GetServerConfigValue(const QString& key, const QString& defaultValue, const QString& path) {
+    return FindServerConfigValue(key, path).value_or(defaultValue);
+}
+
+QString GetServerConfigPath(const QString& key, const QString& defaultPath, const QString& file) {
+    const std::optional<QString> stored = FindServerConfigValue(key, file);
+    return stored ? PathFromFileText(*stored) : defaultPath;
 }
 
 QString ServerConfigValueRefusal(const QString& value) {
@@ -61,6 +73,17 @@ QString ServerConfigValueRefusal(const QString& value) {
             return QStringLiteral("The value holds the character \"%1\", which the file cannot hold.").arg(ch);
     }
     return QString();
+}
+
+bool IsMultiplierText(QStringView text) {
+    constexpr std::int64_t kMax = 2147483647;
+    std::int64_t value = 0;
+    for (const QChar ch : text) {
+        if (ch < u'0' || ch > u'9') return false;
+        value = value * 10 + (ch.unicode() - u'0');
+        if (value > kMax) return false;
+    }
+    return true;
 }
 
 ServerConfigResult SetServerConfigValue(const QString& key, const QString& value, const QString& path, bool noSpace,
@@ -101,6 +124,13 @@ ServerConfigResult SetServerConfigValue(const QString& key, const QString& value
                        QStringLiteral("The new file could not take the old one's place (%1).").arg(error));
     result.linesChanged = changed;
     return result;
+}
+
+ServerConfigResult SetServerConfigPath(const QString& key, const QString& valuePath, const QString& file, bool noSpace,
+                                       const QString& lineEnd) {
+    const std::optional<QString> stored = PathToFileText(valuePath);
+    if (!stored) return Failure(ServerConfigStatus::kValueRefused, PathStorageRefusal(valuePath));
+    return SetServerConfigValue(key, *stored, file, noSpace, lineEnd);
 }
 
 } // namespace velkor

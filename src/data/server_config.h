@@ -40,15 +40,28 @@ struct ServerConfigResult {
 // when no line holds the key or the file cannot be read.
 QString GetServerConfigValue(const QString& key, const QString& defaultValue, const QString& path);
 
+// The same for a path (the archives in grf-files.txt): the value holds the
+// bytes the file system names it by (PathFromFileText). The default is a
+// path as it stands.
+QString GetServerConfigPath(const QString& key, const QString& defaultPath, const QString& file);
+
 // Why the value cannot be written to a configuration file ("" when it can):
 // a control character would break or add a line, and a character beyond one
 // byte would be written as something else.
 QString ServerConfigValueRefusal(const QString& value);
+
+// A rate multiplier as the map server reads it: digits only, at most
+// 2147483647 (a signed 32-bit number); "" too, which is written as 0.
+bool IsMultiplierText(QStringView text);
 
 // Rewrites every line that holds the key as key + ":" + value (noSpace) or
 // key + ": " + value; a key that no line holds is not added. Every line ends
 // with lineEnd, the last one included.
 ServerConfigResult SetServerConfigValue(const QString& key, const QString& value, const QString& path, bool noSpace,
                                         const QString& lineEnd = LineTerminator);
+// The same for a path, written in the bytes the file system names it by;
+// kValueRefused, nothing written, when no bytes name exactly this path.
+ServerConfigResult SetServerConfigPath(const QString& key, const QString& valuePath, const QString& file, bool noSpace,
+                                       const QString& lineEnd = LineTerminator);
 
 } // namespace velkor

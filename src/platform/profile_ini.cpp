@@ -3,6 +3,7 @@
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace velkor {
@@ -63,11 +64,10 @@ QString StoredValue(const QString& value) {
     return value;
 }
 
-} // namespace
-
-QString GetProfileString(const QString& section, const QString& key, const QString& def, const QString& file) {
+// The stored value of the key, or nullopt without one.
+std::optional<QString> FindProfileString(const QString& section, const QString& key, const QString& file) {
     QByteArray bytes;
-    if (!ReadWholeFile(file, &bytes)) return def;
+    if (!ReadWholeFile(file, &bytes)) return std::nullopt;
     bool inSection = false;
     QString result;
     bool found = false;
@@ -88,7 +88,14 @@ QString GetProfileString(const QString& section, const QString& key, const QStri
         result = value.left(kMaxValueLength).toString();
         found = true;
     });
-    return found ? result : def;
+    if (!found) return std::nullopt;
+    return result;
+}
+
+} // namespace
+
+QString GetProfileString(const QString& section, const QString& key, const QString& def, const QString& file) {
+    return FindProfileString(section, key, file).value_or(def);
 }
 
 bool WriteProfileString(const QString& section, const QString& key, const QString& value, const QString& file,
@@ -152,6 +159,52 @@ bool WriteProfileString(const QString& section, const QString& key, const QStrin
         out += "\r\n";
     }
     return SafeReplaceFile(file, out, QStringLiteral(".tmp"), error, 0600);
+}
+
+std::optional<QString> PathToFileText(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (QFile::decodeName(bytes) != path) return std::nullopt;
+    return FromFileBytes(bytes);
+}
+
+QString PathFromFileText(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xff) return text; // not read from a file
+    const QByteArray bytes = ToFileBytes(text);
+    const QString path = QFile::decodeName(bytes);
+    // Bytes that are no name in the encoding do not come back from it.
+    if (QFile::encodeName(path) != bytes) return text;
+    return path;
+}
+
+QString PathStorageRefusal(const QString& path) {
+    if (!PathToFileText(path))
+        return QStringLiteral("The path holds characters that no file name on this system can hold.");
+    if (!FitsOnOneLine(path)) return QStringLiteral("The path holds a line break, which would end its line.");
+    return QString();
+}
+
+QString ChosenPathRefusal(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral(
+                   "Velkor cannot find \"%1\" under this name; it may hold characters this system "
+                   "cannot show. Please choose another one, or rename it.")
+            .arg(path);
+    return QString();
+}
+
+QString GetProfilePath(const QString& section, const QString& key, const QString& def, const QString& file) {
+    const std::optional<QString> stored = FindProfileString(section, key, file);
+    return stored ? PathFromFileText(*stored) : def;
+}
+
+bool WriteProfilePath(const QString& section, const QString& key, const QString& path, const QString& file,
+                      QString* error) {
+    if (const QString refusal = PathStorageRefusal(path); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
+    return WriteProfileString(section, key, *PathToFileText(path), file, error);
 }
 
 } // namespace velkor

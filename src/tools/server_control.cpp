@@ -5,6 +5,8 @@
 #include "platform/server_process.h"
 #include "platform/text_lines.h"
 
+#include <QFileInfo>
+
 namespace velkor {
 
 QColor ServerStatusColour(int state) {
@@ -20,10 +22,18 @@ QColor ServerStatusColour(int state) {
     }
 }
 
-QString LaunchServer(const QString& executable, const QString& name) {
+QString ServerStartRefusal(const QString& executable, const QString& name) {
+    if (executable.isEmpty() || !QFileInfo(executable).isAbsolute())
+        return QStringLiteral("The ") + name +
+               QStringLiteral(" could not be started (the program path is not absolute).");
     // Two servers of one installation would write the same files.
     if (IsServerRunning(executable))
         return QStringLiteral("The ") + name + QStringLiteral(" is already running, so it was not started again.");
+    return QString();
+}
+
+QString LaunchServer(const QString& executable, const QString& name) {
+    if (const QString refusal = ServerStartRefusal(executable, name); !refusal.isEmpty()) return refusal;
     const ServerStart start = StartServerProcess(executable, DurnapDirectory, ServerLogFile(executable));
     if (!start.started)
         return QStringLiteral("The ") + name + QStringLiteral(" could not be started (") + start.error +

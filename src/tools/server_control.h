@@ -28,9 +28,13 @@ QString GetConsoleText(const QString& title);
 // The same, and whether the server runs.
 QString GetConsoleText(const QString& title, bool* running);
 
-// Starts one server (name as the event log says it: "login server") unless
-// it runs already. The event for the Server Logs window when it did not
-// start; "" when it did.
+// Why the server may not be started now (name as the event log says it:
+// "login server"): its program path is not absolute, so starting it would
+// search PATH for a program of that name, or it runs already. "" when it may.
+QString ServerStartRefusal(const QString& executable, const QString& name);
+
+// Starts one server unless ServerStartRefusal refuses it. The event for the
+// Server Logs window when it did not start; "" when it did.
 QString LaunchServer(const QString& executable, const QString& name);
 
 } // namespace velkor

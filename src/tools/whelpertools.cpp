@@ -5,13 +5,16 @@
 #include "core/ini.h"
 #include "core/record.h"
 #include "core/settings.h"
+#include "core/settings_load.h"
 #include "data/account_file.h"
 #include "data/backups.h"
 #include "data/file_conventions.h"
 #include "data/registration_file.h"
+#include "editors/accounts/account_save.h"
 #include "editors/accounts/waccountseditor.h"
 #include "net/http_download.h"
 #include "platform/private_dir.h"
+#include "platform/profile_ini.h"
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 #include "remote/ftp_transfer.h"
@@ -30,6 +33,7 @@
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,6 +167,7 @@ wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
     connect(cmdBrowseBackupDir, &xpcmdbutton::Click, this, [this] { cmdBrowseBackupDir_Click(); });
     connect(txtBackupLocation, &QelTextBoxXP::Change, this, [this] { txtBackupLocation_Change(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { cmdCloseWindow_Click(); });
+    MarkCloseControl(cmdCloseWindow);
 
     BuildRegistrationPage();
     download_ = new HttpDownload(this);
@@ -204,6 +209,8 @@ void wHelperTools::BuildBackupPage() {
     fraBackupDirectory->setGeometry(Twips(90), Twips(0), Twips(5955), Twips(690));
     txtBackupLocation = new QelTextBoxXP(fraBackupDirectory, QStringLiteral("txtBackupLocation"));
     txtBackupLocation->setGeometry(Twips(120), Twips(270), Twips(5280), Twips(315));
+    // Only Browse sets the location: typed text would show a place backups do not go to.
+    txtBackupLocation->SetLocked(true);
     cmdBrowseBackupDir = new xpcmdbutton(fraBackupDirectory, QStringLiteral("cmdBrowseBackupDir"));
     cmdBrowseBackupDir->SetCaption(QString());
     cmdBrowseBackupDir->SetPictureNormal(FolderButtonPicture());
@@ -388,6 +395,7 @@ void wHelperTools::lvwBackups_DblClick() {
 }
 
 void wHelperTools::cmdCreateBackup_Click() {
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     const QString name = InputBox(QStringLiteral("Enter a name for this backup, if required."),
                                   QStringLiteral("Create Backup.."), QStringLiteral("Manual Backup"), this);
     if (name.isEmpty()) return;
@@ -396,6 +404,8 @@ void wHelperTools::cmdCreateBackup_Click() {
 }
 
 void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool bBackupPlayers) {
+    // The downloads let window events run: a close waits for the backup.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     // The name becomes a folder under the location: nothing of it may lead elsewhere.
     if (!IsAcceptableBackupName(sName)) {
         MsgBoxEx(QStringLiteral("A backup name cannot be \".\" or \"..\", and cannot hold \"/\", \"\\\" or control "
@@ -464,6 +474,7 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
 }
 
 void wHelperTools::cmdRestoreBackup_Click() {
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     QString question = QStringLiteral(
         "Are you completely sure you want to replace your current\r\nserver data with this backup? You can select what "
         "you would\r\nlike to restore by using the > arrow button.\r\n\r\n");
@@ -477,6 +488,8 @@ void wHelperTools::cmdRestoreBackup_Click() {
 }
 
 void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts, bool bBackupPlayers) {
+    // The uploads let window events run: a close waits for the restore.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     const auto fail = [&](const ErrorInfo& error) {
         ReportError(
             QStringLiteral("There was an error while trying to restore the selected backup."),
@@ -557,9 +570,20 @@ void wHelperTools::cmdBrowseBackupDir_Click() {
     QString chosen = BrowseForFolder(this, QStringLiteral("Select the directory to place your backups into.."));
     if (chosen.isEmpty()) return;
     AddTrailingBackslash(chosen);
+    // The location is used only once it is stored as chosen: another name
+    // would make the next start look elsewhere.
+    QString why = ChosenPathRefusal(chosen);
+    if (why.isEmpty() && !WriteINIPath(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile, &why) &&
+        why.isEmpty())
+        why = QStringLiteral("The settings file could not be written.");
+    if (!why.isEmpty()) {
+        MsgBoxEx(QStringLiteral("Velkor could not store this backup location, so the location was not changed..||") +
+                     chosen + QStringLiteral("||") + why,
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
     txtBackupLocation->SetText(chosen);
     BackupLocation = chosen;
-    WriteINI(kSettingsSection, QStringLiteral("Backup Location"), chosen, IniFile);
     ShowPlainMessage(PlainIcon::Information,
                      QStringLiteral("Please note that the backups in the old location were not copied to the new "
                                     "location.\r\nYou will have to do this manually if you want to preserve them."),
@@ -601,6 +625,13 @@ void wHelperTools::cmdConnect_Click() {
                  false);
         return;
     }
+    if (!IsTcpPort(RegistrationPort)) {
+        MsgBoxEx(QStringLiteral("The \"Registration Server Port\" in the [Settings] section of Velkor.ini is not a "
+                                "port from 1 to 65535, so Velkor did not connect.||Please set it to your web server's "
+                                "port (80 for most web servers) and start Velkor again."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Registration Server Port.."), 0, 0, false, false);
+        return;
+    }
     ClearRegistrationFields();
     DeleteOwnTempFiles();
     SetStatus(QStringLiteral("Connecting..."));
@@ -619,6 +650,8 @@ void wHelperTools::sckSocket_Connect() {
 void wHelperTools::sckSocket_DataArrival() { SetStatus(QStringLiteral("Downloading registrations..")); }
 
 void wHelperTools::sckSocket_Close() {
+    // Its message box lets window events run.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     download_->Close();
     if (download_->Received().isEmpty()) {
         labStatus->setText(QStringLiteral("Could not download the reg file."));
@@ -764,17 +797,45 @@ void wHelperTools::ValidateRegistrations() {
 }
 
 void wHelperTools::cmdImportIntoAccounts_Click() {
+    // Loading the Account Editor downloads its databases in FTP mode: a close
+    // waits for the import.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     SetStatus(QStringLiteral("Loading Account Editor ..."));
     QPointer<wAccountsEditor> editor = OpenAccountEditorModeless();
-    int skipped = 0;
+    // The check boxes may have been ticked by hand, and an earlier import or
+    // the administrator may have added accounts since the file was read: the
+    // requests are judged against the names the editor holds now.
+    QSet<QByteArray> held;
+    if (editor) {
+        const ListView* accounts = editor->lvwAccounts;
+        held.reserve(accounts->Count());
+        for (int n = 1; n <= accounts->Count(); ++n) {
+            const ListItem* account = accounts->Item(n);
+            AddTakenUserNames(&held, ToFileBytes(AccountField(account, QStringLiteral("USERNAME"))),
+                              ToFileBytes(AccountField(account, QStringLiteral("PASSWORD"))));
+        }
+    }
+    std::vector<const ListItem*> rows;
+    std::vector<RequestToJudge> requests;
     for (int n = 1; n <= lvwRegistrations->Count(); ++n) {
         const ListItem* row = lvwRegistrations->Item(n);
         if (!row->Checked()) continue;
-        // Rows may have been changed by hand since they were validated.
-        const QString userName = RegistrationField(row->Tag(), kRegistrationUserName);
-        const QString password = RegistrationField(row->Tag(), kRegistrationPassword);
-        if (!IsStorableAccountText(userName) || !IsStorableAccountText(password)) {
-            ++skipped;
+        rows.push_back(row);
+        requests.push_back({RegistrationField(row->Tag(), kRegistrationUserName),
+                            RegistrationField(row->Tag(), kRegistrationPassword)});
+    }
+    const std::vector<RequestVerdict> verdicts = JudgeRegistrations(requests, held);
+
+    QStringList taken;
+    int refused = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ListItem* row = rows[i];
+        if (verdicts[i] == RequestVerdict::kRefused) {
+            ++refused;
+            continue;
+        }
+        if (verdicts[i] != RequestVerdict::kChosen) {
+            taken << u'#' + row->Text() + u' ' + requests[i].userName;
             continue;
         }
         // The boxes write into the editor's shown row: without a new row they
@@ -787,13 +848,21 @@ void wHelperTools::cmdImportIntoAccounts_Click() {
                       row->Text() + QStringLiteral(".."));
             return;
         }
-        editor->txtUsername->SetText(userName);
-        editor->txtPassword->SetText(password);
+        editor->txtUsername->SetText(requests[i].userName);
+        editor->txtPassword->SetText(requests[i].password);
     }
-    if (skipped > 0)
-        SetStatus(QString::number(skipped) +
-                  QStringLiteral(" request(s) with an empty user name or password, or characters that accounts.txt "
-                                 "cannot hold, were not imported.."));
+    QStringList skipped;
+    if (!taken.isEmpty())
+        skipped << QString::number(taken.size()) +
+                       QStringLiteral(
+                           " request(s) not imported, the Account Editor holding their user names "
+                           "already: ") +
+                       taken.join(QStringLiteral(", ")) + QStringLiteral("..");
+    if (refused > 0)
+        skipped << QString::number(refused) + QStringLiteral(
+                                                  " request(s) with an empty user name or password, or characters that "
+                                                  "accounts.txt cannot hold, were not imported..");
+    if (!skipped.isEmpty()) SetStatus(skipped.join(u' '));
 }
 
 void wHelperTools::cmdDeleteRegFile_Click() {

@@ -19,6 +19,7 @@
 #include "ui/plain_message.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -443,9 +444,22 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
     if (diagnosing_) return;
     diagnosing_ = true;
     cmdMapServerDiagnosis->SetEnabled(false);
-    const QPointer<wServerLog> self(this);
+    // Window events run: a close asked for meanwhile waits for this routine,
+    // and a window about to be unloaded starts no map server.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     QCoreApplication::processEvents();
-    if (!self || unloaded_) return;
+    if (routine.CloseWaiting() && (QuittingFlag || unloadNow_)) {
+        FinishDiagnosis();
+        return;
+    }
+
+    // Started only where Start Servers would start it: never beside a
+    // running map server, never by a bare name looked up along PATH.
+    if (const QString refusal = ServerStartRefusal(MapServerExe, QStringLiteral("map server")); !refusal.isEmpty()) {
+        MsgBoxEx(refusal, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        FinishDiagnosis();
+        return;
+    }
 
     // A file of its own each time: no other window reads or deletes it.
     if (!diagnosisFile_.isEmpty()) QFile::remove(diagnosisFile_);
@@ -461,8 +475,10 @@ void wServerLog::cmdMapServerDiagnosis_Click() {
         diagnosis_->setArguments({});
         diagnosis_->setWorkingDirectory(DurnapDirectory);
         diagnosis_->setStandardInputFile(QProcess::nullDevice());
+        // Both streams through one descriptor: each line lands after the one
+        // before it, whichever stream wrote it.
+        diagnosis_->setProcessChannelMode(QProcess::MergedChannels);
         diagnosis_->setStandardOutputFile(diagnosisFile_, QIODevice::Truncate);
-        diagnosis_->setStandardErrorFile(diagnosisFile_, QIODevice::Append);
         diagnosis_->start();
         if (!diagnosis_->waitForStarted(5000))
             diagnosisStartError_ =
@@ -488,6 +504,8 @@ void wServerLog::EndDiagnosisRun() {
 }
 
 void wServerLog::tmrMapDebug_Timer() {
+    // Its boxes let window events run: a close meanwhile waits for their answer.
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits);
     tmrMapDebug->stop();
     QByteArray bytes;
     const bool read = ReadWholeFile(diagnosisFile_, &bytes);
@@ -522,9 +540,8 @@ void wServerLog::tmrMapDebug_Timer() {
             StopServers();
         }
     }
-    const QPointer<wServerLog> self(this);
     MsgBoxEx(message, kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, true);
-    if (self) FinishDiagnosis();
+    FinishDiagnosis();
 }
 
 void wServerLog::FinishDiagnosis() {

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/settings.h"
 #include "data/server_config.h"
+#include "platform/profile_ini.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
@@ -201,15 +202,17 @@ void wServerSetup::LoadServerSetup() {
         fill(chkEnableSuperGMs, kSuperGmsKey, QStringLiteral("0"), MapServerConfigFile);
         fill(chkJobChangeClasses, kJobChangeKey, QStringLiteral("0"), MapServerConfigFile);
         // Filling a box is a change of its own, written like a keystroke.
+        loading_ = true;
         txtMultiplerBase->SetText(GetServerConfigValue(kBaseMultKey, kMultiplierDefault, MapServerConfigFile));
         txtMultiplerJob->SetText(GetServerConfigValue(kJobMultKey, kMultiplierDefault, MapServerConfigFile));
         txtMultiplerDrop->SetText(GetServerConfigValue(kDropMultKey, kMultiplierDefault, MapServerConfigFile));
+        loading_ = false;
     }
 
-    txtData->SetText(GetServerConfigValue(QStringLiteral("data"),
-                                          GetShortPath(GameDirectory + QStringLiteral("data.grf")), GrfFilesFile));
-    txtSData->SetText(GetServerConfigValue(QStringLiteral("sdata"),
-                                           GetShortPath(GameDirectory + QStringLiteral("sdata.grf")), GrfFilesFile));
+    txtData->SetText(GetServerConfigPath(QStringLiteral("data"),
+                                         GetShortPath(GameDirectory + QStringLiteral("data.grf")), GrfFilesFile));
+    txtSData->SetText(GetServerConfigPath(QStringLiteral("sdata"),
+                                          GetShortPath(GameDirectory + QStringLiteral("sdata.grf")), GrfFilesFile));
 
     if (!FileExists(GameDirectory + QStringLiteral("sdata.grf"))) {
         labSDataFile->setEnabled(false);
@@ -243,11 +246,26 @@ bool wServerSetup::Written(const ServerConfigResult& result, const QString& file
     return false;
 }
 
+void wServerSetup::TellMissingLine(const QString& key, const QString& file) {
+    if (reportedMissingLines_.contains(file + u'\n' + key)) return;
+    reportedMissingLines_.insert(file + u'\n' + key);
+    MsgBoxEx(QStringLiteral("Velkor could not write this change: the following file has no \"") + key +
+                 QStringLiteral("\" line, and Velkor adds none..||") + file,
+             kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+}
+
 void wServerSetup::WriteSwitch(QelCheckBoxXP* box, const QString& key, const QString& defaultValue,
                                const QString& file) {
     const QString value = box->Value() == 1 ? QStringLiteral("1") : QStringLiteral("0");
-    if (!Written(SetServerConfigValue(key, value, file, false), file))
-        box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
+    const ServerConfigResult result = SetServerConfigValue(key, value, file, false);
+    if (result.status == ServerConfigStatus::kWritten) return;
+    // Not written, the box shows what the server reads (the file's line, or
+    // the value without one) before the user is told why.
+    box->SetValue(LeadingNumber32(GetServerConfigValue(key, defaultValue, file)));
+    if (result.status == ServerConfigStatus::kKeyAbsent)
+        TellMissingLine(key, file);
+    else
+        Written(result, file);
 }
 
 void wServerSetup::chkUsersCreateAccounts_Click() {
@@ -262,29 +280,75 @@ void wServerSetup::chkJobChangeClasses_Click() {
     WriteSwitch(chkJobChangeClasses, kJobChangeKey, QStringLiteral("0"), MapServerConfigFile);
 }
 
+void wServerSetup::ShowFileMultiplier(QelTextBoxXP* box, const QString& key) {
+    showingFileValue_ = true;
+    box->SetText(GetServerConfigValue(key, kMultiplierDefault, MapServerConfigFile));
+    showingFileValue_ = false;
+}
+
 void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
+    if (showingFileValue_) return;
     const QString text = box->Text();
-    Written(SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false),
-            MapServerConfigFile);
+    if (!IsMultiplierText(text)) {
+        ShowFileMultiplier(box, key);
+        // A value the file holds already is left there unsaid; a typed one is told once.
+        if (!loading_ && !multiplierRefusalTold_) {
+            multiplierRefusalTold_ = true;
+            MsgBoxEx(QStringLiteral("A multiplier is a whole number from 0 to 2147483647, so \"") + text +
+                         QStringLiteral("\" was not written. The box shows what the file holds."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        }
+        return;
+    }
+    const ServerConfigResult result =
+        SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false);
+    if (!result.Failed()) return;
+    ShowFileMultiplier(box, key);
+    Written(result, MapServerConfigFile);
 }
 
 void wServerSetup::txtMultiplerBase_Change() { WriteMultiplier(txtMultiplerBase, kBaseMultKey); }
 void wServerSetup::txtMultiplerJob_Change() { WriteMultiplier(txtMultiplerJob, kJobMultKey); }
 void wServerSetup::txtMultiplerDrop_Change() { WriteMultiplier(txtMultiplerDrop, kDropMultKey); }
 
+bool wServerSetup::WriteArchive(QelTextBoxXP* box, const QString& key, const QString& path) {
+    const ServerConfigResult result = SetServerConfigPath(key, path, GrfFilesFile, true);
+    if (result.status == ServerConfigStatus::kWritten) {
+        box->SetText(path);
+        return true;
+    }
+    // The box keeps what the file holds.
+    if (result.status == ServerConfigStatus::kKeyAbsent)
+        TellMissingLine(key, GrfFilesFile);
+    else
+        Written(result, GrfFilesFile);
+    return false;
+}
+
 void wServerSetup::BrowseArchive(QelTextBoxXP* box, const QString& key, const QString& title) {
     const QString chosen = ShowFileDialog(this, false, title, QString(), kArchiveFilter, QString(), QString());
     if (chosen.isEmpty()) return;
-    const QString path = GetShortPath(chosen);
-    const ServerConfigResult result = SetServerConfigValue(key, path, GrfFilesFile, true);
-    // A refused path is not shown either, so the box keeps what the file holds.
-    if (result.status != ServerConfigStatus::kValueRefused) box->SetText(path);
-    Written(result, GrfFilesFile);
+    // A name the file system does not find under it would be stored as another file.
+    if (const QString refusal = ChosenPathRefusal(chosen); !refusal.isEmpty()) {
+        MsgBoxEx(refusal, kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
+    WriteArchive(box, key, GetShortPath(chosen));
 }
 
 void wServerSetup::AutoArchive(QelTextBoxXP* box, const QString& key, const QString& archive, const QString& name) {
-    box->SetText(GetShortPath(GameDirectory + archive));
-    Written(SetServerConfigValue(key, box->Text(), GrfFilesFile, true), GrfFilesFile);
+    const QString path = GetShortPath(GameDirectory + archive);
+    if (path.isEmpty()) {
+        // An empty path would take the place of one that may work.
+        MsgBoxEx(QStringLiteral("Velkor could not find your ") + name +
+                     QStringLiteral(" file in the Ragnarok directory set in the Settings window (") +
+                     (GameDirectory.isEmpty() ? QStringLiteral("none is set") : GameDirectory) +
+                     QStringLiteral("), so nothing was changed.||Please check the Ragnarok path in the Settings "
+                                    "window."),
+                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
+    if (!WriteArchive(box, key, path)) return;
     MsgBoxEx(QStringLiteral("Velkor has set your ") + name +
                  QStringLiteral(" path to where it thinks it's located.||If the textbox is blank, then you haven't "
                                 "set your Ragnarok path in the Settings window correctly."),

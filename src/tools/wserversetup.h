@@ -90,12 +90,22 @@ protected:
 private:
     void WriteSwitch(QelCheckBoxXP* box, const QString& key, const QString& defaultValue, const QString& file);
     void WriteMultiplier(QelTextBoxXP* box, const QString& key);
+    // Sets the box back to what the file holds, which writes nothing.
+    void ShowFileMultiplier(QelTextBoxXP* box, const QString& key);
     void BrowseArchive(QelTextBoxXP* box, const QString& key, const QString& title);
     void AutoArchive(QelTextBoxXP* box, const QString& key, const QString& archive, const QString& name);
+    // Writes an archive's path; the box shows it only when it was written.
+    bool WriteArchive(QelTextBoxXP* box, const QString& key, const QString& path);
     // Tells the user once per file while the window is open; true when the change was written.
     bool Written(const ServerConfigResult& result, const QString& file);
+    // Tells the user, once per key while the window is open, that the file has no line to change.
+    void TellMissingLine(const QString& key, const QString& file);
 
     QSet<QString> reportedFiles_;
+    QSet<QString> reportedMissingLines_;
+    bool loading_ = false;
+    bool showingFileValue_ = false;
+    bool multiplierRefusalTold_ = false;
 };
 
 // Opens the window modally, owned by the given window.

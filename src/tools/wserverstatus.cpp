@@ -7,6 +7,7 @@
 #include "ui/controls/placed_controls.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -106,21 +107,17 @@ void wServerStatus::tmrLaunchServers_Timer() {
     }
 }
 
-void wServerStatus::EndLaunch() {
-    launching_ = false;
-    if (closing_) deleteLater();
+void wServerStatus::BeginLaunch() {
+    if (!launch_) launch_ = std::make_unique<KeepWindowAlive>(this);
 }
 
+void wServerStatus::EndLaunch() { launch_.reset(); }
+
 void wServerStatus::closeEvent(QCloseEvent* event) {
-    Form_Unload();
     // Closed in the middle of a launch, the window goes away but the launch
-    // goes on: the map server would otherwise never start.
-    if (launching_) {
-        closing_ = true;
-        hide();
-        event->ignore();
-        return;
-    }
+    // goes on (the map server would otherwise never start): only its delete
+    // waits for the launch's end.
+    Form_Unload();
     event->accept();
 }
 

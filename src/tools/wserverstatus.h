@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QTimer;
 
 namespace velkor {
 
+class KeepWindowAlive;
 class xpcmdbutton;
 
 class wServerStatus : public QWidget {
@@ -28,9 +30,9 @@ public:
     void cmdStart_Click();
     void cmdStop_Click();
     void tmrLaunchServers_Timer();
-    // From the start of StartServers until the map server's launch: a close meanwhile
-    // only hides the window, which goes once the launch is over.
-    void BeginLaunch() { launching_ = true; }
+    // From the start of StartServers until the map server's launch: a close
+    // meanwhile closes the window, which is deleted once the launch is over.
+    void BeginLaunch();
     void EndLaunch();
 
     // The lamps (0 login, 1 char, 2 map) and the texts on them.
@@ -52,8 +54,7 @@ protected:
 
 private:
     bool unloaded_ = false;
-    bool launching_ = false;
-    bool closing_ = false; // closed while a launch goes on: it ends the launch first
+    std::unique_ptr<KeepWindowAlive> launch_;
 };
 
 } // namespace velkor

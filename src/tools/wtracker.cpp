@@ -22,6 +22,7 @@
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
+#include "ui/window_routine.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -357,13 +358,18 @@ void wTracker::DoServerPublish(int Mode) {
 // ---- buttons ----
 
 void wTracker::cmdSaveChanges_Click() {
+    if (HoldWhileRunning(this, [this] { cmdSaveChanges_Click(); })) return;
     SaveTrackerInformation();
     accept();
 }
 
-void wTracker::cmdCloseWindow_Click() { reject(); }
+// As the close box.
+void wTracker::cmdCloseWindow_Click() { close(); }
 
+// The announcements let window events run (their messages, the count of the
+// characters): a close asked for meanwhile waits for their end.
 void wTracker::cmdServerOnline_Click() {
+    const WindowRoutine publishing(this, CloseWhileRunning::kWaits);
     if (!ValidateServerInfo(false)) return;
     if (!CheckIPClass(cboIP->currentText())) return;
     SaveTrackerInformation();
@@ -371,6 +377,7 @@ void wTracker::cmdServerOnline_Click() {
 }
 
 void wTracker::cmdServerOffline_Click() {
+    const WindowRoutine publishing(this, CloseWhileRunning::kWaits);
     SaveTrackerInformation();
     DoServerPublish(1);
 }

@@ -5,6 +5,11 @@
 #include <QWidget>
 
 namespace velkor {
+namespace {
+
+const char* const kCloseControl = "velkorCloseControl";
+
+} // namespace
 
 WindowInputBlocker::WindowInputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
 
@@ -24,11 +29,19 @@ bool WindowInputBlocker::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
         case QEvent::InputMethod: {
             auto* widget = qobject_cast<QWidget*>(watched);
-            return widget && widget->window() == window_;
+            return widget && widget->window() == window_ && !IsCloseControl(widget);
         }
         default:
             return false;
     }
+}
+
+void MarkCloseControl(QWidget* control) { control->setProperty(kCloseControl, true); }
+
+bool IsCloseControl(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kCloseControl).toBool()) return true;
+    return false;
 }
 
 } // namespace velkor

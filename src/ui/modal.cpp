@@ -1,5 +1,7 @@
 #include "ui/modal.h"
 
+#include "ui/window_routine.h"
+
 namespace velkor {
 namespace {
 ModalHook& Hook() {
@@ -14,6 +16,9 @@ int ShowModal(QDialog& dialog) {
     if (Hook()) {
         if (const std::optional<int> result = Hook()(dialog)) return *result;
     }
+    // The windows the dialog belongs to would take it along if deleted
+    // while it runs (a window closed from the tray meanwhile): they wait.
+    const KeepWindowAlive owners(dialog.parentWidget());
     return dialog.exec();
 }
 

@@ -9,7 +9,8 @@
 
 namespace velkor {
 
-// Shows the dialog modally and returns its result.
+// Shows the dialog modally and returns its result. The windows it belongs to
+// are not deleted before it returns.
 int ShowModal(QDialog& dialog);
 
 // Tests get each dialog just before it would run; a value returned ends it

@@ -165,6 +165,49 @@ TEST_F(SettingsTest, LeadingNumberReads) {
     EXPECT_EQ(LeadingNumber32(u"99999999999"), INT32_MAX);
 }
 
+// The paths are read back from the bytes the file system names them by; a
+// value an older version stored one byte per character reads as it did.
+TEST_F(SettingsTest, PathsAreReadInTheirFileSystemBytes) {
+    const QString backups = QString::fromUtf8("/home/\u0420\u0435\u0437\u0435\u0440\u0432 \u5907\u4efd/");
+    ASSERT_TRUE(WriteINIPath("Paths", "Ragnarok Directory", QString::fromUtf8("/games/Donn\u00e9es"), IniFile));
+    ASSERT_TRUE(WriteINIPath("Paths", "Durnap Directory", QString::fromUtf8("/srv/\u670d\u52a1/"), IniFile));
+    ASSERT_TRUE(WriteINIPath("Settings", "Backup Location", backups, IniFile));
+    ASSERT_TRUE(WriteINI("Settings", "FTP - Host", QString::fromLatin1("h\xf4te"), IniFile));
+    InitSettings();
+    EXPECT_EQ(GameDirectory, QString::fromUtf8("/games/Donn\u00e9es/"));
+    EXPECT_EQ(DurnapDirectory, QString::fromUtf8("/srv/\u670d\u52a1/"));
+    EXPECT_EQ(AccountsFile, QString::fromUtf8("/srv/\u670d\u52a1/data/accounts.txt"));
+    EXPECT_EQ(BackupLocation, backups);
+    EXPECT_EQ(FtpHost, QString::fromLatin1("h\xf4te")); // other text keeps its byte per character
+
+    QByteArray old = test::ReadFile(IniFile);
+    old.replace(
+        "Donn\xc3\xa9"
+        "es",
+        "Donn\xe9"
+        "es");
+    test::WriteFile(IniFile, old);
+    InitSettings();
+    EXPECT_EQ(GameDirectory, QString::fromUtf8("/games/Donn\u00e9es/"));
+}
+
+// A number that is no TCP port is not taken as the registration port: 0
+// stands for none, which the download refuses.
+TEST_F(SettingsTest, TheRegistrationPortIsOneOfTheTcpPorts) {
+    const struct {
+        const char* stored;
+        std::int32_t port;
+    } cases[] = {{"80", 80}, {"1", 1},  {"65535", 65535}, {"443x", 443},      {"65536", 0},     {"65616", 0},
+                 {"0", 0},   {"-1", 0}, {"abc", 0},       {"99999999999", 0}, {"4294967376", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Set("Settings", "Registration Server Port", QString::fromLatin1(c.stored));
+        RegistrationPort = 12345;
+        InitSettings();
+        EXPECT_EQ(RegistrationPort, c.port);
+    }
+}
+
 TEST_F(SettingsTest, UsageCounters) {
     IncrementUsageCounter("Accounts Launch Total");
     IncrementUsageCounter("Accounts Launch Total");

@@ -15,12 +15,15 @@
 #include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
 #include "ui/dialogs.h"
+#include "ui/modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +100,18 @@ TEST_F(SettingsSave, EveryKeyIsWrittenInOrder) {
     EXPECT_EQ(RegistrationScript, "http://reg.example.org/doreg.php");
 }
 
+// The port no window edits goes back as it was; one refused when it was
+// read is not stored in place of the text the file holds.
+TEST_F(SettingsSave, TheRegistrationPortIsWrittenBackOnlyWhenItIsAPort) {
+    ASSERT_TRUE(WriteINI("Settings", "Registration Server Port", "70000", IniFile));
+    RegistrationPort = 0;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "70000");
+    RegistrationPort = 8080;
+    ASSERT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kSaved);
+    EXPECT_EQ(ReadINI("Settings", "Registration Server Port", "", IniFile), "8080");
+}
+
 TEST_F(SettingsSave, RegistrationPathRules) {
     struct Case {
         QString typed;
@@ -137,6 +152,30 @@ TEST_F(SettingsSave, APasswordThatCannotBeStoredWritesNothing) {
     form.ftpPassword = QString::fromLatin1("\xb0pass\xb2");
     ASSERT_EQ(WriteSettingsForm(form), SettingsSaveResult::kSaved);
     EXPECT_EQ(EncryptBitwise(ReadINI("Settings", "FTP - Password", "", IniFile)), form.ftpPassword);
+}
+
+// The directories are stored in the bytes the file system names them by; one
+// that no bytes name is refused before anything is written.
+TEST_F(SettingsSave, DirectoriesAreStoredInTheirFileSystemBytes) {
+    SettingsForm form = FilledForm();
+    form.gameDirectory = QString::fromUtf8("/games/Donn\u00e9es/");
+    form.durnapDirectory = QString::fromUtf8("/srv/\u670d\u52a1");
+    ASSERT_EQ(WriteSettingsForm(form), SettingsSaveResult::kSaved);
+    const QByteArray stored = ReadFile(IniFile);
+    EXPECT_TRUE(
+        stored.contains("\r\nRagnarok Directory=/games/Donn\xc3\xa9"
+                        "es/\r\n"));
+    EXPECT_TRUE(stored.contains("\r\nDurnap Directory=/srv/\xe6\x9c\x8d\xe5\x8a\xa1\r\n"));
+    EXPECT_EQ(ReadINIPath("Paths", "Durnap Directory", "", IniFile), form.durnapDirectory);
+
+    for (const bool game : {true, false}) {
+        SCOPED_TRACE(game ? "Ragnarok" : "Durnap");
+        SettingsForm refused = FilledForm();
+        (game ? refused.gameDirectory : refused.durnapDirectory) = QStringLiteral("/srv/") + QChar(0xdc00);
+        EXPECT_EQ(WriteSettingsForm(refused),
+                  game ? SettingsSaveResult::kBadGameDirectory : SettingsSaveResult::kBadDurnapDirectory);
+        EXPECT_EQ(ReadFile(IniFile), stored);
+    }
 }
 
 TEST_F(SettingsSave, RegistrationOffLeavesItsKeysAlone) {
@@ -456,9 +495,10 @@ TEST_F(SettingsWindow, BrowsingTheDirectories) {
     EXPECT_TRUE(window->optDurnapVersion[0]->isChecked());
     EXPECT_EQ(boxes.Titles(), QStringList({"Automatic Durnap Detection ..", "Server Setup.."}));
 
-    answer = "/games/ro";
+    const QString game = test::NewDirectory("ro");
+    answer = game;
     Click(window->cmdBrowseRagnarok);
-    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "/games/ro/");
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), game + "/");
     EXPECT_EQ(boxes.Count(), 2);
     EXPECT_EQ(titles, QStringList({"Select the directory that Durnap is installed in..",
                                    "Select the directory that Durnap is installed in..",
@@ -550,6 +590,39 @@ TEST_F(SettingsWindow, APasswordThatCannotBeStoredSaysSoAndStays) {
     EXPECT_EQ(PageOnShow(*window), window->fraContainer[4]);
 }
 
+TEST_F(SettingsWindow, ADirectoryThatCannotBeStoredSaysSoAndStays) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    ClickNode(window->tvwSections, 2);
+    window->txtDirectoryDurnap->SetText(QStringLiteral("/srv/") + QChar(0xd800) + QStringLiteral("x/"));
+    const QByteArray before = IniBytes();
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(IniBytes(), before);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Invalid directory..");
+    EXPECT_TRUE(boxes.Last().request.text.startsWith("The Durnap directory cannot be stored"));
+    EXPECT_TRUE(window->tvwSections->Find("_paths")->Selected());
+    EXPECT_EQ(PageOnShow(*window), window->fraContainer[0]);
+    EXPECT_EQ(window->focusWidget(), window->txtDirectoryDurnap->txtText);
+}
+
+// A folder the browser names that the file system does not know under that
+// name goes nowhere: its name would be stored as another.
+TEST_F(SettingsWindow, ABrowsedFolderThatIsNotFoundIsRefused) {
+    auto window = Open();
+    test::ScriptedMsgBoxes boxes;
+    const QString missing = test::NewDirectory("ro") + QString::fromUtf8("/Donn\ufffdes");
+    SetDialogHook([&](const DialogRequest&) -> std::optional<QString> { return missing; });
+    Click(window->cmdBrowseRagnarok);
+    Click(window->cmdBrowseDurnap);
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), "");
+    EXPECT_EQ(window->txtDirectoryDurnap->Text(), "");
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().request.text.contains(missing));
+    test::InstallSafeDesktop();
+}
+
 TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
     for (bool closeBox : {false, true}) {
         auto window = Open();
@@ -562,6 +635,21 @@ TEST_F(SettingsWindow, CancelAndTheCloseBoxWriteNothing) {
             Click(window->cmdCloseWindow);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(IniBytes(), before);
+    }
+}
+
+TEST_F(SettingsWindow, ClosedAsTheMainWindowOpensItTheWindowGoesForGood) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        QPointer<wSettings> window = static_cast<wSettings*>(ShowModeless(new wSettings));
+        if (closeBox)
+            window->close();
+        else
+            Click(window->cmdCloseWindow);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_FALSE(window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
     }
 }
 
@@ -600,7 +688,17 @@ TEST_F(SettingsWindow, FirstRunOpensItModallyWithTheDefaults) {
     main->close();
 }
 
-class SettingsWindowFtp : public test::FtpTest {};
+class SettingsWindowFtp : public test::FtpTest {
+protected:
+    // FTP mode on and the test server's login typed in.
+    void TypeServerLogin(wSettings* window) {
+        Click(window->chkFTP);
+        window->txtFTPHost->SetText(server->HostPort());
+        window->txtFTPUsername->SetText(server->Options().user);
+        window->txtFTPPassword->SetText(server->Options().password);
+        window->txtFTPDirectory->SetText("/durnap");
+    }
+};
 
 TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     FtpEnabled = false;
@@ -608,11 +706,7 @@ TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     test::RecordedPlainMessages plain;
     auto window = std::make_unique<wSettings>();
     window->show();
-    Click(window->chkFTP);
-    window->txtFTPHost->SetText(server->HostPort());
-    window->txtFTPUsername->SetText(server->Options().user);
-    window->txtFTPPassword->SetText(server->Options().password);
-    window->txtFTPDirectory->SetText("/durnap");
+    TypeServerLogin(window.get());
 
     bool buttonOffDuringTest = false;
     bool stillOpenAfterSaveClick = false;
@@ -636,6 +730,39 @@ TEST_F(SettingsWindowFtp, TestLoginThroughTheWindowAndSaveThatWaitsForIt) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(ReadINI("Settings", "FTP - Host", "", IniFile), server->HostPort());
     EXPECT_EQ(FtpLoginHost, server->HostPort());
+}
+
+TEST_F(SettingsWindowFtp, ACloseDuringTheLoginTestWaitsForItsEnd) {
+    FtpEnabled = false;
+    test::ScriptedMsgBoxes boxes;
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        // As the main window opens it: modeless, deleted once closed.
+        QPointer<wSettings> window = static_cast<wSettings*>(ShowModeless(new wSettings));
+        const QByteArray before = test::ReadFile(IniFile);
+        TypeServerLogin(window);
+        bool openDuring = false;
+        const auto askToClose = [&] {
+            if (closeBox)
+                window->close();
+            else
+                Click(window->cmdCloseWindow);
+            openDuring = window && window->isVisible() && window->LoginTestRunning();
+        };
+        // The test is held at its change of directory.
+        test::DuringHeldTransfer held(*server, askToClose, {"CWD"});
+        Click(window->cmdFTPTest);
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(openDuring);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        const QStringList lines = test::FtpLogTexts();
+        EXPECT_TRUE(lines.contains("  Login test was successful!"));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), "End of login test.");
+        EXPECT_EQ(test::ReadFile(IniFile), before);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 } // namespace

@@ -40,6 +40,15 @@ TEST(RegistrationFile, VerdictsOfABatch) {
     QSet<QByteArray> partial;
     EXPECT_FALSE(CollectAccountUserNames("1\tserver\tsp\t-\tS\t0\r\nno tab here\r\n", &partial));
 
+    // A disabled account (both fields marked) gets its bare name back when it
+    // is enabled again, so that name is taken too; the mark is the last "|".
+    QSet<QByteArray> withDisabled;
+    ASSERT_TRUE(
+        CollectAccountUserNames("2\tbob|12345\t12345|67890\t-\tM\t1\r\n3\ta|b|11111\tx|22222\r\n"
+                                "4\tcid|33333\tplain\t-\tM\t1\r\n5\tdee\tp|44444\t-\tF\t0\r\n",
+                                &withDisabled));
+    EXPECT_EQ(withDisabled, QSet<QByteArray>({"bob|12345", "bob", "a|b|11111", "a|b", "cid|33333", "dee"}));
+
     const std::vector<RequestToJudge> requests = {
         {"new", "pw"},
         {"ann", "pw"},

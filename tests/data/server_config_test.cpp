@@ -94,6 +94,29 @@ TEST_F(ServerConfig, APathWrittenWithoutTheBlankReadsBack) {
     EXPECT_EQ(GetServerConfigValue("sdata", "default", file), "x");
 }
 
+// Paths go in the bytes the file system names them by; other values keep
+// their byte per character.
+TEST_F(ServerConfig, PathsAreWrittenAndReadInTheirFileSystemBytes) {
+    WriteFile(file, "data: old\r\nname: x\r\n");
+    const QString path = QString::fromUtf8("/games/Donn\u00e9es/\u6570\u636e.grf");
+    ASSERT_EQ(SetServerConfigPath("data", path, file, true, "\r\n").status, ServerConfigStatus::kWritten);
+    ASSERT_EQ(SetServerConfigValue("name", QString::fromLatin1("Caf\xe9"), file, false, "\r\n").status,
+              ServerConfigStatus::kWritten);
+    EXPECT_EQ(ReadFile(file),
+              "data:/games/Donn\xc3\xa9"
+              "es/\xe6\x95\xb0\xe6\x8d\xae.grf\r\nname: Caf\xe9\r\n");
+    EXPECT_EQ(GetServerConfigPath("data", "default", file), path);
+    EXPECT_EQ(GetServerConfigPath("sdata", QString::fromLatin1("/d/\xc3\xa9"), file),
+              QString::fromLatin1("/d/\xc3\xa9"));
+
+    const QByteArray before = ReadFile(file);
+    const ServerConfigResult refused =
+        SetServerConfigPath("data", QStringLiteral("/games/") + QChar(0xd800) + QStringLiteral(".grf"), file, true);
+    EXPECT_EQ(refused.status, ServerConfigStatus::kValueRefused);
+    EXPECT_FALSE(refused.reason.isEmpty());
+    EXPECT_EQ(ReadFile(file), before);
+}
+
 TEST_F(ServerConfig, AnAbsentKeyLeavesTheFileUnrewritten) {
     const QByteArray before = "job_mult: 2\nbase_mult:2"; // mixed and missing line ends stay so
     WriteFile(file, before);

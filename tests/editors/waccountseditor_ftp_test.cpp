@@ -2,7 +2,9 @@
 
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
+#include "ui/modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
@@ -171,6 +173,44 @@ TEST_F(AccountEditorFtp, CancelDropsTheCopiesAndNamesTheConfiguredFilesAgain) {
     ExpectConfiguredPaths();
     EXPECT_FALSE(server->Log().contains("STOR"));
     EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
+}
+
+// How the administrator asks the editor to go while its upload is held.
+struct CloseWay {
+    const char* name;
+    void (*ask)(QDialog* window, QWidget* cancel);
+};
+const CloseWay kCloseWays[] = {
+    {"the close box", [](QDialog* window, QWidget*) { window->close(); }},
+    {"Cancel Changes", [](QDialog*, QWidget* cancel) { test::Click(cancel); }},
+    {"Escape", [](QDialog* window, QWidget*) { QTest::keyClick(window, Qt::Key_Escape); }},
+};
+
+TEST_F(AccountEditorFtp, ACloseDuringTheUploadIsRefusedAndTheSaveEnds) {
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        // As the sign-up import opens it: modeless, deleted once closed.
+        QPointer<wAccountsEditor> editor = new wAccountsEditor;
+        editor->FillAccountEditor();
+        ShowModeless(editor);
+        ASSERT_TRUE(editor->WorksOnFtpCopies());
+        Click(editor->cmdCreateAccount);
+        const QByteArray created = "\tUser " + QByteArray::number(editor->lvwAccounts->Count()) + "\t";
+        bool refused = false;
+        test::DuringHeldTransfer held(*server, [&] {
+            way.ask(editor, editor->cmdCloseWindow);
+            refused = editor && editor->isVisible() && editor->Busy();
+        });
+        Click(editor->cmdSaveChanges);
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+        EXPECT_TRUE(RemoteAccounts().contains(created));
+        EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
+        ExpectConfiguredPaths();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+    }
 }
 
 } // namespace

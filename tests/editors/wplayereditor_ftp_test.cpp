@@ -2,9 +2,12 @@
 
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
+#include "ui/modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,57 @@ TEST_F(PlayerEditorFtp, CancelDropsTheCopiesAndNamesTheConfiguredFilesAgain) {
     }
     EXPECT_FALSE(server->Log().contains("STOR"));
     EXPECT_EQ(RemotePlayers(), ServerPlayers());
+}
+
+TEST_F(PlayerEditorFtp, ACloseDuringTheUploadIsRefusedAndTheSaveEnds) {
+    test::ScriptedMsgBoxes boxes;
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        OpenWindow();
+        ClickCharacter("Kali");
+        Type(window->txtStrength, closeBox ? "77" : "88");
+        bool refused = false;
+        test::DuringHeldTransfer held(*server, [&] {
+            if (closeBox)
+                window->close();
+            else
+                Click(window->cmdCloseWindow);
+            refused = window->isVisible() && window->Busy();
+        });
+        Click(window->cmdSaveChanges);
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(window->Saved());
+        EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
+        ExpectLocalFilesAndPaths();
+    }
+}
+
+TEST_F(PlayerEditorFtp, TheWindowThatOpenedItIsNotDeletedUnderItsDownload) {
+    // The main window, deleted when closed, is the modal editor's owner.
+    QPointer<QWidget> owner = new QDialog;
+    owner->setAttribute(Qt::WA_DeleteOnClose);
+    owner->show();
+    bool ownerDuring = false;
+    test::DuringHeldTransfer held(*server, [&] {
+        owner->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ownerDuring = !owner.isNull();
+    });
+    bool loaded = false;
+    test::ModalWindows modal([&](QDialog& dialog) -> std::optional<int> {
+        if (auto* editor = qobject_cast<wPlayerEditor*>(&dialog)) loaded = editor->LoadEnded();
+        return QDialog::Rejected;
+    });
+    OpenPlayerEditor(owner);
+    EXPECT_TRUE(held.Ran());
+    EXPECT_TRUE(ownerDuring);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(wPlayerEditor::Instance(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(owner.isNull());
+    ExpectLocalFilesAndPaths();
 }
 
 } // namespace

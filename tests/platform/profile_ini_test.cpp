@@ -144,6 +144,55 @@ TEST_F(ProfileIniTest, NamesTheReaderCouldNotFindAreRefused) {
     EXPECT_EQ(GetProfileString("window metrics", "A[B] C", "", file), "v");
 }
 
+// A path is stored in the bytes the file system names it by; the rest of
+// the file keeps one byte per character.
+TEST_F(ProfileIniTest, PathsAreStoredInTheirFileSystemBytes) {
+    const struct {
+        QString path;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("/srv/durnap/"), "/srv/durnap/"},
+        {QString::fromUtf8("/srv/Donn\u00e9es/"),
+         "/srv/Donn\xc3\xa9"
+         "es/"},
+        {QString::fromUtf8("/home/\u0420\u0435\u0437\u0435\u0440\u0432 \u5907\u4efd/"),
+         "/home/\xd0\xa0\xd0\xb5\xd0\xb7\xd0\xb5\xd1\x80\xd0\xb2 \xe5\xa4\x87\xe4\xbb\xbd/"},
+        {QString(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        EXPECT_EQ(PathToFileText(c.path), QString::fromLatin1(c.stored));
+        EXPECT_EQ(PathFromFileText(QString::fromLatin1(c.stored)), c.path);
+        EXPECT_EQ(PathStorageRefusal(c.path), "");
+        ASSERT_TRUE(WriteProfilePath("Settings", "Backup Location", c.path, file));
+        EXPECT_TRUE(test::ReadFile(file).contains("\r\nBackup Location=" + c.stored + "\r\n"));
+        EXPECT_EQ(GetProfilePath("Settings", "Backup Location", "def", file), c.path);
+    }
+    // Other values keep their byte per character beside a path.
+    ASSERT_TRUE(WriteProfileString("Settings", "FTP - Host", QString::fromLatin1("h\xe9te"), file));
+    EXPECT_TRUE(test::ReadFile(file).contains("\r\nFTP - Host=h\xe9te\r\n"));
+
+    // A value an older version wrote one byte per character is no UTF-8: it reads as it did.
+    test::WriteFile(file,
+                    "[Settings]\r\nBackup Location=/srv/Donn\xe9"
+                    "es/\r\n");
+    EXPECT_EQ(GetProfilePath("Settings", "Backup Location", "def", file), QString::fromUtf8("/srv/Donn\u00e9es/"));
+    // The default is a path as it stands, not file text.
+    EXPECT_EQ(GetProfilePath("Settings", "Missing", QString::fromLatin1("/x/\xc3\xa9"), file),
+              QString::fromLatin1("/x/\xc3\xa9"));
+
+    // A path no bytes name, or one that would end its line, is refused and nothing changes.
+    const QByteArray before = test::ReadFile(file);
+    for (const QString& path :
+         {QStringLiteral("/srv/") + QChar(0xd800) + QStringLiteral("x/"), QStringLiteral("/srv/two\nlines/")}) {
+        EXPECT_FALSE(PathToFileText(path).has_value() && PathStorageRefusal(path).isEmpty());
+        QString error;
+        EXPECT_FALSE(WriteProfilePath("Settings", "Backup Location", path, file, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(test::ReadFile(file), before);
+}
+
 TEST_F(ProfileIniTest, LongValuesAreCutAt59999Characters) {
     test::WriteFile(file, "[S]\r\nK=" + QByteArray(70000, 'x') + "\r\n");
     EXPECT_EQ(GetProfileString("S", "K", "", file).size(), 59999);

@@ -8,7 +8,9 @@
 #include "ui/controls/listview.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,7 @@ QString FtpServer::MonstersName() const {
 bool FtpServer::Start() {
     root_ = NewDirectory(QStringLiteral("ftp-root"));
     logFile_ = NewDirectory(QStringLiteral("ftp-log")) + QStringLiteral("/server.log");
+    holdFile_ = logFile_ + QStringLiteral(".hold");
     WriteFile(DurnapFile(AccountsName()), SampleAccountsBytes());
     WriteFile(DurnapFile(PlayersName()), SamplePlayersBytes());
     WriteFile(DurnapFile(MonstersName()), SampleMonstersBytes());
@@ -75,10 +78,13 @@ bool FtpServer::Start() {
                              QStringLiteral("--log"),
                              logFile_,
                              QStringLiteral("--perm"),
-                             options_.permissions};
+                             options_.permissions,
+                             QStringLiteral("--hold"),
+                             holdFile_};
     if (options_.dropAfter >= 0) arguments << QStringLiteral("--drop-after") << QString::number(options_.dropAfter);
     if (options_.idleTimeout > 0)
         arguments << QStringLiteral("--idle-timeout") << QString::number(options_.idleTimeout);
+    if (options_.throttle > 0) arguments << QStringLiteral("--throttle") << QString::number(options_.throttle);
     process_->setArguments(arguments);
     process_->setProcessChannelMode(QProcess::SeparateChannels);
     process_->setStandardErrorFile(logFile_ + QStringLiteral(".stderr"));
@@ -107,6 +113,43 @@ void FtpServer::Stop() {
 }
 
 QByteArray FtpServer::Log() const { return ReadFile(logFile_); }
+
+void FtpServer::HoldTransfers(const QStringList& commands) {
+    QFile::remove(holdFile_ + QStringLiteral(".held"));
+    WriteFile(holdFile_, commands.join(u' ').toLatin1());
+}
+
+void FtpServer::ReleaseTransfers() { QFile::remove(holdFile_); }
+
+bool FtpServer::TransferHeld() const { return QFileInfo::exists(holdFile_ + QStringLiteral(".held")); }
+
+DuringHeldTransfer::DuringHeldTransfer(FtpServer& server, std::function<void()> during, const QStringList& commands,
+                                       int waitMilliseconds)
+    : server_(server),
+      during_(std::move(during)),
+      poll_(std::make_unique<QTimer>()),
+      waitMilliseconds_(waitMilliseconds) {
+    server_.HoldTransfers(commands);
+    waited_.start();
+    poll_->setInterval(20);
+    QObject::connect(poll_.get(), &QTimer::timeout, [this] {
+        if (server_.TransferHeld()) {
+            poll_->stop();
+            ran_ = true;
+            during_();
+            server_.ReleaseTransfers();
+        } else if (waited_.elapsed() > waitMilliseconds_) {
+            poll_->stop();
+            server_.ReleaseTransfers();
+        }
+    });
+    poll_->start();
+}
+
+DuringHeldTransfer::~DuringHeldTransfer() {
+    poll_->stop();
+    server_.ReleaseTransfers();
+}
 
 std::vector<FtpLogRow> FtpLogRows() {
     std::vector<FtpLogRow> rows;

@@ -6,12 +6,16 @@
 #include "support/test_env.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QProcess;
+class QTimer;
 
 namespace velkor::test {
 
@@ -23,6 +27,7 @@ struct FtpServerOptions {
     qint64 dropAfter = -1;                              // cut the session once a transfer has moved this many bytes
     QString permissions = QStringLiteral("elradfmwMT"); // pyftpdlib's letters; "f" is renaming
     double idleTimeout = 0; // seconds without a command after which the server says 421 and hangs up
+    int throttle = 0;       // bytes a second each data connection moves each way; 0 is no limit
 };
 
 // A server that hangs up ("421") on a client idle for a second, as real
@@ -57,10 +62,18 @@ public:
     // Everything the server logged (commands and replies).
     QByteArray Log() const;
 
+    // From now on the server does not answer a download or upload (or the
+    // commands named, such as "PASS" or "CWD") until ReleaseTransfers;
+    // TransferHeld tells that one is waiting.
+    void HoldTransfers(const QStringList& commands = {});
+    void ReleaseTransfers();
+    bool TransferHeld() const;
+
 private:
     FtpServerOptions options_;
     QString root_;
     QString logFile_;
+    QString holdFile_;
     int port_ = 0;
     std::unique_ptr<QProcess> process_;
 };
@@ -75,6 +88,27 @@ struct FtpLogRow {
     int icon = 0;
     QString time;
     QString text;
+};
+
+// Holds the server's transfers; once one has stalled, runs `during` from the
+// window events that the waiting program lets run, then lets the transfer
+// go on. Ran() says whether that happened within the wait.
+class DuringHeldTransfer {
+public:
+    DuringHeldTransfer(FtpServer& server, std::function<void()> during, const QStringList& commands = {},
+                       int waitMilliseconds = 15000);
+    ~DuringHeldTransfer();
+    DuringHeldTransfer(const DuringHeldTransfer&) = delete;
+    DuringHeldTransfer& operator=(const DuringHeldTransfer&) = delete;
+    bool Ran() const { return ran_; }
+
+private:
+    FtpServer& server_;
+    std::function<void()> during_;
+    std::unique_ptr<QTimer> poll_;
+    QElapsedTimer waited_;
+    int waitMilliseconds_;
+    bool ran_ = false;
 };
 
 // The rows of the FTP Log window; empty when it is not loaded.

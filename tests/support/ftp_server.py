@@ -8,15 +8,20 @@ has moved N bytes, as a server that crashes mid-transfer would. --perm
 gives the user's rights in pyftpdlib's letters (without "f" no rename).
 With --idle-timeout S a client that sends no command for S seconds gets
 "421 Control connection timed out." and its connection is closed, as busy
-servers do after a few minutes.
+servers do after a few minutes. With --throttle B every data connection
+moves at most B bytes a second each way, as a slow line would. With --hold
+FILE a download or upload asked for while FILE exists is not answered (and
+the server makes FILE.held to say so) until the file is removed; when FILE
+names commands (such as "PASS CWD"), those are the ones held.
 """
 
 import argparse
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -30,6 +35,8 @@ def main():
     parser.add_argument("--log", default=None)
     parser.add_argument("--perm", default="elradfmwMT")
     parser.add_argument("--idle-timeout", type=float, default=0)
+    parser.add_argument("--throttle", type=int, default=0)
+    parser.add_argument("--hold", default=None)
     args = parser.parse_args()
 
     if args.log:
@@ -42,8 +49,16 @@ def main():
     authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
 
     drop_after = args.drop_after
+    hold = args.hold
 
-    class DroppingDTPHandler(DTPHandler):
+    base = DTPHandler
+    if args.throttle > 0:
+        class SlowDTPHandler(ThrottledDTPHandler):
+            read_limit = args.throttle
+            write_limit = args.throttle
+        base = SlowDTPHandler
+
+    class DroppingDTPHandler(base):
         def _cut(self):
             self.cmd_channel.close()
 
@@ -51,19 +66,37 @@ def main():
             if drop_after >= 0 and self.tot_bytes_sent + len(data) > drop_after:
                 data = data[:max(0, drop_after - self.tot_bytes_sent)]
                 if data:
-                    DTPHandler.send(self, data)
+                    base.send(self, data)
                 self._cut()
                 return len(data)
-            return DTPHandler.send(self, data)
+            return base.send(self, data)
 
         def handle_read(self):
-            DTPHandler.handle_read(self)
+            base.handle_read(self)
             if drop_after >= 0 and self.tot_bytes_received >= drop_after:
                 self._cut()
 
         handle_read_event = handle_read
 
-    handler = FTPHandler
+    def held_commands():
+        try:
+            with open(hold) as f:
+                return f.read().split() or ["RETR", "STOR"]
+        except (OSError, TypeError):
+            return []
+
+    class HoldingFTPHandler(FTPHandler):
+        """Answers the held commands only once the hold file is gone."""
+
+        def process_command(self, cmd, *args, **kwargs):
+            if cmd in held_commands():
+                open(hold + ".held", "w").close()
+                self.ioloop.call_later(0.02, self.process_command, cmd, *args,
+                                       _errback=self.handle_error, **kwargs)
+                return
+            FTPHandler.process_command(self, cmd, *args, **kwargs)
+
+    handler = HoldingFTPHandler
     handler.authorizer = authorizer
     handler.use_sendfile = False
     handler.auth_failed_timeout = 0.1
@@ -73,6 +106,8 @@ def main():
         handler.timeout = args.idle_timeout
     if drop_after >= 0:
         handler.dtp_handler = DroppingDTPHandler
+    elif args.throttle > 0:
+        handler.dtp_handler = base
 
     server = FTPServer(("127.0.0.1", args.port), handler)
     server.max_cons = 16

@@ -4,6 +4,8 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -45,7 +47,7 @@ void HttpServer::Stop() {
 }
 
 void HttpServer::SetAnswer(HttpAnswer answer, const QByteArray& body) {
-    static const char* const kModes[] = {"file", "404", "close", "chunked", "pieces", "slow"};
+    static const char* const kModes[] = {"file", "404", "close", "chunked", "pieces", "slow", "held"};
     WriteFile(root_ + QStringLiteral("/body"), body);
     WriteFile(root_ + QStringLiteral("/mode"), kModes[static_cast<int>(answer)]);
 }
@@ -55,6 +57,10 @@ QByteArray HttpServer::Request(int n) const { return ReadFile(root_ + QStringLit
 int HttpServer::RequestCount() const {
     return static_cast<int>(QDir(root_).entryList({QStringLiteral("request-*.bin")}, QDir::Files).size());
 }
+
+bool HttpServer::AnswerHeld() const { return QFileInfo::exists(root_ + QStringLiteral("/held")); }
+
+void HttpServer::Release() { QFile::remove(root_ + QStringLiteral("/held")); }
 
 int ClosedPort() {
     QTcpServer probe;

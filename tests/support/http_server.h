@@ -12,7 +12,7 @@ class QProcess;
 
 namespace velkor::test {
 
-enum class HttpAnswer { File, NotFound, Close, Chunked, Pieces, Slow };
+enum class HttpAnswer { File, NotFound, Close, Chunked, Pieces, Slow, Held };
 
 class HttpServer {
 public:
@@ -31,6 +31,9 @@ public:
     // The bytes of request n (from 1), as they arrived; empty when there is none.
     QByteArray Request(int n) const;
     int RequestCount() const;
+    // A Held answer: true once its first half has gone out; Release sends the rest.
+    bool AnswerHeld() const;
+    void Release();
 
 private:
     QString root_;

@@ -9,6 +9,8 @@ body in <root>/body:
   chunked  200 with Transfer-Encoding: chunked, chunks of 7 bytes
   pieces   200, the whole answer sent in pieces of 9 bytes, 20 ms apart
   slow     200, the first half, a pause of 3 s, then the rest
+  held     200, the first half, then the rest once <root>/held is gone (it
+           is made when the answer is held; at most 10 s)
 The listening port is printed as "PORT <n>" on the first line.
 """
 import os
@@ -75,6 +77,17 @@ class Handler(socketserver.BaseRequestHandler):
             for i in range(0, len(whole), 9):
                 s.sendall(whole[i:i + 9])
                 time.sleep(0.02)
+        elif mode == "held":
+            whole = ok + b"Content-Length: %d\r\n\r\n" % len(body) + body
+            half = len(whole) // 2
+            s.sendall(whole[:half])
+            marker = os.path.join(root, "held")
+            open(marker, "wb").close()
+            waited = 0.0
+            while os.path.exists(marker) and waited < 10:
+                time.sleep(0.02)
+                waited += 0.02
+            s.sendall(whole[half:])
         elif mode == "slow":
             whole = ok + b"Content-Length: %d\r\n\r\n" % len(body) + body
             half = len(whole) // 2

@@ -304,6 +304,25 @@ TEST_F(Registration, RefusedBeforeConnecting) {
     EXPECT_EQ(Status(), "Waiting ..");
 }
 
+// A port beyond 65535 would wrap round to another port (65536 + N to N).
+TEST_F(Registration, APortOutsideTheTcpPortsIsRefusedBeforeConnecting) {
+    server.SetAnswer(HttpAnswer::File, Request("A", "anna", "pw", "") + "\r\n");
+    for (const std::int32_t port : {65536 + static_cast<std::int32_t>(server.Port()), 0, -1}) {
+        SCOPED_TRACE(port);
+        RegistrationPort = port;
+        const int shown = boxes.Count();
+        Click(window->cmdConnect);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_EQ(boxes.Last().request.title, "Registration Server Port..");
+        EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+        EXPECT_TRUE(boxes.Last().request.text.contains("1 to 65535"));
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(server.RequestCount(), 0);
+    EXPECT_EQ(Status(), "Waiting ..");
+    EXPECT_EQ(Requests(), 0);
+}
+
 TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     const struct {
         QByteArray user;
@@ -345,6 +364,17 @@ TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     EXPECT_FALSE(window->cmdImportIntoAccounts->Enabled());
 }
 
+// Enabling a disabled account gives its bare name back: that name is taken.
+TEST_F(Registration, ADisabledAccountsBareNameIsTaken) {
+    WriteFile(AccountsFile, "1\tserver\tsp\t-\tS\t0\r\n2\tbob|12345\tpw|67890\t-\tM\t1\r\n");
+    server.SetAnswer(HttpAnswer::File, Request("B", "bob", "pw", "") + "\r\n" + Request("C", "cleo", "pw", "") +
+                                           "\r\n" + Request("D", "bob|12345", "pw", "") + "\r\n");
+    Download();
+    Click(window->cmdValidateRequests);
+    EXPECT_EQ(Checked(), QStringList({"cleo"}));
+    EXPECT_EQ(Status(), "2 duplicate username(s) found and not selected.");
+}
+
 TEST_F(Registration, ImportAddsTheCheckedRequestsToTheAccountEditor) {
     server.SetAnswer(HttpAnswer::File, Request("A", "anna", "secret1", "") + "\r\n" + Request("B", "ann", "x", "") +
                                            "\r\n" + Request("C", "cleo", "p\xE9w", "") + "\r\n");
@@ -373,12 +403,61 @@ TEST_F(Registration, ImportAddsTheCheckedRequestsToTheAccountEditor) {
     // The rows stay checked.
     EXPECT_EQ(Checked(), QStringList({"anna", "cleo"}));
 
-    // A row changed by hand into something accounts.txt cannot hold is skipped.
+    // A row changed by hand into something accounts.txt cannot hold is
+    // skipped, and so is the one the editor holds now.
     ClickRequest(1);
     window->txtUser->SetText(QStringLiteral("a\tb"));
     Click(window->cmdImportIntoAccounts);
+    EXPECT_EQ(accounts->Count(), 5);
+    EXPECT_EQ(Status(),
+              "1 request(s) not imported, the Account Editor holding their user names already: #3 cleo.. 1 "
+              "request(s) with an empty user name or password, or characters that accounts.txt cannot hold, were "
+              "not imported..");
+}
+
+// Whatever the check boxes say, and however often it is pressed, the import
+// adds no user name that the editor holds: read from the file or added since.
+TEST_F(Registration, ImportNeverAddsAUserNameTheAccountEditorHolds) {
+    WriteFile(AccountsFile, "1\tserver\tsp\t-\tS\t0\r\n2\tann\tpw\t-\tF\t3\r\n3\tbob|12345\tpw|67890\t-\tM\t1\r\n");
+    server.SetAnswer(HttpAnswer::File, Request("A", "anna", "p1", "") + "\r\n" + Request("B", "bob", "p2", "") +
+                                           "\r\n" + Request("C", "cleo", "p3", "") + "\r\n" +
+                                           Request("D", "anna", "p4", "") + "\r\n" + Request("E", "dora", "p5", "") +
+                                           "\r\n");
+    Download();
+    Click(window->cmdValidateRequests);
+    ASSERT_EQ(Checked(), QStringList({"anna", "cleo", "dora"}));
+    // Ticked again by hand after Validate unchecked them.
+    test::ClickListCheckBox(window->lvwRegistrations, 2);
+    test::ClickListCheckBox(window->lvwRegistrations, 4);
+    ASSERT_EQ(Checked(), QStringList({"anna", "bob", "cleo", "anna", "dora"}));
+    // An account added in the editor by hand before the import.
+    wAccountsEditor* editor = OpenAccountEditorModeless();
+    ASSERT_NE(editor, nullptr);
+    editor->cmdCreateAccount_Click();
+    editor->txtUsername->SetText(QStringLiteral("dora"));
+    ListView* accounts = editor->lvwAccounts;
+    ASSERT_EQ(accounts->Count(), 4);
+
+    const auto userNames = [&] {
+        QStringList names;
+        for (int n = 1; n <= accounts->Count(); ++n)
+            names << GetField(accounts->Item(n)->Tag(), "USERNAME", RecordSeparator, RecordMark);
+        return names;
+    };
+    Click(window->cmdImportIntoAccounts);
+    EXPECT_EQ(userNames(), QStringList({"server", "ann", "bob|12345", "dora", "anna", "cleo"}));
+    EXPECT_EQ(Status(),
+              "3 request(s) not imported, the Account Editor holding their user names already: #2 bob, #4 anna, "
+              "#5 dora..");
+    EXPECT_EQ(GetField(accounts->Item(5)->Tag(), "PASSWORD", RecordSeparator, RecordMark), "p1");
+
+    // Pressed again: nothing more.
+    Click(window->cmdImportIntoAccounts);
     EXPECT_EQ(accounts->Count(), 6);
-    EXPECT_EQ(field(6, "USERNAME"), "cleo");
+    EXPECT_EQ(Status(),
+              "5 request(s) not imported, the Account Editor holding their user names already: #1 anna, #2 bob, "
+              "#3 cleo, #4 anna, #5 dora..");
+    EXPECT_EQ(ReadFile(AccountsFile).count('\n'), 3); // nothing written
 }
 
 TEST_F(Registration, ALockedAccountEditorTakesNoRequest) {

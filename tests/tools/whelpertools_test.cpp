@@ -1,15 +1,20 @@
 #include "tools/helper_tools_fixture.h"
 
 #include "core/ini.h"
+#include "core/settings_load.h"
+#include "support/widget_input.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
 #include "ui/controls/toolbar.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QMenu>
 
 #include <unistd.h>
+
+#include <functional>
 
 namespace velkor {
 namespace {
@@ -371,8 +376,10 @@ TEST_F(HelperTools, BrowseSetsTheLocationAndTypingDoesNot) {
     OpenWindow();
     ASSERT_EQ(Rows(), 1);
 
-    // Typed text changes nothing.
-    window->txtBackupLocation->SetText(other + u'/');
+    // The box takes no typing and no paste: it never shows a location that is not the one in use.
+    test::Type(window->txtBackupLocation, other + u'/');
+    window->txtBackupLocation->PasteText(other + u'/');
+    EXPECT_EQ(window->txtBackupLocation->Text(), location);
     EXPECT_EQ(BackupLocation, location);
     EXPECT_EQ(ListedFolders(), QStringList({"2003-10-01 - here"}));
 
@@ -400,6 +407,57 @@ TEST_F(HelperTools, BrowseSetsTheLocationAndTypingDoesNot) {
     BackupLocation = location.chopped(1);
     window->ScanBackups();
     EXPECT_EQ(ListedFolders(), QStringList({"2003-10-01 - here"}));
+}
+
+// The location is stored in the bytes the file system names it by, so the
+// next start finds the same folder, whatever its characters.
+TEST_F(HelperTools, ABrowsedLocationComesBackAfterARestart) {
+    const QString chosen = test::NewDirectory(QStringLiteral("store")) +
+                           QString::fromUtf8("/\u0420\u0435\u0437\u0435\u0440\u0432 \u5907\u4efd");
+    test::WriteFile(chosen + QStringLiteral("/2003-10-05 - there/accounts.txt"), kLiveAccounts);
+    OpenWindow();
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseBackupDir);
+    ASSERT_EQ(BackupLocation, chosen + u'/');
+    EXPECT_TRUE(ReadFile(IniFile).contains("\r\nBackup Location=" + QFile::encodeName(chosen) + "/\r\n"));
+    // A restart reads the settings again.
+    BackupLocation.clear();
+    ASSERT_TRUE(ReadSettings());
+    EXPECT_EQ(BackupLocation, chosen + u'/');
+    OpenWindow();
+    EXPECT_EQ(window->txtBackupLocation->Text(), chosen + u'/');
+    EXPECT_EQ(ListedFolders(), QStringList({"2003-10-05 - there"}));
+}
+
+// A location that cannot be stored as chosen is not used either.
+TEST_F(HelperTools, ALocationThatCannotBeStoredIsRefused) {
+    OpenWindow();
+    const QByteArray ini = ReadFile(IniFile);
+    const QString found = test::NewDirectory(QStringLiteral("found"));
+    struct Case {
+        const char* name;
+        QString chosen;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        // What a browser gives for a name whose bytes no character stands for.
+        {"a name not found", found + QString::fromUtf8("/Donn\ufffdes"), [] {}},
+        {"a settings file that cannot be written", found, [&] { test::WriteFile(IniFile + ".tmp/keep", "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const int shown = boxes.Count();
+        dialogs->Answer(c.chosen);
+        Click(window->cmdBrowseBackupDir);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_TRUE(boxes.Last().request.text.startsWith("Velkor could not store this backup location"));
+        EXPECT_TRUE(boxes.Last().request.text.contains(c.chosen));
+        EXPECT_EQ(BackupLocation, location);
+        EXPECT_EQ(window->txtBackupLocation->Text(), location);
+        EXPECT_EQ(ReadFile(IniFile), ini);
+    }
+    EXPECT_EQ(notices.Count(), 0);
 }
 
 TEST_F(HelperTools, ACopyThatFailsIsReportedAndLeavesNoFile) {

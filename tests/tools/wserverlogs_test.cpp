@@ -339,6 +339,12 @@ TEST_F(MapDiagnosisTest, TheOutputDecidesTheAdvice) {
          sorry + "data.grf not found\n"},
         {"another fault", "@err socket: bind failed\n@exit\n", "socket: bind failed\n",
          sorry + "socket: bind failed\n"},
+        // Later output never covers what the other stream wrote before it.
+        {"the advice on stderr between output lines",
+         "map: loading\n@err E:\\ro\\data.grf not found\nmap: giving up, nothing more to load\n@exit\n",
+         "map: loading\nE:\\ro\\data.grf not found\nmap: giving up, nothing more to load\n", advice},
+        {"both streams in turn", "one\n@err two\nthree, a longer line\n@err four\n@exit\n",
+         "one\ntwo\nthree, a longer line\nfour\n", sorry + "one\ntwo\nthree, a longer line\nfour\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -381,6 +387,93 @@ TEST_F(MapDiagnosisTest, AMapServerThatCannotStartIsShownAsTheOutput) {
     EXPECT_TRUE(box.request.text.startsWith("Sorry, I couldn't work out what the error was."));
     EXPECT_TRUE(box.request.text.contains(MapServerExe + " could not be started"));
     EXPECT_FALSE(box.request.text.contains("Infact"));
+}
+
+// The diagnosis starts the map server only where Start Servers would: never
+// a second one, never a program found along PATH.
+TEST_F(MapDiagnosisTest, ItStartsNoServerThatStartServersWouldRefuse) {
+    ASSERT_TRUE(map->Start());
+    ASSERT_TRUE(WaitQuietly([&] { return map->Runs().size() == 1; }));
+    // A program of the bare name along PATH.
+    const QString onPath = test::NewDirectory(QStringLiteral("onpath"));
+    test::FakeServer stranger(onPath + QStringLiteral("/map-server"));
+    struct PathFirst {
+        explicit PathFirst(const QString& directory) : kept(qgetenv("PATH")) {
+            qputenv("PATH", QFile::encodeName(directory) + ':' + kept);
+        }
+        ~PathFirst() { qputenv("PATH", kept); }
+        QByteArray kept;
+    } pathFirst(onPath);
+    struct Case {
+        const char* name;
+        QString durnap;
+        QString program;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a map server running", durnap, map->Path(),
+         QStringLiteral("The map server is already running, so it was not started again.")},
+        {"no Durnap directory", QString(), QStringLiteral("map-server"),
+         QStringLiteral("The map server could not be started (the program path is not absolute).")},
+        {"a relative Durnap directory", QStringLiteral("durnap/"), QStringLiteral("durnap/map-server"),
+         QStringLiteral("The map server could not be started (the program path is not absolute).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DurnapDirectory = c.durnap;
+        MapServerExe = c.program;
+        const int shown = boxes.Count();
+        logs->cmdMapServerDiagnosis_Click();
+        ASSERT_TRUE(WaitEvents([&] { return boxes.Count() > shown; }));
+        EXPECT_EQ(boxes.Last().request.text, c.message);
+        EXPECT_EQ(boxes.Last().request.title, "Message");
+        EXPECT_EQ(logs->DiagnosisProcessId(), 0);
+        EXPECT_FALSE(logs->tmrMapDebug->isActive());
+        EXPECT_TRUE(logs->cmdMapServerDiagnosis->isEnabled());
+    }
+    QTest::qWait(700); // past the diagnosis timer
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(map->Runs().size(), 1);
+    EXPECT_FALSE(map->Runs().first().terminated);
+    EXPECT_TRUE(stranger.Runs().isEmpty());
+}
+
+TEST_F(MapDiagnosisTest, AnUnloadDuringTheDiagnosisWaitsForItsEnd) {
+    // As the main window's unload unloads the panel.
+    struct Case {
+        const char* name;
+        bool duringTheBox;
+    };
+    for (const Case c : {Case{"while its message shows", true}, Case{"while its start lets events run", false}}) {
+        SCOPED_TRACE(c.name);
+        map->Say("map: no data\n@exit\n");
+        QPointer<wServerLog> window = LoadServerLogsWindow();
+        const int runsBefore = static_cast<int>(map->Runs().size());
+        bool loadedDuring = false;
+        const auto unload = [&] {
+            UnloadServerLogsWindow();
+            loadedDuring = wServerLog::Instance() == window && ServerLogLoaded;
+        };
+        if (c.duringTheBox)
+            boxes.OnShow([&](const test::ShownBox&) { unload(); });
+        else
+            QTimer::singleShot(0, unload);
+        window->cmdMapServerDiagnosis_Click();
+        if (c.duringTheBox) {
+            EXPECT_TRUE(WaitEvents([&] { return window.isNull(); }));
+        } else {
+            // A window that is going starts no map server.
+            EXPECT_EQ(static_cast<int>(map->Runs().size()), runsBefore);
+            EXPECT_FALSE(window.isNull() || window->tmrMapDebug->isActive());
+        }
+        EXPECT_TRUE(loadedDuring);
+        EXPECT_EQ(wServerLog::Instance(), nullptr);
+        EXPECT_FALSE(ServerLogLoaded);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        boxes.OnShow({});
+    }
+    EXPECT_FALSE(IsServerRunning(MapServerExe));
 }
 
 TEST_F(MapDiagnosisTest, AMissingOutputFileIsReported) {

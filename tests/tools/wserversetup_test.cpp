@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "core/settings.h"
+#include "data/server_config.h"
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
 #include "support/shell_recorder.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/toolbar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -243,6 +245,94 @@ TEST_F(ServerSetupTest, AChangeThatCannotBeWrittenIsToldAndTheBoxShowsTheFile) {
     EXPECT_TRUE(boxes.Last().request.text.contains(MapServerConfigFile));
 }
 
+// A switch without its line in the file is not set: the box shows what
+// the file holds (the value shown when there is no line) and the user is told.
+TEST_F(ServerSetupTest, ASwitchWhoseLineIsMissingIsToldAndShowsTheFile) {
+    WriteFiles("// login server\r\nlogin_port: 6900\r\n", "// map server\r\nbase_mult: 3\r\n", "");
+    Open();
+    struct Case {
+        QelCheckBoxXP* box;
+        const char* key;
+        QString file;
+        int shown;
+    };
+    const Case cases[] = {
+        {window->chkUsersCreateAccounts, "allow_new_accounts", LoginServerConfigFile, 1},
+        {window->chkEnableSuperGMs, "super_gms", MapServerConfigFile, 0},
+        {window->chkJobChangeClasses, "job_change22", MapServerConfigFile, 0},
+    };
+    const QByteArray login = ReadFile(LoginServerConfigFile);
+    const QByteArray map = ReadFile(MapServerConfigFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.box->Value(), c.shown);
+        const int before = boxes.Count();
+        ClickCheck(c.box);
+        EXPECT_EQ(c.box->Value(), c.shown);
+        ASSERT_EQ(boxes.Count(), before + 1);
+        EXPECT_TRUE(boxes.Last().request.text.contains(QStringLiteral("no \"%1\" line").arg(c.key)));
+        EXPECT_TRUE(boxes.Last().request.text.contains(c.file));
+        EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+        // Told once while the window is open.
+        ClickCheck(c.box);
+        EXPECT_EQ(c.box->Value(), c.shown);
+        EXPECT_EQ(boxes.Count(), before + 1);
+    }
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), login);
+    EXPECT_EQ(ReadFile(MapServerConfigFile), map);
+}
+
+// After a failed write every box shows the file's value again, the
+// multipliers as the check boxes; the file's message comes once.
+TEST_F(ServerSetupTest, AfterAFailedWriteTheMultipliersShowTheFile) {
+    WriteFiles(kLogin, "super_gms: 1\r\nbase_mult: 15\r\ndrop_mult: 7\r\n", "");
+    Open();
+    const QByteArray map = ReadFile(MapServerConfigFile);
+    WriteFile(MapServerConfigFile + ".tmp/keep", "x");
+    ClickCheck(window->chkEnableSuperGMs);
+    EXPECT_EQ(window->chkEnableSuperGMs->Value(), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    Type(window->txtMultiplerBase, "1512");
+    EXPECT_EQ(window->txtMultiplerBase->Text(), "15");
+    window->txtMultiplerDrop->SetText(QStringLiteral("3"));
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "7");
+    EXPECT_EQ(ReadFile(MapServerConfigFile), map);
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+// A multiplier is digits that fit a signed 32-bit number; an emptied box writes 0.
+TEST_F(ServerSetupTest, AMultiplierFitsThirtyTwoBits) {
+    WriteFiles(kLogin, kMap, "");
+    Open();
+    Type(window->txtMultiplerDrop, "99999999999999999999999");
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "999999999");
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\ndrop_mult: 999999999\r\n"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains("2147483647"));
+    EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+    const struct {
+        const char* text;
+        const char* written;
+        const char* shown;
+    } cases[] = {{"2147483647", "2147483647", "2147483647"},
+                 {"2147483648", "2147483647", "2147483647"},
+                 {"", "0", ""},
+                 {"12a", "0", "0"},
+                 {"-5", "0", "0"},
+                 {"007", "007", "007"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        window->txtMultiplerDrop->SetText(QString::fromLatin1(c.text));
+        EXPECT_TRUE(ReadFile(MapServerConfigFile).contains(QByteArray("\r\ndrop_mult: ") + c.written + "\r\n"));
+        EXPECT_EQ(window->txtMultiplerDrop->Text(), c.shown);
+    }
+    EXPECT_EQ(boxes.Count(), 1); // once per opening
+    for (const char* text : {"0", "1", "2147483647", "0042", ""})
+        EXPECT_TRUE(IsMultiplierText(QString::fromLatin1(text))) << text;
+    for (const char* text : {"2147483648", "99999999999999999999999", "-1", "+1", " 1", "1 ", "1.5", "x"})
+        EXPECT_FALSE(IsMultiplierText(QString::fromLatin1(text))) << text;
+}
+
 TEST_F(ServerSetupTest, MultiplierChangesWriteTheirTextOrZero) {
     WriteFiles(kLogin, kMap, "");
     Open();
@@ -310,6 +400,45 @@ TEST_F(ServerSetupTest, BrowsingWritesThePathWhichShowsAtTheNextOpening) {
     EXPECT_EQ(Counter(), "2"); // each opening counts
 }
 
+// The server opens the archive by the bytes grf-files.txt holds: they are the
+// bytes the file system names it by, whatever its characters.
+TEST_F(ServerSetupTest, ArchivePathsAreWrittenInTheirFileSystemBytes) {
+    WriteFiles(kLogin, kMap, "data: old\r\nsdata: old\r\n");
+    const QString chosen = test::NewDirectory("elsewhere") + QString::fromUtf8("/Donn\u00e9es/\u6570\u636e.grf");
+    WriteFile(chosen, "grf");
+    game = test::NewDirectory("jeu") + QString::fromUtf8("/Jeu \u00e9t\u00e9/");
+    GameDirectory = game;
+    WriteFile(game + "sdata.grf", "grf");
+    Open();
+    dialogs->Answer(chosen);
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    Click(window->cmdAutoGetSDataPath);
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+    EXPECT_EQ(ReadFile(GrfFilesFile),
+              "data:" + QFile::encodeName(chosen) + "\r\nsdata:" + QFile::encodeName(Short("sdata.grf")) + "\r\n");
+    EXPECT_EQ(boxes.Titles(), QStringList({"Message"})); // Auto's own message alone
+    Open();
+    EXPECT_EQ(window->txtData->Text(), chosen);
+    EXPECT_EQ(window->txtSData->Text(), Short("sdata.grf"));
+
+    // A path an older version wrote one byte per character reads as it did.
+    WriteFile(GrfFilesFile,
+              "data:/ro/Donn\xe9"
+              "es/data.grf\r\n");
+    Open();
+    EXPECT_EQ(window->txtData->Text(), QString::fromUtf8("/ro/Donn\u00e9es/data.grf"));
+
+    // A chosen name the file system does not find under it is not stored.
+    const QByteArray grf = ReadFile(GrfFilesFile);
+    const int shown = boxes.Count();
+    dialogs->Answer(QFileInfo(chosen).absolutePath() + QString::fromUtf8("/\ufffd.grf"));
+    Click(window->cmdBrowseData);
+    EXPECT_EQ(ReadFile(GrfFilesFile), grf);
+    EXPECT_EQ(window->txtData->Text(), QString::fromUtf8("/ro/Donn\u00e9es/data.grf"));
+    EXPECT_EQ(boxes.Count(), shown + 1);
+}
+
 TEST_F(ServerSetupTest, AChosenPathWithALineBreakIsRefused) {
     const QByteArray grf = "data: old\r\n";
     WriteFiles(kLogin, kMap, grf);
@@ -342,11 +471,35 @@ TEST_F(ServerSetupTest, AutoFillsTheBoxAndSaysSo) {
     EXPECT_EQ(ReadFile(GrfFilesFile),
               "data:" + Short("data.grf").toLatin1() + "\r\nsdata:" + Short("sdata.grf").toLatin1() + "\r\n");
 
-    // Without the archive the box is emptied, and the message says what that means.
+    // A file without the archive's line gets nothing, and no word of having set it.
+    WriteFile(GrfFilesFile, "data: old\r\n");
+    Click(window->cmdAutoGetSDataPath);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_TRUE(boxes.Last().request.text.contains("no \"sdata\" line"));
+    EXPECT_EQ(ReadFile(GrfFilesFile), "data: old\r\n");
+}
+
+// Auto that finds no archive keeps the path that works and says so.
+TEST_F(ServerSetupTest, AutoThatFindsNoArchiveWritesNothing) {
+    const QByteArray grf = "data: C:\\GAMECL~1\\data.grf\r\nsdata: C:\\GAMECL~1\\sdata.grf\r\n";
+    WriteFiles(kLogin, kMap, grf);
+    Open();
     QFile::remove(game + "data.grf");
-    Click(window->cmdAutoGetDataPath);
-    EXPECT_EQ(window->txtData->Text(), "");
-    EXPECT_TRUE(ReadFile(GrfFilesFile).startsWith("data:\r\n"));
+    QFile::remove(game + "sdata.grf");
+    for (xpcmdbutton* button : {window->cmdAutoGetDataPath, window->cmdAutoGetSDataPath}) {
+        const int shown = boxes.Count();
+        Click(button);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_TRUE(boxes.Last().request.text.startsWith("Velkor could not find your "));
+        EXPECT_TRUE(boxes.Last().request.text.contains(game));
+        EXPECT_FALSE(boxes.Last().request.text.contains("has set your"));
+        EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+    }
+    EXPECT_TRUE(boxes.Shown()[0].request.text.contains("Data.grf"));
+    EXPECT_TRUE(boxes.Shown()[1].request.text.contains("sData.grf"));
+    EXPECT_EQ(window->txtData->Text(), "C:\\GAMECL~1\\data.grf");
+    EXPECT_EQ(window->txtSData->Text(), "C:\\GAMECL~1\\sdata.grf");
+    EXPECT_EQ(ReadFile(GrfFilesFile), grf);
 }
 
 TEST_F(ServerSetupTest, CloseWindowCloses) {

@@ -130,6 +130,44 @@ TEST_F(TrackerTest, RefusedDetailsShowTheLastFailingChecksMessageAndPublishNothi
     }
 }
 
+TEST_F(TrackerTest, ACloseWhileAnAnnouncementWaitsForItsMessageHappensAfterIt) {
+    struct Case {
+        const char* name;
+        bool online;
+        bool closeBox;
+    };
+    const Case cases[] = {
+        {"Online refused, the close box", true, true},
+        {"Online refused, Cancel Changes", true, false},
+        {"Offline with an unreadable players.txt, the close box", false, true},
+        {"Offline with an unreadable players.txt, Cancel Changes", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetComplete();
+        TrackerPort = QStringLiteral("0");
+        PlayersFile = test::NewDirectory(QStringLiteral("players-is-a-directory"));
+        wTracker* w = Open();
+        w->cmdServerOnline->SetEnabled(true);
+        test::ScriptedMsgBoxes boxes;
+        test::ShellRecorder shell;
+        bool openDuring = false;
+        boxes.OnShow([&](const test::ShownBox&) {
+            if (c.closeBox)
+                w->close();
+            else
+                Click(w->cmdCloseWindow);
+            openDuring = w->isVisible();
+        });
+        Click(c.online ? w->cmdServerOnline : w->cmdServerOffline);
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_TRUE(openDuring);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_EQ(shell.Count(), c.online ? 0 : 1);
+    }
+}
+
 TEST_F(TrackerTest, EveryFieldReachesTheListingServiceAsTyped) {
     test::HttpEchoServer server;
     ASSERT_TRUE(server.Started());

@@ -459,6 +459,31 @@ TEST_F(ItemEditor, NothingActsBeforeTheLoadEnds) {
     EXPECT_EQ(wItemEditor::Instance(), nullptr);
 }
 
+TEST_F(ItemEditor, CancelAndTheCloseBoxDuringTheOpeningAlikeCloseItOnceLoaded) {
+    WriteFile(ItemFile, CommentedItems());
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        delete window.data();
+        bool openDuring = false;
+        QTimer::singleShot(0, [&] {
+            wItemEditor* editor = wItemEditor::Instance();
+            ASSERT_NE(editor, nullptr);
+            if (closeBox)
+                editor->close();
+            else
+                test::Click(editor->cmdCloseWindow);
+            openDuring = editor->isVisible() && editor->Busy();
+        });
+        // As the main window opens it: deleted once closed.
+        window = qobject_cast<wItemEditor*>(OpenItemEditor());
+        EXPECT_TRUE(openDuring);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_EQ(wItemEditor::Instance(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
 TEST_F(ItemEditor, CancelAndTheCloseBoxDropTheEdits) {
     const QByteArray file = CommentedItems();
     for (const bool closeBox : {false, true}) {

@@ -1,5 +1,6 @@
 #include "world/monster_editor_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -89,6 +90,75 @@ TEST_F(MonsterEditorFtp, TheSharedTemporaryPairIsLeftAlone) {
     OpenWindow();
     Click(window->cmdCloseWindow);
     EXPECT_EQ(ReadFile(TempFile1), "someone else's\n");
+}
+
+// How the administrator asks the editor to go while a transfer is held.
+struct CloseWay {
+    const char* name;
+    bool closeBox;
+};
+constexpr CloseWay kCloseWays[] = {{"the close box", true}, {"Cancel Changes", false}};
+
+void AskToClose(wMonsterEditor* editor, const CloseWay& way) {
+    if (way.closeBox)
+        editor->close();
+    else
+        test::Click(editor->cmdCloseWindow);
+}
+
+TEST_F(MonsterEditorFtp, ACloseDuringTheDownloadClosesTheEditorOnceLoaded) {
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        delete window.data();
+        bool busyDuring = false;
+        bool openDuring = false;
+        test::DuringHeldTransfer held(*server, [&] {
+            wMonsterEditor* editor = wMonsterEditor::Instance();
+            ASSERT_NE(editor, nullptr);
+            busyDuring = editor->Busy() && editor->cursor().shape() == Qt::WaitCursor;
+            AskToClose(editor, way);
+            openDuring = editor->isVisible();
+        });
+        // As the main window opens it: deleted once closed.
+        window = qobject_cast<wMonsterEditor*>(OpenMonsterEditor(mainWindow.get()));
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(busyDuring);
+        EXPECT_TRUE(openDuring);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_EQ(wMonsterEditor::Instance(), nullptr);
+        EXPECT_TRUE(mainWindow->isVisible());
+        EXPECT_EQ(MonsterFile, configured);
+        EXPECT_TRUE(PrivateFiles().filter("monster2").isEmpty()) << PrivateFiles().join(' ').toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
+}
+
+TEST_F(MonsterEditorFtp, ACloseDuringTheUploadIsRefusedAndTheSaveEnds) {
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        delete window.data();
+        window = qobject_cast<wMonsterEditor*>(OpenMonsterEditor(mainWindow.get()));
+        ASSERT_TRUE(window && window->WorksOnFtpCopy());
+        const QString copy = window->WorkingMonsterFile();
+        Rename("HELD");
+        bool openDuring = false;
+        test::DuringHeldTransfer held(*server, [&] {
+            AskToClose(window, way);
+            openDuring = window && window->isVisible() && window->Busy();
+        });
+        Save();
+        EXPECT_TRUE(held.Ran());
+        EXPECT_TRUE(openDuring);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        EXPECT_TRUE(Remote().startsWith("1002,HELD,"));
+        EXPECT_TRUE(test::FtpLogTexts().contains("monster2.txt uploaded successfully."));
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_EQ(MonsterFile, configured);
+        EXPECT_TRUE(mainWindow->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 class MonsterEditorFtpReadOnly : public MonsterEditorFtp {

@@ -1,7 +1,5 @@
 #include "editors/accounts/database_window.h"
 
-#include "ui/input_blocker.h"
-
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -11,35 +9,26 @@ DatabaseEditorWindow::DatabaseEditorWindow(QWidget* parent) : QDialog(parent) {}
 
 DatabaseEditorWindow::~DatabaseEditorWindow() = default;
 
-void DatabaseEditorWindow::BeginBusy() {
-    busy_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
-}
-
-void DatabaseEditorWindow::EndBusy() {
-    blocker_.reset();
-    busy_ = false;
+void DatabaseEditorWindow::FetchDatabaseCopies() {
+    const WindowRoutine fetching(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
+    files_.Fetch();
 }
 
 void DatabaseEditorWindow::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    EndBusy();
     files_.GiveBackPaths();
     UnloadWindow();
 }
 
 void DatabaseEditorWindow::CloseWindow() {
     closing_ = true;
-    Unload();
     close();
 }
 
+// A close asked for while a routine runs never gets here: the routine holds
+// it back or refuses it.
 void DatabaseEditorWindow::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
     if (!closing_) {
         // The close box drops the changes as Cancel Changes does.
         closing_ = true;

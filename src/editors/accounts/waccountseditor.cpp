@@ -173,6 +173,7 @@ wAccountsEditor::wAccountsEditor(QWidget* parent) : DatabaseEditorWindow(parent)
     connect(cmdCreateAccount, &xpcmdbutton::Click, this, [this] { cmdCreateAccount_Click(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveAccountChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelAccountChanges(); });
+    MarkCloseControl(cmdCloseWindow);
     ConnectDeletionAndPruning();
 }
 
@@ -249,9 +250,7 @@ void wAccountsEditor::FillAccountEditor() {
 
     // Window events run while the server is waited for; until the copies
     // are in, nothing of this window may act.
-    BeginBusy();
-    files_.Fetch();
-    EndBusy();
+    FetchDatabaseCopies();
 
     LoadAccounts(*this, carry_, files_.Accounts());
     ids_.Clear();
@@ -279,7 +278,7 @@ void wAccountsEditor::SetupAccountEditorToolbar() {
 }
 
 void wAccountsEditor::ShowAccountEditorPage(ToolbarButton* button) {
-    if (busy_ || !button) return;
+    if (Busy() || !button) return;
     ShowPage(fraContainer, button->Tag(), tbrSections, button->Index(), false);
     HRule[2]->raise();
 }
@@ -345,7 +344,7 @@ void wAccountsEditor::ShowSelectedStatus(const ListItem* row) {
 }
 
 void wAccountsEditor::lvwAccounts_ItemClick(ListItem* row) {
-    if (busy_ || !row) return;
+    if (Busy() || !row) return;
     shown_ = row;
     LoadingControls = true;
     SetAccountControlsEnabled(true);
@@ -387,7 +386,7 @@ void wAccountsEditor::SetRowID(ListItem* row, const QString& id) {
 // ---- creating, enabling, disabling ----
 
 void wAccountsEditor::cmdCreateAccount_Click() {
-    if (busy_ || !cmdCreateAccount->Enabled()) return;
+    if (Busy() || !cmdCreateAccount->Enabled()) return;
     LoadingControls = true;
     const std::int32_t password = RandomRange(1376, 65536);
     if (lvwAccounts->Count() > 0)
@@ -418,7 +417,7 @@ void wAccountsEditor::cmdCreateAccount_Click() {
 
 void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
     if (!row) return;
-    if (busy_) {
+    if (Busy()) {
         // The list has already flipped the box; nothing of the record may change now.
         row->SetChecked(!row->Checked());
         return;
@@ -463,7 +462,7 @@ bool wAccountsEditor::RefuseBadCharacters(QelTextBoxXP* box) {
 }
 
 void wAccountsEditor::StoreUsername() {
-    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (LoadingControls || Busy() || !shown_ || shown_->Index() == 1) return;
     if (RefuseBadCharacters(txtUsername)) return;
     SetRecordField(shown_, kUsername, txtUsername->Text());
     shown_->SetSubItem(kUsernameColumn, Field(shown_, kUsername));
@@ -476,21 +475,21 @@ void wAccountsEditor::MoveToPassword(int& keyAscii) {
 }
 
 void wAccountsEditor::StorePassword() {
-    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (LoadingControls || Busy() || !shown_ || shown_->Index() == 1) return;
     if (RefuseBadCharacters(txtPassword)) return;
     SetRecordField(shown_, kPassword, txtPassword->Text());
     shown_->SetSubItem(kPasswordColumn, ShownPassword(Field(shown_, kPassword)));
 }
 
 void wAccountsEditor::StoreGender() {
-    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (LoadingControls || Busy() || !shown_ || shown_->Index() == 1) return;
     const QString gender = cboGender->currentText().left(1);
     SetRecordField(shown_, kGender, gender);
     shown_->SetSubItem(kGenderColumn, gender);
 }
 
 void wAccountsEditor::ToggleGMAccount() {
-    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (LoadingControls || Busy() || !shown_ || shown_->Index() == 1) return;
     std::int32_t id = 0;
     if (chkGM->Value() == 1) {
         id = GetFreeGMAccountID();
@@ -505,7 +504,7 @@ void wAccountsEditor::ToggleGMAccount() {
 }
 
 void wAccountsEditor::ToggleGMSprite() {
-    if (LoadingControls || busy_ || !shown_ || shown_->Index() == 1) return;
+    if (LoadingControls || Busy() || !shown_ || shown_->Index() == 1) return;
     if (chkGMSprite->Value() == 1) {
         SetRowID(shown_, QString::number(GetFreeGMNoSpriteAccountID()));
         ShowSelectedStatus(shown_);
@@ -527,12 +526,12 @@ void wAccountsEditor::ToggleGMSprite() {
 // ---- Edit Account ID ----
 
 void wAccountsEditor::ShowAccountContextMenu(int button) {
-    if (busy_ || button != 2) return;
+    if (Busy() || button != 2) return;
     mCONTEXT->popup(QCursor::pos());
 }
 
 void wAccountsEditor::EditAccountID() {
-    if (busy_ || lvwAccounts->Count() == 0 || !shown_) return;
+    if (Busy() || lvwAccounts->Count() == 0 || !shown_) return;
     if (shown_->Index() == 1) {
         MsgBoxEx(QStringLiteral("The first account cannot be edited - it is required by the server for internal "
                                 "purposes."),
@@ -575,10 +574,7 @@ void wAccountsEditor::EditAccountID() {
 
 // ---- busy loops ----
 
-void wAccountsEditor::BeginBusy() {
-    DatabaseEditorWindow::BeginBusy();
-    lastEventPass_ = QDateTime::currentMSecsSinceEpoch();
-}
+void wAccountsEditor::ResetEventPasses() { lastEventPass_ = QDateTime::currentMSecsSinceEpoch(); }
 
 void wAccountsEditor::UnloadWindow() {
     if (Loaded() == this) Loaded() = nullptr;
@@ -594,56 +590,59 @@ void wAccountsEditor::PassEvents() {
 // ---- Save and Cancel ----
 
 void wAccountsEditor::SaveAccountChanges() {
-    if (busy_ || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
     SetAccountEditorStatus(QStringLiteral("Please wait, updating accounts.."));
     cmdSaveChanges->SetEnabled(false);
     cmdCloseWindow->SetEnabled(false);
     repaint();
 
-    BeginBusy();
-    const int rows = lvwAccounts->Count();
-    prgProgress->SetMax(rows);
-    prgProgress->SetValue(0);
-    prgProgress->show();
-    // The list becomes plain rows once, for the renumbering and the write.
-    const AccountTable* table = carry_.Table().get();
-    const std::vector<AccountSaveRow> saveRows = AccountSaveRows(*lvwAccounts, table);
-    const QHash<QString, QString> renumbering = AccountRenumbering(table, saveRows, [this](int n) {
-        prgProgress->SetValue(n);
-        PassEvents();
-    });
-    prgProgress->SetValue(rows);
-    const AccountsCommit commit =
-        CommitAccountFiles(saveRows, carry_, renumbering, files_.Accounts(), files_.Players());
-    prgProgress->hide();
+    {
+        // The loop walks the rows counted at its start, and the upload needs
+        // the window's copies: until both files are written and sent nothing
+        // of the window acts and a close is refused.
+        const WindowRoutine saving(this, CloseWhileRunning::kRefused, RoutineInput::kBlocked);
+        ResetEventPasses();
+        const int rows = lvwAccounts->Count();
+        prgProgress->SetMax(rows);
+        prgProgress->SetValue(0);
+        prgProgress->show();
+        // The list becomes plain rows once, for the renumbering and the write.
+        const AccountTable* table = carry_.Table().get();
+        const std::vector<AccountSaveRow> saveRows = AccountSaveRows(*lvwAccounts, table);
+        const QHash<QString, QString> renumbering = AccountRenumbering(table, saveRows, [this](int n) {
+            prgProgress->SetValue(n);
+            PassEvents();
+        });
+        prgProgress->SetValue(rows);
+        const AccountsCommit commit =
+            CommitAccountFiles(saveRows, carry_, renumbering, files_.Accounts(), files_.Players());
+        prgProgress->hide();
 
-    if (commit.result != AccountsCommitResult::kSaved) {
-        EndBusy();
-        cmdSaveChanges->SetEnabled(true);
-        cmdCloseWindow->SetEnabled(true);
-        if (commit.result == AccountsCommitResult::kReplaceFailed) {
-            MsgBoxEx(QStringLiteral("There was an error while saving your Accounts.txt and Players.txt files! "
-                                    "Neither file has been changed, and your changes are still here in the Account "
-                                    "Editor.||The returned error was: ") +
-                         commit.detail,
-                     kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error"), 0, 0, false, false);
+        if (commit.result != AccountsCommitResult::kSaved) {
+            cmdSaveChanges->SetEnabled(true);
+            cmdCloseWindow->SetEnabled(true);
+            if (commit.result == AccountsCommitResult::kReplaceFailed) {
+                MsgBoxEx(QStringLiteral("There was an error while saving your Accounts.txt and Players.txt files! "
+                                        "Neither file has been changed, and your changes are still here in the "
+                                        "Account Editor.||The returned error was: ") +
+                             commit.detail,
+                         kIconWarning, kButtonsOkay, QStringLiteral("SaveAccounts() Error"), 0, 0, false, false);
+            }
+            SetAccountEditorStatus(
+                QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
+                               "changed.."));
+            return;
         }
-        SetAccountEditorStatus(
-            QStringLiteral("Nothing was saved: neither accounts.txt nor players.txt has been "
-                           "changed.."));
-        return;
-    }
-    saved_ = true;
-    TrackerPlayerCount = QString::number(rows);
-    // Still busy while uploading: window events run while the server is waited for.
-    if (files_.FromServer()) UploadCopies();
-    EndBusy();
-    if (!files_.FromServer() && FtpEnabled) {
-        MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + files_.Accounts() + u'|' +
-                     files_.Players() +
-                     QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
-                                    "downloaded from it when the Account Editor opened."),
-                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        saved_ = true;
+        TrackerPlayerCount = QString::number(rows);
+        if (files_.FromServer()) UploadCopies();
+        if (!files_.FromServer() && FtpEnabled) {
+            MsgBoxEx(QStringLiteral("Your changes were saved to the local files:|") + files_.Accounts() + u'|' +
+                         files_.Players() +
+                         QStringLiteral("||Nothing was uploaded to the FTP server, because the accounts could not be "
+                                        "downloaded from it when the Account Editor opened."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        }
     }
     CloseWindow();
 }
@@ -673,11 +672,8 @@ void wAccountsEditor::UploadCopies() {
              kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
 
-void wAccountsEditor::CancelAccountChanges() {
-    if (busy_) return;
-    files_.Delete();
-    CloseWindow();
-}
+// As the close box: the window's close drops the copies and the edits.
+void wAccountsEditor::CancelAccountChanges() { close(); }
 
 // ---- opening ----
 

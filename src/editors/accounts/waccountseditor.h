@@ -141,8 +141,8 @@ private:
     // Takes away the characters that would break a line of accounts.txt;
     // true when the box had any (its text is then set again, cleaned).
     bool RefuseBadCharacters(QelTextBoxXP* box);
-    // Also starts the clock of the event passes.
-    void BeginBusy();
+    // Starts the clock of the event passes of a long loop.
+    void ResetEventPasses();
     void UnloadWindow() override;
     // Lets pending window events run now and then during a long loop.
     void PassEvents();

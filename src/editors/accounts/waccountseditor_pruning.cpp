@@ -122,7 +122,7 @@ void wAccountsEditor::ConnectDeletionAndPruning() {
 // ---- pruning ----
 
 void wAccountsEditor::ChoosePruneCriterion(int index) {
-    if (busy_ || index < 0 || index >= int(optSelectAccounts.size())) return;
+    if (Busy() || index < 0 || index >= int(optSelectAccounts.size())) return;
     const QString tag = WidgetTag(optSelectAccounts[index]);
     QWidget* input = tag == u"_onechartatjobclass" ? static_cast<QWidget*>(cboJob) : static_cast<QWidget*>(txtValue);
     txtValue->SetLocked(tag == u"_notloggedin");
@@ -131,7 +131,7 @@ void wAccountsEditor::ChoosePruneCriterion(int index) {
 }
 
 void wAccountsEditor::SelectPruneMatches() {
-    if (busy_ || !cmdDoIt->Enabled()) return;
+    if (Busy() || !cmdDoIt->Enabled()) return;
     const int option = SelectedOptionIndex(optSelectAccounts, 0);
     const std::int64_t days = LeadingNumber(txtValue->Text());
     if (option == kPruneIdleDays && days == 0) {
@@ -140,35 +140,39 @@ void wAccountsEditor::SelectPruneMatches() {
         return;
     }
     SetAccountEditorStatus(QStringLiteral("Please wait, processing.."));
-    BeginBusy();
-    const int rows = lvwAccounts->Count();
     std::vector<int> matches;
-    const auto select = [&matches](ListItem* row) { matches.push_back(row->Index()); };
-    if (option == kPruneNotLoggedIn) {
-        for (int n = 2; n <= rows; ++n)
-            if (ListItem* row = lvwAccounts->Item(n); NeverLoggedIn(AccountField(row, kLoginDate))) select(row);
-    } else if (option == kPruneNoCharacters) {
-        prgPrune->SetMax(rows);
-        prgPrune->SetValue(0);
-        prgPrune->show();
-        // One read of players.txt for the whole run.
-        const std::optional<QSet<QString>> owners = ReadCharacterOwners(files_.Players());
-        for (int n = 2; n <= rows; ++n) {
-            ListItem* row = lvwAccounts->Item(n);
-            if (HasNoCharacters(CharacterOwner(row), owners)) select(row);
-            prgPrune->SetValue(n);
-            PassEvents();
+    {
+        // The scan walks the rows counted at its start: until it ends nothing
+        // of the window acts and a close is refused.
+        const WindowRoutine scanning(this, CloseWhileRunning::kRefused, RoutineInput::kBlocked);
+        ResetEventPasses();
+        const int rows = lvwAccounts->Count();
+        const auto select = [&matches](ListItem* row) { matches.push_back(row->Index()); };
+        if (option == kPruneNotLoggedIn) {
+            for (int n = 2; n <= rows; ++n)
+                if (ListItem* row = lvwAccounts->Item(n); NeverLoggedIn(AccountField(row, kLoginDate))) select(row);
+        } else if (option == kPruneNoCharacters) {
+            prgPrune->SetMax(rows);
+            prgPrune->SetValue(0);
+            prgPrune->show();
+            // One read of players.txt for the whole run.
+            const std::optional<QSet<QString>> owners = ReadCharacterOwners(files_.Players());
+            for (int n = 2; n <= rows; ++n) {
+                ListItem* row = lvwAccounts->Item(n);
+                if (HasNoCharacters(CharacterOwner(row), owners)) select(row);
+                prgPrune->SetValue(n);
+                PassEvents();
+            }
+            prgPrune->hide();
+        } else if (option == kPruneIdleDays) {
+            const QDate today = PruneToday();
+            for (int n = 2; n <= rows; ++n)
+                if (ListItem* row = lvwAccounts->Item(n); IdleForMoreThan(AccountField(row, kLoginDate), days, today))
+                    select(row);
         }
-        prgPrune->hide();
-    } else if (option == kPruneIdleDays) {
-        const QDate today = PruneToday();
-        for (int n = 2; n <= rows; ++n)
-            if (ListItem* row = lvwAccounts->Item(n); IdleForMoreThan(AccountField(row, kLoginDate), days, today))
-                select(row);
+        SelectOnly(matches);
     }
-    SelectOnly(matches);
     const int count = static_cast<int>(matches.size());
-    EndBusy();
     // Pruning only selects: a shown row it left out no longer takes edits.
     if (shown_ && !shown_->Selected()) ForgetShownRow();
     SetAccountEditorStatus(PruneMatchStatus(count));
@@ -186,7 +190,7 @@ void wAccountsEditor::SelectOnly(const std::vector<int>& positions) {
 }
 
 void wAccountsEditor::DeleteSelectedAccounts() {
-    if (busy_ || !cmdDeleteAccount->Enabled()) return;
+    if (Busy() || !cmdDeleteAccount->Enabled()) return;
     std::vector<ListItem*> doomed;
     std::vector<std::pair<QString, QString>> listed;
     for (ListItem* row : lvwAccounts->SelectedItems()) {
@@ -205,7 +209,7 @@ void wAccountsEditor::DeleteSelectedAccounts() {
                        false, true) == kResultNo)
         return;
     // The rows may have changed while the question was open.
-    if (busy_ || removals != rowRemovals_) return;
+    if (Busy() || removals != rowRemovals_) return;
 
     QSet<QString> deletedOwners;
     QSet<QString> remainingOwners;
@@ -251,7 +255,7 @@ void wAccountsEditor::DeleteSelectedAccounts() {
 // ---- exporting ----
 
 void wAccountsEditor::ExportSelectedAccount() {
-    if (busy_ || !cmdExportAccount->Enabled()) return;
+    if (Busy() || !cmdExportAccount->Enabled()) return;
     ListItem* row = shown_ && shown_->Selected() ? shown_ : lvwAccounts->SelectedItem();
     if (!row) return;
     const QString path = ShowFileDialog(this, true, QStringLiteral("Enter the filename for this account.."), QString(),

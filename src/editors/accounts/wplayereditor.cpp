@@ -313,6 +313,7 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     connect(cmdCharacterRemove, &xpcmdbutton::Click, this, [this] { RemoveSelectedCharacter(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveCharacterChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelCharacterChanges(); });
+    MarkCloseControl(cmdCloseWindow);
 
     using Store = void (wPlayerEditor::*)();
     static constexpr Store kStores[kFieldCount] = {
@@ -586,9 +587,7 @@ void wPlayerEditor::OpenCharacterEditor() {
 
     // The window's own copies stand in for the shared temporary files; window
     // events run while the server is waited for.
-    BeginBusy();
-    files_.Fetch();
-    EndBusy();
+    FetchDatabaseCopies();
 
     LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
     SetFieldsEnabled(false, false);
@@ -667,7 +666,7 @@ void wPlayerEditor::EmptyPages() {
 }
 
 void wPlayerEditor::tvwAccounts_NodeClick(TreeNode* node) {
-    if (busy_ || !node) return;
+    if (Busy() || !node) return;
     // The inventory of the character being left goes into its record first,
     // so that coming back to it keeps the edits.
     if (shown_) BuildEquipmentData();
@@ -779,11 +778,11 @@ std::int64_t wPlayerEditor::CountItems(int ItemType, bool bUniqueOnly) const {
 // ---- search, pages, export, remove ----
 
 void wPlayerEditor::FindCharacterByName() {
-    if (busy_) return;
+    if (Busy()) return;
     const QString answer =
         InputBox(QStringLiteral("Enter a partial or the full name of the character you would like to find.."),
                  QStringLiteral("Find Character by Name.."), QString(), this);
-    if (answer.isEmpty() || busy_) return;
+    if (answer.isEmpty() || Busy()) return;
     TreeNode* found = nullptr;
     const int count = tvwAccounts->Count();
     for (int i = 1; i <= count && !found; ++i) {
@@ -804,13 +803,13 @@ void wPlayerEditor::FindCharacterByName() {
 }
 
 void wPlayerEditor::ShowEditorPage(ToolbarButton* button) {
-    if (busy_ || !button) return;
+    if (Busy() || !button) return;
     ShowPage(fraContainer, button->Tag(), tbrSections, button->Index(), false);
     tbrSections->raise();
 }
 
 void wPlayerEditor::ExportSelectedCharacter() {
-    if (busy_ || !shown_) return;
+    if (Busy() || !shown_) return;
     const QString path = ShowFileDialog(this, true, QStringLiteral("Enter filename for this character.."), QString(),
                                         QStringLiteral("(*.*) All Files¬*.*"), QString(), QString());
     if (path.isEmpty() || !shown_) return;
@@ -820,7 +819,7 @@ void wPlayerEditor::ExportSelectedCharacter() {
 }
 
 void wPlayerEditor::RemoveSelectedCharacter() {
-    if (busy_) return;
+    if (Busy()) return;
     TreeNode* node = tvwAccounts->SelectedItem();
     if (!node) node = shown_;
     if (!node) return;
@@ -847,37 +846,40 @@ void wPlayerEditor::RemoveSelectedCharacter() {
 // ---- Save and Cancel ----
 
 void wPlayerEditor::SaveCharacterChanges() {
-    if (busy_ || !cmdSaveChanges->Enabled()) return;
+    if (Busy() || !cmdSaveChanges->Enabled()) return;
     cmdSaveChanges->SetEnabled(false);
     cmdCloseWindow->SetEnabled(false);
     repaint();
 
-    BuildEquipmentData();
-    if (!SaveCharacterData(*tvwAccounts, carry_, files_.Players())) {
-        // The edits stay: the administrator may free the disk or the path and save again.
-        cmdSaveChanges->SetEnabled(true);
-        cmdCloseWindow->SetEnabled(true);
-        SetCharacterEditorStatus(QStringLiteral("Nothing was saved: players.txt has not been changed.."));
-        return;
-    }
-    saved_ = true;
-    if (files_.FromServer()) {
-        SetCharacterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
-        UploadPlayers();
-    } else if (FtpEnabled) {
-        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + files_.Players() +
-                     QStringLiteral("||Nothing was uploaded to the FTP server, because the characters could not be "
-                                    "downloaded from it when the Character Editor opened."),
-                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    {
+        // The upload needs the window's copy: until players.txt is written
+        // and sent nothing of the window acts and a close is refused.
+        const WindowRoutine saving(this, CloseWhileRunning::kRefused, RoutineInput::kBlocked);
+        BuildEquipmentData();
+        if (!SaveCharacterData(*tvwAccounts, carry_, files_.Players())) {
+            // The edits stay: the administrator may free the disk or the path and save again.
+            cmdSaveChanges->SetEnabled(true);
+            cmdCloseWindow->SetEnabled(true);
+            SetCharacterEditorStatus(QStringLiteral("Nothing was saved: players.txt has not been changed.."));
+            return;
+        }
+        saved_ = true;
+        if (files_.FromServer()) {
+            SetCharacterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
+            UploadPlayers();
+        } else if (FtpEnabled) {
+            MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + files_.Players() +
+                         QStringLiteral("||Nothing was uploaded to the FTP server, because the characters could not "
+                                        "be downloaded from it when the Character Editor opened."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        }
     }
     CloseWindow();
 }
 
 void wPlayerEditor::UploadPlayers() {
     // accounts.txt is the login server's: its old copy is never sent back.
-    BeginBusy();
     const bool sent = UploadServerFile(kFtpPlayers, files_.Players());
-    EndBusy();
     if (!sent) {
         // Keep the saved file under a name that no window deletes, and say where.
         keptPlayers_ = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
@@ -893,11 +895,8 @@ void wPlayerEditor::UploadPlayers() {
         kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
 
-void wPlayerEditor::CancelCharacterChanges() {
-    if (busy_) return;
-    files_.Delete();
-    CloseWindow();
-}
+// As the close box: the window's close drops the copies and the edits.
+void wPlayerEditor::CancelCharacterChanges() { close(); }
 
 void wPlayerEditor::UnloadWindow() {
     shown_ = nullptr;
@@ -916,7 +915,7 @@ void wPlayerEditor::SetRecordField(const QString& key, const QString& value) {
 }
 
 void wPlayerEditor::StoreField(int field) {
-    if (LoadingControls || busy_ || !shown_ || refusing_) return;
+    if (LoadingControls || Busy() || !shown_ || refusing_) return;
     QelTextBoxXP* box = fields_[field];
     const QString key = QLatin1String(kFields[field].key);
     const QString text = box->Text();
@@ -1000,7 +999,7 @@ void wPlayerEditor::ChangeJob() {
         imgJob->setToolTip(cboJob->currentText());
     }
     if (LoadingControls) return;
-    if (busy_ || !shown_ || index < 0) return;
+    if (Busy() || !shown_ || index < 0) return;
     SetRecordField(QStringLiteral("JOB"), QString::number(index));
     txtHairColour->SetText(QStringLiteral("0"));
     txtHairType->SetText(QStringLiteral("0"));
@@ -1008,7 +1007,7 @@ void wPlayerEditor::ChangeJob() {
 }
 
 void wPlayerEditor::OpenAttributeSlider(int index) {
-    if (busy_ || !shown_ || index < 0 || index >= kSliderCount) return;
+    if (Busy() || !shown_ || index < 0 || index >= kSliderCount) return;
     const SliderRow& row = kSliders[index];
     QelTextBoxXP* target = fields_[row.field];
     const xpcmdbutton* button = cmdSlider[index];
@@ -1026,7 +1025,7 @@ void wPlayerEditor::OpenAttributeSlider(int index) {
 }
 
 void wPlayerEditor::SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBoxXP* y) {
-    if (busy_ || !shown_) return;
+    if (Busy() || !shown_) return;
     MapSelectorMap = map->Text();
     MapSelectorX = RoundedLeadingNumber32(x->Text());
     MapSelectorY = RoundedLeadingNumber32(y->Text());
@@ -1164,7 +1163,7 @@ void wPlayerEditor::UpdateItemButtons() {
 }
 
 void wPlayerEditor::ShowInventoryCategory(ToolbarButton* button) {
-    if (busy_ || !button) return;
+    if (Busy() || !button) return;
     ShowPage(fraEquipment, button->Tag(), tbrEquipment, button->Index(), false);
     tbrEquipment->raise();
     SetWidgetTag(cmdItemsAdd, button->Tag());
@@ -1173,7 +1172,7 @@ void wPlayerEditor::ShowInventoryCategory(ToolbarButton* button) {
 }
 
 void wPlayerEditor::AddInventoryItem() {
-    if (busy_ || !shown_ || !cmdItemsAdd->Enabled()) return;
+    if (Busy() || !shown_ || !cmdItemsAdd->Enabled()) return;
     const InventoryPage page = InventoryPageOf(WidgetTag(cmdItemsAdd));
     ListView* list = ResolveListView(WidgetTag(cmdItemsAdd));
     ItemsListTarget = InventoryItemsListTarget(page.target, *list);
@@ -1189,7 +1188,7 @@ void wPlayerEditor::AddInventoryItem() {
 }
 
 void wPlayerEditor::EditInventoryItem() {
-    if (busy_ || !shown_ || !CurrentItemList) return;
+    if (Busy() || !shown_ || !CurrentItemList) return;
     const ListItem* row = CurrentItemList->SelectedItem();
     if (!row) return;
     const bool weapon = WidgetTag(cmdItemsAdd) == kWeapon;
@@ -1215,7 +1214,7 @@ void wPlayerEditor::EditWeaponsRow() {
 }
 
 void wPlayerEditor::RemoveSelectedItems() {
-    if (busy_ || !CurrentItemList) return;
+    if (Busy() || !CurrentItemList) return;
     ListView* list = CurrentItemList;
     const std::vector<ListItem*> selected = list->SelectedItems();
     QString names;
@@ -1237,7 +1236,7 @@ void wPlayerEditor::RemoveSelectedItems() {
 }
 
 void wPlayerEditor::ClearAllItems() {
-    if (busy_ || !CurrentItemList) return;
+    if (Busy() || !CurrentItemList) return;
     ListView* list = CurrentItemList;
     // In 64 bits: a few large quantities overflow 32.
     const std::int64_t total = QuantityTotal(*list);
@@ -1255,7 +1254,7 @@ void wPlayerEditor::ClearAllItems() {
 }
 
 void wPlayerEditor::ShowItemInfo() {
-    if (busy_) return;
+    if (Busy()) return;
     const QString key = WidgetTag(cmdItemsAdd);
     const ListItem* row = ResolveListView(key)->SelectedItem();
     if (!row) return;
@@ -1270,7 +1269,7 @@ void wPlayerEditor::ShowItemInfo() {
 }
 
 void wPlayerEditor::SortInventoryList(ListView* list, const ColumnHeader& header) {
-    if (busy_) return;
+    if (Busy()) return;
     // Sorted once; rows added later are appended unsorted.
     list->SetSortKey(header.index - 1);
     list->SetSorted(true);

@@ -5,7 +5,6 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
 #include "ui/controls/text_box.h"
-#include "ui/input_blocker.h"
 #include "ui/window_parts.h"
 
 #include <QCloseEvent>
@@ -19,58 +18,15 @@ WorldEditorWindow::WorldEditorWindow() : QDialog(nullptr) {}
 
 WorldEditorWindow::~WorldEditorWindow() = default;
 
-void WorldEditorWindow::BeginLoading() {
-    busy_ = true;
-    loading_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
-}
-
-void WorldEditorWindow::EndLoading() {
-    blocker_.reset();
-    busy_ = false;
-    loading_ = false;
-    if (closeWanted_) CloseWindow();
-}
-
-void WorldEditorWindow::BeginSaving() {
-    busy_ = true;
-    blocker_ = std::make_unique<WindowInputBlocker>(this);
-}
-
-void WorldEditorWindow::EndSaving() {
-    blocker_.reset();
-    busy_ = false;
-}
-
-void WorldEditorWindow::RequestClose() {
-    if (busy_) {
-        if (loading_) closeWanted_ = true;
-        return;
-    }
-    CloseWindow();
-}
-
-void WorldEditorWindow::CloseWindow() {
-    closing_ = true;
-    Unload();
-    close();
-}
-
 void WorldEditorWindow::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    blocker_.reset();
-    busy_ = false;
     UnloadEditor();
 }
 
+// A close asked for while the load or a save runs never gets here: the
+// window's routine holds it back or refuses it.
 void WorldEditorWindow::closeEvent(QCloseEvent* event) {
-    if (busy_) {
-        // During the load the close waits for its end; during Save it is ignored.
-        if (loading_) closeWanted_ = true;
-        event->ignore();
-        return;
-    }
     closing_ = true;
     Unload();
     QDialog::closeEvent(event);

@@ -3,15 +3,17 @@
 // that lets pending events run while it loads and saves, and the pieces of
 // its field list, value box and search.
 //
-// While the opening runs, and while Save Changes runs, the editor is busy:
-// no input reaches its controls, Escape never drops the edits, and a close
-// (Cancel Changes or the close box) asked for during the load happens once
-// the load has ended; during a save it is ignored.
+// The opening and Save Changes run as the window's routines (ui/window_routine):
+// meanwhile the editor is busy, no input reaches its controls but Cancel
+// Changes, and a close (Cancel Changes or the close box alike) asked for
+// during the load happens once the load has ended; during a save it is
+// refused. Escape never drops the edits.
+
+#include "ui/window_routine.h"
 
 #include <QDialog>
 
 #include <array>
-#include <memory>
 #include <span>
 
 class QComboBox;
@@ -26,7 +28,6 @@ class ListView;
 class MultiRule;
 class ProgressBar;
 class QelTextBoxXP;
-class WindowInputBlocker;
 class xpcmdbutton;
 
 class WorldEditorWindow : public QDialog {
@@ -35,7 +36,7 @@ public:
     ~WorldEditorWindow() override;
 
     // True from the opening until the load has ended, and while Save runs.
-    bool Busy() const { return busy_; }
+    bool Busy() const { return RoutineRunning(this); }
 
     // The controls both editors have; each editor makes and places them.
     QLabel* imgHeader = nullptr;
@@ -63,15 +64,8 @@ public:
 protected:
     WorldEditorWindow();
 
-    void BeginLoading();
-    // Ends the opening and runs a close asked for during it.
-    void EndLoading();
-    void BeginSaving();
-    void EndSaving();
-    // Cancel Changes: closes now, or once the load has ended.
-    void RequestClose();
-    // Closes the window (after unloading it).
-    void CloseWindow();
+    // Cancel Changes, and the end of a Save: closes as the close box does.
+    void CloseWindow() { close(); }
     // Runs UnloadEditor once; the derived destructor calls it too.
     void Unload();
     // What the editor does when it goes, once, whichever way it goes.
@@ -82,10 +76,6 @@ protected:
     void reject() override;
 
 private:
-    std::unique_ptr<WindowInputBlocker> blocker_;
-    bool busy_ = false;
-    bool loading_ = false;
-    bool closeWanted_ = false;
     bool closing_ = false;
     bool unloaded_ = false;
 };

@@ -104,6 +104,7 @@ wItemEditor::wItemEditor() {
     connect(cmdFindNext, &xpcmdbutton::Click, this, [this] { FindNextItem(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveItemChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelItemChanges(); });
+    MarkCloseControl(cmdCloseWindow);
     connect(txtBatchValue, &QelTextBoxXP::Change, this, [this] { UpdateItemBatchButtons(); });
     connect(cmdPerformBatchSelected, &xpcmdbutton::Click, this, [this] { BatchAdjustSelectedItem(); });
     connect(cmdPerformBatch, &xpcmdbutton::Click, this, [this] { BatchAdjustAllItems(); });
@@ -198,9 +199,9 @@ void wItemEditor::BuildControls() {
 
 void wItemEditor::FillItemEditor() {
     Loaded() = this;
-    // Until the load has ended nothing may act: a click on Save Changes would
-    // write an empty item_db2.txt.
-    BeginLoading();
+    // Until the load has ended nothing may act (a click on Save Changes would
+    // write an empty item_db2.txt), and a close waits for its end.
+    const WindowRoutine loading(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
     // The file of this opening: a settings save while the window is open
     // must not send these rows into another installation's file.
     itemFile_ = ItemFile;
@@ -216,9 +217,7 @@ void wItemEditor::FillItemEditor() {
 
     show();
     repaint();
-    QPointer<wItemEditor> self(this);
     QCoreApplication::processEvents();
-    if (!self) return;
 
     LoadItemsIntoEditor(*this, itemFile_);
     ShowLoading(false);
@@ -245,7 +244,6 @@ void wItemEditor::FillItemEditor() {
         shownField_ = firstField;
         ShowItemField();
     }
-    EndLoading();
 }
 
 void wItemEditor::SetupItemEditorLists() { FillBatchCombos(cboBatchDirection, cboBatchType, kBatchStatistics); }
@@ -409,11 +407,14 @@ void wItemEditor::RunItemBatch(bool allRows) {
 
 void wItemEditor::SaveItemChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
-    BeginSaving();
-    setEnabled(false);
-    SetStatus(QStringLiteral("Please wait, saving items database ..."));
-    const bool written = SaveItemsFromEditor(*this, itemFile_);
-    EndSaving();
+    bool written = false;
+    {
+        // A close asked for while the file is written is refused.
+        const WindowRoutine saving(this, CloseWhileRunning::kRefused, RoutineInput::kBlocked);
+        setEnabled(false);
+        SetStatus(QStringLiteral("Please wait, saving items database ..."));
+        written = SaveItemsFromEditor(*this, itemFile_);
+    }
     if (!written) {
         // Nothing was replaced: the window stays ready with every edit.
         setEnabled(true);
@@ -425,7 +426,7 @@ void wItemEditor::SaveItemChanges() {
     CloseWindow();
 }
 
-void wItemEditor::CancelItemChanges() { RequestClose(); }
+void wItemEditor::CancelItemChanges() { CloseWindow(); }
 
 void wItemEditor::UnloadEditor() {
     if (Loaded() == this) Loaded() = nullptr;

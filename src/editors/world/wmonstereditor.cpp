@@ -129,6 +129,7 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(cmdSearch, &xpcmdbutton::Click, this, [this] { SearchMonster(); });
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveMonsterChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelMonsterChanges(); });
+    MarkCloseControl(cmdCloseWindow);
     imgHeader->installEventFilter(this);
 }
 
@@ -241,9 +242,9 @@ void wMonsterEditor::BuildControls() {
 
 void wMonsterEditor::FillMonsterEditor() {
     Loaded() = this;
-    // Until the load has ended nothing may act: a click on Save Changes would
-    // write an empty monster2.txt.
-    BeginLoading();
+    // Until the load has ended nothing may act (a click on Save Changes would
+    // write an empty monster2.txt), and a close waits for its end.
+    const WindowRoutine loading(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
 
     if (mainWindow_) mainWindow_->hide();
     IncrementUsageCounter(QStringLiteral("Monster Launch Total"));
@@ -308,7 +309,6 @@ void wMonsterEditor::FillMonsterEditor() {
         imgHidden->show();
     }
     ShowLoading(false);
-    EndLoading();
 }
 
 void wMonsterEditor::SetupMonsterEditorLists() {
@@ -571,30 +571,32 @@ bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void wMonsterEditor::SaveMonsterChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
-    SetMonsterEditorStatus(QStringLiteral("Please wait, saving the database.."));
-    BeginSaving();
-    const bool written = SaveMonsterData(*this, carry_, monsterFile_);
-    EndSaving();
-    if (!written) {
-        // Nothing was replaced: the window stays ready with every edit.
-        prgProgress->hide();
-        SetMonsterEditorEnabled(true);
-        if (shownDrop_)
-            SelectDrop(shownDrop_);
-        else
-            SetDropButtons(false, false);
-        SetMonsterEditorStatus(QStringLiteral("Nothing was saved: monster2.txt has not been changed.."));
-        return;
-    }
-    saved_ = true;
-    if (ftpCopy_) {
-        SetMonsterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
-        UploadCopy();
-    } else if (FtpEnabled) {
-        MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + monsterFile_ +
-                     QStringLiteral("||Nothing was uploaded to the FTP server, because monster2.txt could not be "
-                                    "downloaded from it when the Monster Editor opened."),
-                 kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    {
+        // Until the file is written and sent a close is refused: the upload
+        // still needs the window's copy.
+        const WindowRoutine saving(this, CloseWhileRunning::kRefused, RoutineInput::kBlocked);
+        SetMonsterEditorStatus(QStringLiteral("Please wait, saving the database.."));
+        if (!SaveMonsterData(*this, carry_, monsterFile_)) {
+            // Nothing was replaced: the window stays ready with every edit.
+            prgProgress->hide();
+            SetMonsterEditorEnabled(true);
+            if (shownDrop_)
+                SelectDrop(shownDrop_);
+            else
+                SetDropButtons(false, false);
+            SetMonsterEditorStatus(QStringLiteral("Nothing was saved: monster2.txt has not been changed.."));
+            return;
+        }
+        saved_ = true;
+        if (ftpCopy_) {
+            SetMonsterEditorStatus(QStringLiteral("Saving changes to FTP server ..."));
+            UploadCopy();
+        } else if (FtpEnabled) {
+            MsgBoxEx(QStringLiteral("Your changes were saved to the local file:|") + monsterFile_ +
+                         QStringLiteral("||Nothing was uploaded to the FTP server, because monster2.txt could not be "
+                                        "downloaded from it when the Monster Editor opened."),
+                     kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        }
     }
     CloseWindow();
 }
@@ -614,7 +616,7 @@ void wMonsterEditor::UploadCopy() {
              kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
 
-void wMonsterEditor::CancelMonsterChanges() { RequestClose(); }
+void wMonsterEditor::CancelMonsterChanges() { CloseWindow(); }
 
 void wMonsterEditor::RestorePath() {
     if (!pathChanged_) return;
