@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,32 @@ TEST_F(TreeViewTest, SourceNodesBehaveAsNodesOfTheirOwn) {
     tree->Clear();
     EXPECT_EQ(tree->Source(), nullptr);
     EXPECT_EQ(tree->Find("_row6"), nullptr);
+}
+
+TEST_F(TreeViewTest, ANameWiderThanTheTreeShowsWholeAndTheTreeScrollsSideways) {
+    FillAccounts();
+    const QString name = QStringLiteral("thalmorandil_of_the_northern_marches|76543");
+    tree->Add("_accounts", TreeRelation::Child, "_account3", name);
+    tree->resize(120, 200);
+    QApplication::processEvents();
+    for (QModelIndex index = tree->indexAt(QPoint(1, 1)); index.isValid(); index = tree->indexBelow(index)) {
+        SCOPED_TRACE(index.data().toString().toStdString());
+        EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width());
+    }
+    EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+    // A long name far down the list, scrolled to, shows whole as well.
+    for (int i = 4; i < 200; ++i)
+        tree->Add("_accounts", TreeRelation::Child, QStringLiteral("_account%1").arg(i), QStringLiteral("a%1").arg(i));
+    tree->Add("_accounts", TreeRelation::Child, "_account200", name + QStringLiteral("_the_second"));
+    QApplication::processEvents();
+    tree->scrollToBottom();
+    QApplication::processEvents();
+    const QModelIndex root = tree->model()->index(0, 0);
+    const QModelIndex last = tree->model()->index(tree->model()->rowCount(root) - 1, 0, root);
+    ASSERT_TRUE(tree->viewport()->rect().intersects(tree->visualRect(last)));
+    EXPECT_GE(tree->visualRect(last).width(), tree->sizeHintForIndex(last).width())
+        << last.data().toString().toStdString();
 }
 
 } // namespace

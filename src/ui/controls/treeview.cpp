@@ -3,6 +3,7 @@
 #include "ui/controls/imagelist.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -170,6 +171,12 @@ void TreeNode::EnsureVisible() {
 TreeView::TreeView(QWidget* parent)
     : QTreeView(parent), model_(new TreeViewModel(this)), root_(new TreeNode(this, nullptr, -1)) {
     setHeaderHidden(true);
+    // A name wider than the tree shows whole: the tree scrolls sideways rather
+    // than cut it short with "...". Only the rows on show are measured.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(0);
+    setTextElideMode(Qt::ElideNone);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
