@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/general.h"
 #include "support/qt_print.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/pages.h"
 
 #include <QAbstractItemModel>
@@ -375,6 +376,38 @@ TEST_F(ListViewTest, SetListItemColourColoursTheShownColumns) {
     EXPECT_FALSE(list->Item(1)->ForeColor().isValid());
     SetListItemColour(list.get(), 5, Qt::red); // no such row: nothing
     SetListItemColour(nullptr, 1, Qt::red);
+}
+
+TEST(ColumnFit, ColumnsShareTheViewAndKeepTheirCaptionsWhole) {
+    QWidget window;
+    auto* list = new ListView(&window);
+    list->AddColumn("_id", "ID", 1295);
+    list->AddColumn("_name", "Slots - Item Drops", 3702);
+    list->AddColumn("_rate", "Drop Rate", 1702);
+    FitColumnsToView(list);
+    window.show();
+    for (const int width : {230, 400, 140}) {
+        SCOPED_TRACE(width);
+        list->resize(width, 120);
+        QApplication::processEvents();
+        int total = 0;
+        const QFontMetrics metrics(list->header()->font());
+        for (int i = 1; i <= 3; ++i) {
+            const int shown = list->header()->sectionSize(i - 1);
+            EXPECT_GE(shown, metrics.horizontalAdvance(list->Column(i).text)) << i;
+            total += shown;
+        }
+        if (width >= 230) {
+            EXPECT_LE(total, list->viewport()->width()) << "no sideways scrolling";
+            // The room left over goes by the widths the columns were given.
+            EXPECT_GT(list->header()->sectionSize(1), list->header()->sectionSize(2));
+        }
+    }
+    // Rows coming and going never move the columns.
+    const int before = list->header()->sectionSize(1);
+    for (int i = 0; i < 50; ++i) list->Add(QString::number(i));
+    QApplication::processEvents();
+    EXPECT_EQ(list->header()->sectionSize(1), before);
 }
 
 } // namespace

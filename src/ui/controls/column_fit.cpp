@@ -1,0 +1,89 @@
+#include "ui/controls/column_fit.h"
+
+#include "ui/controls/listview.h"
+#include "ui/text_room.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace velkor {
+namespace {
+
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(ListView* list) : QObject(list), list_(list) {
+        for (int i = 1; i <= list->ColumnCount(); ++i) weights_.push_back(std::max(list->ColumnWidth(i), 1));
+        list->installEventFilter(this);
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && event->type() == QEvent::Resize) Fit();
+        return false;
+    }
+
+private:
+    // The view's width with room for a vertical scroll bar.
+    int Room() const {
+        const int bar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+        return std::max(list_->width() - 2 * list_->frameWidth() - bar, 0);
+    }
+
+    int CaptionRoom(int column) const {
+        const QHeaderView* header = list_->header();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        return TextWidth(header->font(), list_->Column(column).text) + 2 * margin + 2;
+    }
+
+    void Fit() {
+        const int count = static_cast<int>(weights_.size());
+        if (count == 0 || count != list_->ColumnCount()) return;
+        const int room = Room();
+        std::vector<int> widths(static_cast<size_t>(count));
+        std::vector<bool> fixed(static_cast<size_t>(count), false);
+        // Columns whose share is below their caption's room take that room;
+        // the others share what is left, until every share holds its caption.
+        for (bool changed = true; changed;) {
+            changed = false;
+            int left = room;
+            long long weight = 0;
+            for (int i = 0; i < count; ++i) {
+                if (fixed[i])
+                    left -= widths[i];
+                else
+                    weight += weights_[i];
+            }
+            for (int i = 0; i < count; ++i) {
+                if (fixed[i]) continue;
+                widths[i] =
+                    weight > 0 ? static_cast<int>(static_cast<long long>(std::max(left, 0)) * weights_[i] / weight) : 0;
+                if (widths[i] < CaptionRoom(i + 1)) {
+                    widths[i] = CaptionRoom(i + 1);
+                    fixed[i] = true;
+                    changed = true;
+                }
+            }
+        }
+        // What rounding leaves goes to the last column.
+        const int used = std::accumulate(widths.begin(), widths.end(), 0);
+        if (used < room) widths.back() += room - used;
+        for (int i = 0; i < count; ++i) list_->SetColumnWidth(i + 1, widths[i] * 15);
+    }
+
+    ListView* list_;
+    std::vector<int> weights_;
+};
+
+} // namespace
+
+void FitColumnsToView(ListView* list) {
+    if (list) new ColumnFitter(list);
+}
+
+} // namespace velkor
