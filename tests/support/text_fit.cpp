@@ -5,6 +5,7 @@
 #include "ui/controls/hyperlink.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/treeview.h"
+#include "ui/controls/wrapping_option.h"
 #include "ui/text_room.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ QRect ClipInWindow(const QWidget* widget, const QWidget* window) {
 // The innermost control (or the window) whose room ends before the point.
 const QWidget* EdgeAt(const QWidget* widget, QPoint point, const QWidget* window) {
     const QWidget* edge = window;
-    for (const QWidget* w = widget->parentWidget(); w && w != window; w = w->parentWidget()) {
+    for (const QWidget* w = widget; w && w != window; w = w->parentWidget()) {
         if (!InWindow(w, w->rect(), window).contains(point)) edge = w;
     }
     return edge;
@@ -227,6 +228,7 @@ private:
         if (auto* button = qobject_cast<xpcmdbutton*>(widget)) return CheckOwnButton(button);
         if (auto* box = qobject_cast<QelCheckBoxXP*>(widget)) return CheckWhole(box, box->Caption());
         if (auto* link = qobject_cast<HyperLink*>(widget)) return CheckWhole(link, link->Caption());
+        if (auto* wrapping = qobject_cast<WrappingOption*>(widget)) return CheckWrappingOption(wrapping);
         if (qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget))
             return CheckOption(static_cast<QAbstractButton*>(widget));
         if (auto* push = qobject_cast<QPushButton*>(widget)) return CheckPushButton(push);
@@ -301,6 +303,24 @@ private:
             return;
         }
         CheckPlace(option, QRect(0, 0, needed.width(), option->height()), caption);
+    }
+
+    void CheckWrappingOption(WrappingOption* option) {
+        const QString caption = option->text();
+        if (caption.isEmpty() || !OnShow(option, caption)) return;
+        const QRect room = option->CaptionRoom();
+        const LaidOutText laid = LayOut(caption, option->font(), room, WrappingOption::kCaptionFlags);
+        if (laid.needed.width() > room.width() || laid.needed.height() > room.height()) {
+            Cut(option, caption,
+                QStringLiteral("needs ") + Size(laid.needed.width(), laid.needed.height()) + QStringLiteral(", has ") +
+                    Size(room.width(), room.height()));
+            return;
+        }
+        for (const QRect& line : laid.ink) {
+            const int before = int(cuts_.size());
+            CheckPlace(option, line, caption);
+            if (cuts_.size() > before) return;
+        }
     }
 
     void CheckPushButton(QPushButton* button) {
@@ -452,14 +472,14 @@ QList<CutText> CutTexts(QWidget* window, const TextFitOptions& options) {
     return Walker(window, options).Run();
 }
 
-QString DescribeCutTexts(QWidget* window, const TextFitOptions& options) {
+std::string DescribeCutTexts(QWidget* window, const TextFitOptions& options) {
     QStringList lines;
     for (const CutText& cut : CutTexts(window, options)) {
         QString text = cut.text;
         text.replace(QLatin1Char('\n'), QStringLiteral("|"));
         lines << cut.where + QStringLiteral(" \"") + text + QStringLiteral("\": ") + cut.why;
     }
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n')).toStdString();
 }
 
 qint64 DrawnInk(QWidget* widget) {

@@ -9,9 +9,13 @@
 //     window.show();
 //     EXPECT_EQ(test::DescribeCutTexts(&window), "");
 
+#include "support/qt_print.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <string>
 
 class QWidget;
 
@@ -33,7 +37,7 @@ struct TextFitOptions {
 QList<CutText> CutTexts(QWidget* window, const TextFitOptions& options = {});
 
 // "" when nothing is cut, else one line per cut text.
-QString DescribeCutTexts(QWidget* window, const TextFitOptions& options = {});
+std::string DescribeCutTexts(QWidget* window, const TextFitOptions& options = {});
 
 // How much the widget's drawing darkens (or lightens) its background: the
 // sum over its pixels of their distance in grey from its most common grey.

@@ -115,7 +115,7 @@ TEST(TextFit, FindsEachKindOfCutAndPassesWholeTexts) {
         if (*c.cut == 0) {
             EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
         } else {
-            ASSERT_EQ(cuts.size(), 1) << test::DescribeCutTexts(window.get()).toStdString();
+            ASSERT_EQ(cuts.size(), 1) << test::DescribeCutTexts(window.get());
             EXPECT_EQ(cuts[0].where, QString::fromLatin1(c.cut));
         }
     }

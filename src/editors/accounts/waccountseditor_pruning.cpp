@@ -14,6 +14,7 @@
 #include "ui/controls/progressbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
+#include "ui/controls/wrapping_option.h"
 #include "ui/dialogs.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -21,8 +22,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace velkor {
 namespace {
@@ -37,35 +36,6 @@ std::optional<QString> CharacterOwner(const ListItem* row) {
     if (!IsLoadedAccountRow(row)) return std::nullopt;
     return AccountField(row, kAccountIdOld);
 }
-
-// An option whose caption wraps onto a second line instead of being cut off
-// at the page's edge; the whole caption stays its text.
-class WrappedOption : public QRadioButton {
-public:
-    using QRadioButton::QRadioButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        option.state &= ~QStyle::State_HasFocus;
-        painter.drawControl(QStyle::CE_RadioButton, option);
-        const QRect room = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
-        constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-        painter.drawItemText(room, kFlags, option.palette, isEnabled(), caption, QPalette::WindowText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = painter.fontMetrics().boundingRect(room, kFlags, caption).adjusted(-1, 0, 1, 0);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
-    }
-    // The whole option takes the click, the second line of its caption too.
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
 
 } // namespace
 
@@ -82,7 +52,7 @@ void wAccountsEditor::BuildPruningPage() {
     static const char* const kTags[] = {"_notloggedin",        "_nologindays",       "_nologindays",
                                         "_onecharatbaselevel", "_onecharatjoblevel", "_onechartatjobclass"};
     for (int i = 0; i < int(optSelectAccounts.size()); ++i) {
-        auto* option = new WrappedOption(QString::fromLatin1(kCaptions[i]), page);
+        auto* option = new WrappingOption(QString::fromLatin1(kCaptions[i]), page);
         option->setObjectName(QStringLiteral("optSelectAccounts(%1)").arg(i));
         SetWidgetTag(option, QString::fromLatin1(kTags[i]));
         // Room for two lines each.

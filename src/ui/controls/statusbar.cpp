@@ -1,8 +1,18 @@
 #include "ui/controls/statusbar.h"
 
 #include <QLabel>
+#include <QRect>
 
 namespace velkor {
+
+QLabel* NewStatusLine(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(place);
+    return label;
+}
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
 

@@ -11,8 +11,14 @@
 #include <vector>
 
 class QLabel;
+class QRect;
 
 namespace velkor {
+
+// A window's status line: a label at place whose text wraps onto a further
+// line rather than run on under the controls beside it, centred on the
+// label's height. Places two lines high hold every status the windows give.
+QLabel* NewStatusLine(QWidget* parent, const QString& name, const QString& text, const QRect& place);
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
