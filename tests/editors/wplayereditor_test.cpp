@@ -295,7 +295,7 @@ TEST_P(PlayerEditor, TextThatWouldBreakTheFileIsRefused) {
         EXPECT_EQ(c.box->Text(), shown);
         EXPECT_EQ(kali->Tag(), before);
         EXPECT_EQ(kali->Text(), "Kali");
-        EXPECT_TRUE(Status().contains("the change was refused")) << Status().toStdString();
+        EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
     }
     // Typed, a comma in a number is refused as well.
     Type(window->txtAgility, "4,");
@@ -391,7 +391,7 @@ TEST_P(PlayerEditor, TheMapSelectorTakesAndGivesTheLocation) {
     Click(window->cmdCurrentLocationSelector);
     EXPECT_EQ(Field(kali, "CURRENTMAP"), "prontera.gat");
     EXPECT_EQ(Field(kali, "CURRENTMAPY"), "180");
-    EXPECT_TRUE(Status().contains("the change was refused"));
+    EXPECT_TRUE(Status().startsWith("The change was refused"));
 }
 
 TEST_P(PlayerEditor, CountItemsOverTheGeneralAndWeaponLists) {
@@ -472,11 +472,12 @@ TEST_P(PlayerEditor, RemoveForgetsTheCharacterAndNothingReachesAnotherRecord) {
     EXPECT_EQ(Tree()->Count(), 11);
 
     ClickCharacter("Kali");
-    const QString status = Status();
+    EXPECT_EQ(Status(), "The character data for Kali has been loaded..");
     Click(window->cmdCharacterRemove);
     EXPECT_EQ(Character("Kali"), nullptr);
     EXPECT_EQ(window->ShownNode(), nullptr);
-    EXPECT_EQ(Status(), status);
+    // The status no longer says that Kali's data is loaded.
+    EXPECT_EQ(Status(), "The character Kali has been removed; players.txt loses it when the changes are saved..");
     ExpectNothingLoaded();
     // Whatever is typed or set now reaches no record.
     QStringList before;

@@ -16,11 +16,14 @@
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
 #include "ui/controls/check_box.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/pages.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/controls/statusbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/controls/treeview.h"
@@ -184,13 +187,14 @@ ListView* NewInventoryList(QWidget* frame, const QString& name, const QString& i
     return list;
 }
 
+// What happened first, so that the two lines of the status line hold it.
 QString RefusedStatus(bool nameBox) {
     return nameBox ? QStringLiteral(
-                         "Tabs, line breaks and characters that players.txt cannot hold are not allowed in a name; "
-                         "the change was refused..")
+                         "The change was refused: tabs, line breaks and characters players.txt cannot store are "
+                         "not allowed in a name..")
                    : QStringLiteral(
-                         "Commas, tabs, line breaks and characters that players.txt cannot hold are not allowed "
-                         "here; the change was refused..");
+                         "The change was refused: commas, tabs, line breaks and characters players.txt cannot store "
+                         "are not allowed here..");
 }
 
 QChar FieldSeparatorOf(int field) { return field == kNameField ? QChar(u'\t') : QChar(u','); }
@@ -296,7 +300,7 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setPixmap(PlayerEditorStatusPicture());
     imgStatus->setGeometry(Twips(120), Twips(7290), Twips(240), Twips(240));
-    labStatus = NewLabel(this, QStringLiteral("labStatus"), kDesignStatus, 420, 7305, 4425, 255);
+    labStatus = NewStatusLine(this, QStringLiteral("labStatus"), kDesignStatus, TwipsRect(420, 7200, 4425, 390));
     cmdSaveChanges =
         NewButton(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"), 4995, 7230, 1290);
     cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
@@ -460,12 +464,13 @@ void wPlayerEditor::BuildAttributesPage() {
     HRule[5]->setParent(page);
     HRule[5]->setGeometry(Twips(60), Twips(4095), Twips(5475), Twips(60));
     fraCurrentJob = Named(new QGroupBox(QStringLiteral("Current Job"), page), QStringLiteral("fraCurrentJob"));
-    fraCurrentJob->setGeometry(Twips(120), Twips(4230), Twips(5355), Twips(1740));
+    // The frame ends inside the page, and the job picture inside the frame's line.
+    fraCurrentJob->setGeometry(Twips(120), Twips(4170), Twips(5355), Twips(1650));
     cboJob = Named(new QComboBox(fraCurrentJob), QStringLiteral("cboJob"));
     cboJob->setGeometry(Twips(150), Twips(330), Twips(3000), Twips(315));
     cboJob->setEnabled(false);
     imgJob = Named(new QLabel(fraCurrentJob), QStringLiteral("imgJob"));
-    imgJob->setGeometry(Twips(3660), Twips(210), Twips(960), Twips(1440));
+    imgJob->setGeometry(Twips(3660), Twips(240), Twips(960), Twips(1350));
     imgJob->setAlignment(Qt::AlignCenter);
 }
 
@@ -503,11 +508,13 @@ void wPlayerEditor::BuildEquipmentPage() {
     };
     constexpr int kColumnLeft[] = {225, 2010, 3795};
     constexpr Qt::Alignment kCaptionAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    // The text box's alignment codes: 0 left, 2 centred, 1 right.
+    constexpr int kBoxAlign[] = {0, 2, 1};
     int n = 0;
     for (const Placement& p : placements) {
         QLabel* caption = NewLabel(page, QString(), QLatin1String(p.caption), kColumnLeft[p.column], p.top - 255, 1635);
         caption->setAlignment(kCaptionAlign[p.column] | Qt::AlignVCenter);
-        *p.box = NewTextBox(page, QLatin1String(p.name), kColumnLeft[p.column], p.top, 1635, p.column);
+        *p.box = NewTextBox(page, QLatin1String(p.name), kColumnLeft[p.column], p.top, 1635, kBoxAlign[p.column]);
         (*p.box)->SetLocked(true);
         placements_[n++] = *p.box;
     }
@@ -535,6 +542,7 @@ void wPlayerEditor::BuildEquipmentPage() {
     lvwWearable = NewInventoryList(fraEquipment[3], QStringLiteral("lvwWearable"), QStringLiteral("Items"), false);
     lvwWeapons = NewInventoryList(fraEquipment[4], QStringLiteral("lvwWeapons"), QStringLiteral("Weapons"), true);
     fraEquipment[0]->raise();
+    for (ListView* list : {lvwItems, lvwPetItems, lvwCards, lvwWearable, lvwWeapons}) FitColumnsToView(list);
 
     const auto button = [page](const QString& name, const QString& caption, int top) {
         xpcmdbutton* b = NewButton(page, name, caption, 4650, top, 885);
@@ -549,7 +557,8 @@ void wPlayerEditor::BuildEquipmentPage() {
     chkIdentified->SetCaption(QStringLiteral("Identified"));
     chkIdentified->SetValue(1);
     chkIdentified->SetEnabled(false);
-    chkIdentified->move(Twips(4650), Twips(4950));
+    // Under the buttons, its caption inside the page.
+    chkIdentified->move(Twips(4575), Twips(4950));
     cmdItemsInfo = button(QStringLiteral("cmdItemsInfo"), QStringLiteral("Info.."), 5505);
 
     connect(cmdItemsAdd, &xpcmdbutton::Click, this, [this] { AddInventoryItem(); });
@@ -637,9 +646,17 @@ TreeView* wPlayerEditor::AccountTree() { return tvwAccounts; }
 void wPlayerEditor::DisableSaveChanges() { cmdSaveChanges->SetEnabled(false); }
 
 void wPlayerEditor::SetCharacterEditorStatus(const QString& text) {
+    refusalShown_ = false;
     labStatus->setText(text);
     labStatus->setToolTip(text);
     labStatus->repaint();
+}
+
+void wPlayerEditor::ShowRefusal(const QString& text) {
+    const QString covered = refusalShown_ ? statusUnderRefusal_ : labStatus->text();
+    SetCharacterEditorStatus(text);
+    statusUnderRefusal_ = covered;
+    refusalShown_ = true;
 }
 
 // ---- the tree ----
@@ -836,11 +853,15 @@ void wPlayerEditor::RemoveSelectedCharacter() {
     // inventory, and nothing writes into the removed node or a neighbour.
     if (shown_ && shown_ != node) BuildEquipmentData();
     shown_ = nullptr;
+    const QString name = node->Text();
     tvwAccounts->Remove(node);
     LoadingControls = true;
     EmptyPages();
     UpdateItemButtons();
     LoadingControls = false;
+    // The status no longer speaks of the removed character as loaded.
+    SetCharacterEditorStatus(QStringLiteral("The character ") + name +
+                             QStringLiteral(" has been removed; players.txt loses it when the changes are saved.."));
 }
 
 // ---- Save and Cancel ----
@@ -909,6 +930,8 @@ void wPlayerEditor::UnloadWindow() {
 // ---- the attribute and location pages ----
 
 void wPlayerEditor::SetRecordField(const QString& key, const QString& value) {
+    // An edit that goes in ends what a refusal before it said.
+    if (refusalShown_) SetCharacterEditorStatus(statusUnderRefusal_);
     const QString record = shown_->Tag();
     if (Field(record, key) == value) return;
     shown_->SetTag(SetField(record, key, value, RecordSeparator, RecordMark));
@@ -924,7 +947,7 @@ void wPlayerEditor::StoreField(int field) {
         refusing_ = true;
         box->SetText(Field(shown_->Tag(), key));
         refusing_ = false;
-        SetCharacterEditorStatus(RefusedStatus(field == kNameField));
+        ShowRefusal(RefusedStatus(field == kNameField));
         return;
     }
     SetRecordField(key, text);
@@ -982,6 +1005,9 @@ void wPlayerEditor::ShowJobPicture(int job) {
     const QString path = QDir(JobImagesDir).filePath(file);
     QPixmap picture;
     if (!picture.load(path)) return;
+    // A picture taller than its place is shown whole, made smaller.
+    if (picture.height() > imgJob->height() || picture.width() > imgJob->width())
+        picture = picture.scaled(imgJob->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     imgJob->setPixmap(picture);
     jobPicture_ = path;
 }
@@ -1033,7 +1059,7 @@ void wPlayerEditor::SelectLocation(QelTextBoxXP* map, QelTextBoxXP* x, QelTextBo
     ShowMapSelector(this);
     if (!MapSelectorAccepted || !shown_) return;
     if (BreaksLine(MapSelectorMap, u',')) {
-        SetCharacterEditorStatus(RefusedStatus(false));
+        ShowRefusal(RefusedStatus(false));
         return;
     }
     map->SetText(MapSelectorMap);

@@ -69,6 +69,8 @@ public:
     TreeView* AccountTree() override;
     void DisableSaveChanges() override;
     void SetCharacterEditorStatus(const QString& text) override;
+    // A refused change on the status line, until the next change goes in.
+    void ShowRefusal(const QString& text);
 
     void tvwAccounts_NodeClick(TreeNode* node);
     // The counts of the General list (any type but 1) or the Weapon list (1):
@@ -297,6 +299,9 @@ private:
     QString jobPicture_;
     QString keptPlayers_;
     bool refusing_ = false;
+    // A refusal on the status line, and the status it covers until the next edit goes in.
+    bool refusalShown_ = false;
+    QString statusUnderRefusal_;
     bool saved_ = false;
     bool loaded_ = false;
 };
