@@ -28,6 +28,13 @@ bool BeginTransfer(int kind, FtpExclusiveUse& use) {
     return true;
 }
 
+// A connection that could not be made: the log gives the server's answer
+// (a refused login, say) so that the administrator can mend it.
+bool NotConnected() {
+    FtpLogEvent(kFailure, QStringLiteral("Couldn't connect to the server. Reason: ") + FtpLastError);
+    return false;
+}
+
 enum class Outcome { kDone, kFailed, kConnectionLost };
 
 // A failure is logged, except the first one caused by the server having
@@ -124,7 +131,7 @@ bool DownloadServerFile(int kind, const QString& localPath) {
     FtpExclusiveUse use;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to download: ") + FtpRemoteName(kind));
-    if (!FtpConnected) return false;
+    if (!FtpConnected) return NotConnected();
     return WithOneReconnection([&](bool mayRetry) { return DownloadSteps(kind, localPath, mayRetry); });
 }
 
@@ -133,7 +140,7 @@ bool UploadServerFile(int kind, const QString& localPath) {
     FtpExclusiveUse use;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to upload: ") + FtpRemoteName(kind));
-    if (!FtpConnected) return false;
+    if (!FtpConnected) return NotConnected();
     return WithOneReconnection([&](bool mayRetry) { return UploadSteps(kind, localPath, mayRetry); });
 }
 

@@ -27,13 +27,18 @@ void CentreOnScreen(QWidget* window) {
         window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
+// Only the enabled look changes: a disabled frame's caption and the labels
+// in it keep the grey of disabled text.
 void PlaceFrameCaption(QGroupBox* frame) {
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::WindowText, kFrameCaptionColour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::WindowText, kFrameCaptionColour);
     frame->setPalette(palette);
+    const QPalette program = QApplication::palette();
     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         QPalette own = child->palette();
-        own.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            own.setColor(group, QPalette::WindowText, program.color(group, QPalette::WindowText));
         child->setPalette(own);
     }
 }

@@ -32,7 +32,8 @@ void SetFixedDialogLook(QWidget* window, bool minimiseBox = false);
 void CentreOnScreen(QWidget* window);
 
 // Draws the frame's caption in kFrameCaptionColour; the controls inside keep
-// the ordinary text colour.
+// the ordinary text colour. Disabled, the caption and the labels inside
+// grey as disabled text does.
 void PlaceFrameCaption(QGroupBox* frame);
 
 } // namespace velkor

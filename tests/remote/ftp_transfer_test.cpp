@@ -164,8 +164,11 @@ TEST_F(FtpTransfer, WrongPasswordFailsTheConnect) {
     ShowFtpLogWindow();
     WriteFile(Local("a.txt"), "mine\r\n");
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    // The log gives the server's answer, the password never.
     EXPECT_EQ(FtpLogTexts(),
-              QStringList({"Not connected; attempting connection..", "Attempting to download: etc/accounts.txt"}));
+              QStringList({"Not connected; attempting connection..", "Attempting to download: etc/accounts.txt",
+                           "Couldn't connect to the server. Reason: " + FtpLastError}));
+    EXPECT_TRUE(FtpLogTexts().last().contains("530"));
     EXPECT_EQ(ReadFile(Local("a.txt")), QByteArray("mine\r\n"));
     ExpectNoPassword(wrong);
     ExpectNoPassword(server->Options().password);

@@ -69,8 +69,7 @@ TEST_F(MonsterBatch, SelectedRowChangesColumnRecordAndValueBox) {
     EXPECT_EQ(HpRecords(), HpColumn());
     // The value box shows the new value; typing on goes from there.
     EXPECT_EQ(Value(), "44");
-    const QString status = Status();
-    EXPECT_FALSE(status.startsWith("Batch Error"));
+    EXPECT_EQ(Status(), "Batch done: HP increased by 10% in 1 row..");
 
     Choose(window->cboBatchDirection, 1);
     TypeBatch("50");
@@ -83,7 +82,7 @@ TEST_F(MonsterBatch, SelectedRowChangesColumnRecordAndValueBox) {
     EXPECT_EQ(Row(2)->SubItem(3), "15");
     EXPECT_EQ(Field(2, "LV"), "15");
     EXPECT_EQ(Value(), "22");
-    EXPECT_EQ(Status(), status);
+    EXPECT_EQ(Status(), "Batch done: LV decreased by 50% in 1 row..");
 
     Save();
     EXPECT_TRUE(ReadFile(MonsterFile).contains("1002,Harbor_Crab,harbor_crab,15,22,50,"));

@@ -7,6 +7,7 @@
 #include "support/list_clicks.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "support/widget_input.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +82,15 @@ TEST_F(ItemEditor, SampleOpensReadyAndSavesUneditedToTheSameBytes) {
     EXPECT_FALSE(QFile::exists(ItemFile + ".new"));
 }
 
+TEST_F(ItemEditor, InFtpModeTheStatusSaysItEditsTheProgramsOwnCopy) {
+    FtpEnabled = true;
+    OpenSample();
+    EXPECT_EQ(Status(),
+              "Items database loaded: 77 items of the program directory's copy (not the FTP server's) found "
+              "and listed. Waiting for input..");
+    EXPECT_EQ(test::DescribeCutTexts(window.data(), {{QStringLiteral("lvwItems")}}), "");
+}
+
 TEST_F(ItemEditor, ControlsAsDesigned) {
     Open(CommentedItems());
     ListView* list = Items();
@@ -108,7 +119,9 @@ TEST_F(ItemEditor, ControlsAsDesigned) {
     ListView* fields = window->lvwFields;
     ASSERT_EQ(fields->Count(), 36);
     EXPECT_EQ(fields->Column(1).text, "Select a Field to Edit its Value");
-    EXPECT_EQ(fields->Column(1).width, 4789);
+    // Its one column fills the list: the design's 4789 twips would make it scroll sideways.
+    EXPECT_EQ(fields->header()->length(),
+              fields->width() - 2 * fields->frameWidth() - fields->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     EXPECT_EQ(fields->Item(1)->Key(), "_1");
     EXPECT_EQ(fields->Item(22)->Key(), "_22");
     EXPECT_EQ(fields->Item(22)->Text(), "Weapon Level");
@@ -334,10 +347,14 @@ TEST_F(ItemEditor, SortedSaveKeepsEachLineWithItsItem) {
 TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
     Open(CommentedItems());
     ClickField(2);
-    Type("Red,Herb");
+    const QString before = Status();
+    Type("Red,");
+    EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
+    // The next key that goes in ends the refusal: the status before it comes back.
+    QTest::keyClicks(window->txtValue->txtText, "Herb");
     EXPECT_EQ(Value(), "RedHerb");
     EXPECT_EQ(Field(1, "NAME"), "RedHerb");
-    EXPECT_TRUE(Status().startsWith("Commas, tabs, line breaks"));
+    EXPECT_EQ(Status(), before);
     // Pasted and set texts too.
     window->txtValue->SetText("A\tB\u00ACC\u0100");
     EXPECT_EQ(Field(1, "NAME"), "AB\u00ACC");

@@ -1,8 +1,12 @@
 #include "world/monster_editor_fixture.h"
 
+#include "net/ftp_client.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,37 @@ TEST_F(MonsterEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     ASSERT_EQ(boxes->Count(), 1);
     EXPECT_TRUE(boxes->Last().request.text.contains("Nothing was uploaded to the FTP server"));
     EXPECT_TRUE(boxes->Last().request.text.contains(configured));
+}
+
+TEST_F(MonsterEditorFtp, AFailedDownloadSaysSoAtOnceWithTheReason) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* logged; // the start of the FTP Log's line with the reason
+    } cases[] = {
+        {"no such remote file", [&] { QFile::remove(server->DurnapFile(server->MonstersName())); },
+         "Couldn't download monster2.txt. Reason: "},
+        {"a wrong password", [] { FtpSetLogin(FtpHost, FtpUsername, QStringLiteral("wrong")); },
+         "Couldn't connect to the server. Reason: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case connects afresh.
+        FtpDisconnect();
+        FtpSetLogin(FtpHost, FtpUsername, FtpPassword);
+        c.spoil();
+        OpenWindow();
+        ASSERT_FALSE(window->WorksOnFtpCopy());
+        EXPECT_TRUE(Status().startsWith("Couldn't download monster2.txt from the FTP server ("))
+            << Status().toStdString();
+        EXPECT_TRUE(Status().contains("the local file's 1 monsters are shown")) << Status().toStdString();
+        QString line;
+        for (const QString& text : test::FtpLogTexts())
+            if (text.startsWith(QLatin1String(c.logged))) line = text;
+        ASSERT_FALSE(line.isEmpty()) << test::FtpLogTexts().join(" / ").toStdString();
+        EXPECT_GT(line.size(), int(qstrlen(c.logged))) << "the reason is given";
+        EXPECT_TRUE(Status().contains(line.mid(int(qstrlen(c.logged))).trimmed())) << "the same reason in the status";
+    }
 }
 
 TEST_F(MonsterEditorFtp, CancelDropsTheCopyAndNamesTheConfiguredFileAgain) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,9 @@ TEST_F(MonsterEditor, ListsAndCombosAsDesigned) {
     ListView* fields = window->lvwFields;
     ASSERT_EQ(fields->Count(), 24);
     EXPECT_EQ(fields->Column(1).text, "Select a Field to Edit its Value");
-    EXPECT_EQ(fields->Column(1).width, 4789);
+    // Its one column fills the list: the design's 4789 twips would make it scroll sideways.
+    EXPECT_EQ(fields->header()->length(),
+              fields->width() - 2 * fields->frameWidth() - fields->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     EXPECT_EQ(fields->Item(1)->Key(), "_1");
     EXPECT_EQ(fields->Item(24)->Key(), "_24");
     EXPECT_EQ(fields->Item(7)->Text(), "Job Exp");
@@ -249,10 +252,14 @@ TEST_F(MonsterEditor, CharactersThatBreakTheLineAreRefused) {
     Open(ThreeMonsters());
     ClickMonster(2);
     ClickField(2);
-    Type("A,B");
+    const QString before = Status();
+    Type("A,");
+    EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
+    // The next key that goes in ends the refusal: the status before it comes back.
+    QTest::keyClicks(window->txtValue->txtText, "B");
     EXPECT_EQ(Value(), "AB");
     EXPECT_EQ(Field(2, "NAME"), "AB");
-    EXPECT_TRUE(Status().startsWith("Commas, tabs, line breaks"));
+    EXPECT_EQ(Status(), before);
     for (const QString& text : {QString("x\ty"), QString("x\ry"), QString("x\ny"), QString("x") + RecordSeparator + "y",
                                 QString("x") + QChar(0x20AC) + "y"}) {
         window->txtValue->SetText(text);

@@ -27,6 +27,14 @@ void ListBatchRows::ShowRow(int row) {
     if (ListItem* item = list_.Item(row)) item->EnsureVisible();
 }
 
+QString BatchDoneStatus(const ListBatch& batch) {
+    const int rows = batch.outcome.changed;
+    return QStringLiteral("Batch done: ") + batch.request.statistic +
+           (batch.request.decrease ? QStringLiteral(" decreased by ") : QStringLiteral(" increased by ")) +
+           batch.request.percentage + QStringLiteral("% in ") + QString::number(rows) +
+           (rows == 1 ? QStringLiteral(" row..") : QStringLiteral(" rows.."));
+}
+
 void UpdateBatchButtons(WorldEditorWindow& window, bool allowed) {
     const bool wanted = allowed && LeadingDecimal(window.txtBatchValue->Text()) > 0;
     window.cmdPerformBatchSelected->SetEnabled(wanted);
@@ -49,6 +57,8 @@ ListBatch RunWindowBatch(WorldEditorWindow& window, ListView& list, ListItem* ro
         ask(kBatchPercentageWanted);
     else if (batch.outcome.result != BatchResult::Done)
         window.labStatus->setText(BatchErrorStatus(batch.outcome, end));
+    else
+        window.labStatus->setText(BatchDoneStatus(batch));
     return batch;
 }
 

@@ -37,6 +37,11 @@ struct ListBatch {
     BatchOutcome outcome;
 };
 
+// What a batch that went through did, for the status line, which would
+// otherwise go on showing an earlier batch's error: "Batch done: HP
+// increased by 10% in 1 row..".
+QString BatchDoneStatus(const ListBatch& batch);
+
 // The batch the window's controls ask for (the statistic of cboBatchType,
 // whose item data is the sub-item and whose record key comes from the list's
 // column; the direction; the percentage), over list: for row (null: none), or

@@ -46,6 +46,19 @@ void WorldEditorWindow::reject() {
     if (closing_) QDialog::reject();
 }
 
+void WorldEditorWindow::ShowRefusal(const QString& text, const std::function<void(const QString&)>& show) {
+    const QString covered = labStatus->text() == refusal_ ? statusUnderRefusal_ : labStatus->text();
+    show(text);
+    refusal_ = text;
+    statusUnderRefusal_ = covered;
+}
+
+void WorldEditorWindow::ValueStored(const std::function<void(const QString&)>& show) {
+    if (refusal_.isEmpty()) return;
+    if (labStatus->text() == refusal_) show(statusUnderRefusal_);
+    refusal_.clear();
+}
+
 void BringEditorToFront(QWidget* window) {
     if (window->isMinimized()) window->showNormal();
     window->show();

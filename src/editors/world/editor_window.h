@@ -14,6 +14,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <span>
 
 class QComboBox;
@@ -75,9 +76,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
+    // A refusal on the status line covers the status before it only until
+    // the next value goes in: ShowRefusal shows it through show and keeps the
+    // status it covers; ValueStored, run when a value goes in, shows that
+    // status again while the refusal is still the status on show.
+    void ShowRefusal(const QString& text, const std::function<void(const QString&)>& show);
+    void ValueStored(const std::function<void(const QString&)>& show);
+
 private:
     bool closing_ = false;
     bool unloaded_ = false;
+    QString refusal_;
+    QString statusUnderRefusal_;
 };
 
 // Shows, raises and activates an open editor window.

@@ -5,11 +5,13 @@
 #include "core/settings.h"
 #include "dialogs/item_dialog_art.h"
 #include "editors/world/batch_list.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
 #include "ui/controls/progressbar.h"
+#include "ui/controls/statusbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/dialogs.h"
 #include "ui/fixed_window.h"
@@ -68,10 +70,11 @@ QPointer<wItemEditor>& Loaded() {
     return window;
 }
 
+// What happened first, so that the two lines of the status line hold it.
 QString RefusedCharactersStatus() {
     return QStringLiteral(
-        "Commas, tabs, line breaks and characters that item_db2.txt cannot hold are not allowed in an item's values "
-        "(a comma would shift every later field of the item); they were left out..");
+        "Left out of the value: commas (a comma would shift every later field of the item), tabs, line breaks and "
+        "characters that item_db2.txt cannot hold..");
 }
 
 } // namespace
@@ -140,6 +143,7 @@ void wItemEditor::BuildControls() {
     lvwFields = Named(new ListView(this), QStringLiteral("lvwFields"));
     lvwFields->setGeometry(TwipsRect(90, 3360, 3300, 1620));
     lvwFields->AddColumn(QStringLiteral("_field"), QStringLiteral("Select a Field to Edit its Value"), 4789);
+    FitColumnsToView(lvwFields);
 
     fraValue = Named(new QGroupBox(QStringLiteral("Value"), this), QStringLiteral("fraValue"));
     fraValue->setGeometry(TwipsRect(3480, 3360, 3000, 1620));
@@ -159,9 +163,10 @@ void wItemEditor::BuildControls() {
     linTools = new MultiRule(fraTools, QStringLiteral("linTools"));
     linTools->setGeometry(TwipsRect(120, 690, 4050, 30));
     cboBatchDirection = Named(new QComboBox(fraTools), QStringLiteral("cboBatchDirection"));
-    cboBatchDirection->setGeometry(TwipsRect(120, 780, 1000, 315));
+    // Wide enough for "Decrease" and every statistic's name.
+    cboBatchDirection->setGeometry(TwipsRect(120, 780, 1110, 315));
     cboBatchType = Named(new QComboBox(fraTools), QStringLiteral("cboBatchType"));
-    cboBatchType->setGeometry(TwipsRect(1170, 780, 1560, 315));
+    cboBatchType->setGeometry(TwipsRect(1275, 780, 1470, 315));
     labBy = PlacedLabel(fraTools, QStringLiteral("labBy"), QStringLiteral("by"), TwipsRect(2790, 810, 250, 255));
     txtBatchValue = PlacedTextBox(fraTools, QStringLiteral("txtBatchValue"), TwipsRect(3080, 780, 700, 315));
     txtBatchValue->SetInputType(1);
@@ -182,8 +187,8 @@ void wItemEditor::BuildControls() {
     imgStatus->setGeometry(TwipsRect(90, 5175, 240, 240));
     imgStatus->setPixmap(
         ItemsListHeaderPicture().scaled(imgStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    labStatus = Named(new QLabel(QStringLiteral("Waiting .."), this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(TwipsRect(390, 5175, 7700, 255));
+    labStatus =
+        NewStatusLine(this, QStringLiteral("labStatus"), QStringLiteral("Waiting .."), TwipsRect(390, 5115, 7800, 390));
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(TwipsRect(390, 5175, 7700, 255));
     prgProgress->hide();
@@ -234,8 +239,11 @@ void wItemEditor::FillItemEditor() {
         cmdSearch->SetEnabled(false);
         cmdSaveChanges->SetEnabled(false);
     } else {
+        // In FTP mode the file is the program's own copy: the server's is never transferred.
         SetStatus(QStringLiteral("Items database loaded: ") + FormatThousands(rows) +
-                  QStringLiteral(" items found and listed. Waiting for input.."));
+                  (FtpEnabled ? QStringLiteral(" items of the program directory's copy (not the FTP server's) found "
+                                               "and listed. Waiting for input..")
+                              : QStringLiteral(" items found and listed. Waiting for input..")));
         ListItem* first = lvwItems->Item(1);
         first->SetSelected(true);
         shownItem_ = first;
@@ -282,13 +290,14 @@ void wItemEditor::StoreItemField() {
     if (LoadingControls || Busy() || locked_ || !shownItem_ || !shownField_) return;
     if (RefuseLineBreakers(txtValue, u',')) {
         // The cleaned text came back through this handler and is stored.
-        SetStatus(RefusedCharactersStatus());
+        ShowRefusal(RefusedCharactersStatus(), [this](const QString& text) { SetStatus(text); });
         return;
     }
     const int index = shownField_->Index();
     const QString key = lvwItems->Column(index).key.remove(u'_');
     if (key.isEmpty()) return;
     StoreRowField(shownItem_, index, key, txtValue->Text());
+    ValueStored([this](const QString& text) { SetStatus(text); });
 }
 
 void wItemEditor::AdvanceItemField(int& KeyAscii) {

@@ -11,13 +11,16 @@
 #include "editors/world/batch_list.h"
 #include "editors/world/hidden.h"
 #include "editors/world/monster_editor_art.h"
+#include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
 #include "ui/controls/progressbar.h"
+#include "ui/controls/statusbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/dialogs.h"
 #include "ui/loading.h"
@@ -75,10 +78,11 @@ QPointer<wMonsterEditor>& Loaded() {
 // The name shown for a drop's item ID: "" for an ID the item table lacks.
 QString DropItemName(const QString& id) { return ResolveItemID(id); }
 
+// What happened first, so that the two lines of the status line hold it.
 QString RefusedCharactersStatus() {
     return QStringLiteral(
-        "Commas, tabs, line breaks and characters that monster2.txt cannot hold are not allowed in a monster's "
-        "values; they were left out..");
+        "Left out of the value: commas, tabs, line breaks and characters that monster2.txt cannot hold are not "
+        "allowed in a monster's values..");
 }
 
 xpcmdbutton* Button(QWidget* parent, const char* name, const char* caption, const char* tip, const QRect& place) {
@@ -171,6 +175,7 @@ void wMonsterEditor::BuildControls() {
     lvwFields = Named(new ListView(this), QStringLiteral("lvwFields"));
     lvwFields->setGeometry(Twips(90), Twips(3480), Twips(3300), Twips(2420));
     lvwFields->AddColumn(QStringLiteral("_field"), QStringLiteral("Select a Field to Edit its Value"), 4789);
+    FitColumnsToView(lvwFields);
 
     fraValue = Named(new QGroupBox(QStringLiteral("Value"), this), QStringLiteral("fraValue"));
     fraValue->setGeometry(Twips(3480), Twips(3480), Twips(3500), Twips(900));
@@ -186,17 +191,18 @@ void wMonsterEditor::BuildControls() {
     fraBatch = Named(new QGroupBox(QStringLiteral("Batch Operations"), this), QStringLiteral("fraBatch"));
     fraBatch->setGeometry(Twips(3480), Twips(4420), Twips(3500), Twips(1480));
     cboBatchDirection = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchDirection"));
-    cboBatchDirection->setGeometry(Twips(120), Twips(255), Twips(1000), Twips(315));
+    // Wide enough for "Decrease" and every statistic's name.
+    cboBatchDirection->setGeometry(Twips(120), Twips(255), Twips(1110), Twips(315));
     cboBatchType = Named(new QComboBox(fraBatch), QStringLiteral("cboBatchType"));
-    cboBatchType->setGeometry(Twips(1170), Twips(255), Twips(1000), Twips(315));
+    cboBatchType->setGeometry(Twips(1275), Twips(255), Twips(1000), Twips(315));
     labBy = Named(new QLabel(QStringLiteral("by"), fraBatch), QStringLiteral("labBy"));
-    labBy->setGeometry(Twips(2230), Twips(285), Twips(250), Twips(255));
+    labBy->setGeometry(Twips(2320), Twips(285), Twips(210), Twips(255));
     txtBatchValue = new QelTextBoxXP(fraBatch, QStringLiteral("txtBatchValue"));
     txtBatchValue->SetInputType(1);
     txtBatchValue->SetAlignment(2);
-    txtBatchValue->setGeometry(Twips(2520), Twips(255), Twips(560), Twips(315));
+    txtBatchValue->setGeometry(Twips(2550), Twips(255), Twips(540), Twips(315));
     labBatchPercentage = Named(new QLabel(QStringLiteral("%"), fraBatch), QStringLiteral("labBatchPercentage"));
-    labBatchPercentage->setGeometry(Twips(3130), Twips(285), Twips(250), Twips(255));
+    labBatchPercentage->setGeometry(Twips(3140), Twips(285), Twips(240), Twips(255));
     cmdPerformBatchSelected =
         Button(fraBatch, "cmdPerformBatchSelected", "Perform on selected", "", TwipsRect(120, 660, 1600, 345));
     cmdPerformBatchSelected->SetEnabled(false);
@@ -213,6 +219,7 @@ void wMonsterEditor::BuildControls() {
     lvwDrops->AddColumn(QStringLiteral("_itemid"), QStringLiteral("Item ID"), 1295);
     lvwDrops->AddColumn(QStringLiteral("_name"), QStringLiteral("Slots - Item Drops"), 3702);
     lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1702);
+    FitColumnsToView(lvwDrops);
     labDrops = Named(new QLabel(QStringLiteral("Drops"), fraItemDrops), QStringLiteral("labDrops"));
     labDrops->setGeometry(Twips(120), Twips(2025), Twips(800), Twips(255));
     cmdDropsAdd = Button(fraItemDrops, "cmdDropsAdd", "Add", "Add a new drop to the selected monster..",
@@ -227,8 +234,8 @@ void wMonsterEditor::BuildControls() {
     imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setGeometry(Twips(90), Twips(6090), Twips(240), Twips(240));
     imgStatus->setPixmap(MonsterStatusPicture(imgStatus->size()));
-    labStatus = Named(new QLabel(QStringLiteral("Waiting .."), this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
+    labStatus =
+        NewStatusLine(this, QStringLiteral("labStatus"), QStringLiteral("Waiting .."), TwipsRect(390, 6030, 7800, 390));
     prgProgress = Named(new ProgressBar(this), QStringLiteral("prgProgress"));
     prgProgress->setGeometry(Twips(390), Twips(6090), Twips(7700), Twips(255));
     prgProgress->hide();
@@ -300,6 +307,15 @@ void wMonsterEditor::FillMonsterEditor() {
         LoadingControls = false;
         SetMonsterEditorStatus(QStringLiteral("Loaded ") + FormatThousands(rows) +
                                QStringLiteral(" monsters from the database .."));
+    }
+    // The administrator learns at once that the server's file is not the one shown.
+    if (FtpEnabled && !ftpCopy_) {
+        const QString reason =
+            FtpLastError.trimmed().isEmpty() ? QStringLiteral("the FTP Log says why") : FtpLastError.trimmed();
+        SetMonsterEditorStatus(QStringLiteral("Couldn't download monster2.txt from the FTP server (") + reason +
+                               (rows > 0 ? QStringLiteral("); the local file's ") + FormatThousands(rows) +
+                                               QStringLiteral(" monsters are shown, and a save writes the local file..")
+                                         : QStringLiteral("), and there is no local file to show..")));
     }
 
     const QTime now = MonsterEditorClock();
@@ -510,7 +526,7 @@ void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
 bool wMonsterEditor::RefuseBadCharacters() {
     // Setting the cleaned text runs the change handler again, which stores it.
     if (!RefuseLineBreakers(txtValue, u',')) return false;
-    SetMonsterEditorStatus(RefusedCharactersStatus());
+    ShowRefusal(RefusedCharactersStatus(), [this](const QString& text) { SetMonsterEditorStatus(text); });
     return true;
 }
 
@@ -521,6 +537,7 @@ void wMonsterEditor::StoreMonsterField() {
     const QString& key = MonsterValueKeys().value(index - 1);
     if (key.isEmpty()) return;
     StoreRowField(shownMonster_, index, key, txtValue->Text());
+    ValueStored([this](const QString& text) { SetMonsterEditorStatus(text); });
 }
 
 // ---- search and sorting ----
