@@ -71,11 +71,14 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     txtDropRate = new QelTextBoxXP(this, QStringLiteral("txtDropRate"));
     txtDropRate->SetAlignment(2);
     txtDropRate->setGeometry(Twips(120), Twips(1095), Twips(2160), Twips(315));
+    // Under the rate box, each wide enough for its caption inside its rim.
     static const char* const kPresetCaptions[3] = {"Common", "Standard", "Card"};
+    static const int kPresetLeft[3] = {120, 900, 1680};
+    static const int kPresetWidth[3] = {750, 750, 600};
     for (int i = 0; i < 3; ++i) {
         cmdPreset[i] = new xpcmdbutton(this, QStringLiteral("cmdPreset(%1)").arg(i));
         cmdPreset[i]->SetCaption(QString::fromLatin1(kPresetCaptions[i]));
-        cmdPreset[i]->setGeometry(Twips(120 + i * 735), Twips(1470), Twips(690), Twips(315));
+        cmdPreset[i]->setGeometry(Twips(kPresetLeft[i]), Twips(1470), Twips(kPresetWidth[i]), Twips(315));
         connect(cmdPreset[i], &xpcmdbutton::Click, this, [this, i] { cmdPreset_Click(i); });
     }
 
@@ -85,11 +88,11 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     formats_ = new QButtonGroup(this);
     optDropRateFormat[kPercentage] = Named(new QRadioButton(QStringLiteral("Percentage"), fraDropRateFormat),
                                            QStringLiteral("optDropRateFormat(1)"));
-    optDropRateFormat[kPercentage]->setGeometry(Twips(150), Twips(390), Twips(1305), Twips(285));
+    optDropRateFormat[kPercentage]->setGeometry(Twips(120), Twips(390), Twips(1200), Twips(285));
     optDropRateFormat[kOriginal] =
         Named(new QRadioButton(QStringLiteral("Original (percent * 100)"), fraDropRateFormat),
               QStringLiteral("optDropRateFormat(0)"));
-    optDropRateFormat[kOriginal]->setGeometry(Twips(1500), Twips(390), Twips(2025), Twips(285));
+    optDropRateFormat[kOriginal]->setGeometry(Twips(1350), Twips(390), Twips(2190), Twips(285));
     for (int i = 0; i < 2; ++i) {
         formats_->addButton(optDropRateFormat[i], i);
         connect(optDropRateFormat[i], &QRadioButton::clicked, this, [this, i] { optDropRateFormat_Click(i); });

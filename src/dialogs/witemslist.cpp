@@ -6,6 +6,7 @@
 #include "dialogs/item_lists.h"
 #include "dialogs/wdroprate.h"
 #include "dialogs/wequipmenteditor.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/listview.h"
@@ -74,6 +75,8 @@ wItemsList::wItemsList(QWidget* parent) : QDialog(parent) {
     lvwItems = Named(new ListView(this), QStringLiteral("lvwItems"));
     lvwItems->AddColumn(QStringLiteral("_id"), QStringLiteral("ID"), 952);
     lvwItems->AddColumn(QStringLiteral("_item"), QStringLiteral("Item"), 8782);
+    // The item names take what the ID column leaves: the list never scrolls sideways.
+    FitColumnsToView(lvwItems, 2);
     stbStatus = Named(new StatusBar(this), QStringLiteral("stbStatus"));
     stbStatus->setSizeGripEnabled(false);
     stbStatus->AddPanel(QStringLiteral("_general"), QStringLiteral("Loading ..."));
@@ -140,10 +143,9 @@ void wItemsList::LayoutItemsList() {
     const int h = TwipsOf(height());
     labHeader->setGeometry(Twips(660), Twips(60), Twips(std::max(w - 1155, 15)), Twips(630));
     HRule->setGeometry(0, Twips(735), Twips(std::max(w + 1000, 15)), Twips(60));
-    labView->setGeometry(Twips(90), Twips(915), Twips(360), Twips(210));
+    labView->setGeometry(Twips(90), Twips(915), Twips(390), Twips(210));
     cboFilter->setGeometry(Twips(465), Twips(870), Twips(std::max(w - 585, 15)), Twips(315));
     lvwItems->setGeometry(Twips(60), Twips(1320), Twips(std::max(w - 120, 15)), Twips(std::max(h - 1830, 15)));
-    lvwItems->SetColumnWidth(2, std::max(w - 976, 3000));
     stbStatus->setGeometry(0, Twips(h - kStatusBarHeight), Twips(w), Twips(kStatusBarHeight));
 }
 

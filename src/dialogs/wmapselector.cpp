@@ -6,11 +6,14 @@
 #include "core/settings.h"
 #include "data/mapinfo.h"
 #include "platform/text_lines.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/input_codes.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/controls/statusbar.h"
 #include "ui/modal.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
@@ -155,6 +158,8 @@ wMapSelector::wMapSelector(QWidget* parent) : QDialog(parent) {
     lvwMaps = Named(new ListView(this), QStringLiteral("lvwMaps"));
     lvwMaps->setGeometry(Twips(90), Twips(870), Twips(2655), Twips(4080));
     lvwMaps->AddColumn(QStringLiteral("_maps"), QStringLiteral("Maps List"), 3993);
+    // The one column fills the list, which the design's 3993 twips would make scroll sideways.
+    FitColumnsToView(lvwMaps);
 
     fraMapPreview = Named(new QGroupBox(QStringLiteral("Map Preview"), this), QStringLiteral("fraMapPreview"));
     fraMapPreview->setGeometry(Twips(2835), Twips(795), Twips(3960), Twips(4155));
@@ -167,8 +172,8 @@ wMapSelector::wMapSelector(QWidget* parent) : QDialog(parent) {
     labNoPreview->setGeometry(Twips(60), Twips(255), Twips(3840), Twips(3840));
 
     HRule[1]->setGeometry(0, Twips(5025), width(), Twips(60));
-    labStatus = Named(new QLabel(QStringLiteral("Waiting .."), this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(90), Twips(5205), Twips(4020), Twips(255));
+    labStatus =
+        NewStatusLine(this, QStringLiteral("labStatus"), QStringLiteral("Waiting .."), TwipsRect(90, 5115, 4020, 390));
     cmdSaveChanges = Named(new xpcmdbutton(this, QStringLiteral("cmdSaveChanges")), QStringLiteral("cmdSaveChanges"));
     cmdSaveChanges->SetCaption(QStringLiteral("Save Location"));
     cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));

@@ -13,9 +13,11 @@
 #include "ui/controls/text_box.h"
 #include "ui/twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -372,13 +374,20 @@ TEST_F(ItemsListTest, ADoubleClickPicks) {
     EXPECT_FALSE(picker->isVisible());
 }
 
-TEST_F(ItemsListTest, TheNameColumnKeepsItsMinimum) {
+TEST_F(ItemsListTest, TheNameColumnTakesWhatTheIdColumnLeavesAtEverySize) {
     OpenForDrops();
-    picker->resize(Twips(3000), Twips(4000));
-    EXPECT_EQ(picker->lvwItems->ColumnWidth(2), 3000);
-    picker->resize(Twips(9000), Twips(6000));
-    EXPECT_EQ(picker->lvwItems->ColumnWidth(2), picker->width() * 15 - 976);
-    EXPECT_EQ(picker->lvwItems->height(), Twips(picker->height() * 15 - 1830));
+    ListView* list = picker->lvwItems;
+    for (const QSize size : {QSize(3000, 4000), QSize(9000, 6000), QSize(5865, 5520)}) {
+        SCOPED_TRACE(size.width());
+        picker->resize(Twips(size.width()), Twips(size.height()));
+        QApplication::processEvents();
+        EXPECT_EQ(list->header()->sectionSize(0), Twips(952));
+        // No sideways scrolling, whatever the rows: the room of a scroll bar is left.
+        const int room =
+            list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        EXPECT_EQ(list->header()->length(), room);
+        EXPECT_EQ(list->height(), Twips(picker->height() * 15 - 1830));
+    }
 }
 
 } // namespace

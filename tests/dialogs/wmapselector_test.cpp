@@ -6,6 +6,7 @@
 #include "gif_writer.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
 
@@ -86,6 +87,14 @@ protected:
         return ShowMapSelector(nullptr);
     }
 };
+
+TEST_F(MapSelector, ShowsEveryTextWhole) {
+    auto window = Open();
+    EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+    QTest::mouseMove(window->picMapPreview, QPoint(250, 250));
+    window->ShowPointerLocation(250, 250);
+    EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+}
 
 TEST_F(MapSelector, OpensOnTheListedMapAndMarksThePassedCell) {
     auto w = Open();

@@ -16,7 +16,7 @@ namespace {
 
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(ListView* list) : QObject(list), list_(list) {
+    ColumnFitter(ListView* list, int stretchColumn) : QObject(list), list_(list), stretch_(stretchColumn) {
         for (int i = 1; i <= list->ColumnCount(); ++i) weights_.push_back(std::max(list->ColumnWidth(i), 1));
         list->installEventFilter(this);
         Fit();
@@ -47,6 +47,14 @@ private:
         const int room = Room();
         std::vector<int> widths(static_cast<size_t>(count));
         std::vector<bool> fixed(static_cast<size_t>(count), false);
+        if (stretch_ >= 1 && stretch_ <= count) {
+            // Every other column keeps its own width: only the stretch column shares.
+            for (int i = 0; i < count; ++i) {
+                if (i + 1 == stretch_) continue;
+                widths[i] = std::max(weights_[i] / 15, CaptionRoom(i + 1));
+                fixed[i] = true;
+            }
+        }
         // Columns whose share is below their caption's room take that room;
         // the others share what is left, until every share holds its caption.
         for (bool changed = true; changed;) {
@@ -70,20 +78,22 @@ private:
                 }
             }
         }
-        // What rounding leaves goes to the last column.
+        // What rounding leaves goes to the stretch column, or the last one.
         const int used = std::accumulate(widths.begin(), widths.end(), 0);
-        if (used < room) widths.back() += room - used;
+        const size_t rest = stretch_ >= 1 && stretch_ <= count ? static_cast<size_t>(stretch_ - 1) : widths.size() - 1;
+        if (used < room) widths[rest] += room - used;
         for (int i = 0; i < count; ++i) list_->SetColumnWidth(i + 1, widths[i] * 15);
     }
 
     ListView* list_;
+    int stretch_;
     std::vector<int> weights_;
 };
 
 } // namespace
 
-void FitColumnsToView(ListView* list) {
-    if (list) new ColumnFitter(list);
+void FitColumnsToView(ListView* list, int stretchColumn) {
+    if (list) new ColumnFitter(list, stretchColumn);
 }
 
 } // namespace velkor

@@ -10,7 +10,9 @@ namespace velkor {
 
 class ListView;
 
-// Call after the list's columns are added.
-void FitColumnsToView(ListView* list);
+// Call after the list's columns are added. With a stretch column (from 1)
+// the other columns keep the widths they were given (or their captions'
+// room) and that column takes the rest of the view.
+void FitColumnsToView(ListView* list, int stretchColumn = 0);
 
 } // namespace velkor
