@@ -19,11 +19,14 @@
 #include "platform/text_lines.h"
 #include "remote/ftp_transfer.h"
 #include "tools/helper_tools_art.h"
+#include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/pages.h"
+#include "ui/controls/placed_controls.h"
+#include "ui/controls/statusbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
 #include "ui/dialogs.h"
@@ -50,6 +53,20 @@
 
 namespace velkor {
 namespace {
+
+QStringList Quoted(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names) quoted << u'"' + name + u'"';
+    return quoted;
+}
+
+// A few of the names, so that a status line holds them: the rest counted.
+QString FewNames(const QStringList& names, const QString& separator) {
+    constexpr int kShown = 3;
+    if (names.size() <= kShown) return names.join(separator);
+    return names.mid(0, kShown).join(separator) + QStringLiteral(" and ") + QString::number(names.size() - kShown) +
+           QStringLiteral(" more");
+}
 
 const QString kBackupPage = QStringLiteral("_backup");
 const QString kRegistrationPage = QStringLiteral("_registration");
@@ -141,9 +158,9 @@ wHelperTools::wHelperTools(QWidget* parent) : QDialog(parent) {
     imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setPixmap(StatusPicture());
     imgStatus->setGeometry(Twips(90), Twips(5010), Twips(240), Twips(240));
-    labStatus = Named(new QLabel(this), QStringLiteral("labStatus"));
-    labStatus->setGeometry(Twips(390), Twips(5010), Twips(4230), Twips(255));
-    labStatus->setText(QStringLiteral("Waiting .."));
+    // Three lines fit between the rule and the window's edge.
+    labStatus =
+        NewStatusLine(this, QStringLiteral("labStatus"), QStringLiteral("Waiting .."), TwipsRect(390, 4875, 4230, 555));
     cmdCloseWindow = new xpcmdbutton(this, QStringLiteral("cmdCloseWindow"));
     cmdCloseWindow->SetCaption(QStringLiteral("Close window"));
     cmdCloseWindow->setToolTip(QStringLiteral("Close the window.."));
@@ -225,6 +242,8 @@ void wHelperTools::BuildBackupPage() {
     lvwBackups->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1270);
     lvwBackups->AddColumn(QStringLiteral("_name"), QStringLiteral("Backup Name"), 5980);
     lvwBackups->AddColumn(QStringLiteral("_date"), QStringLiteral("Backup Date"), 2117);
+    // The columns share the list out: a click never scrolls the check boxes away.
+    FitColumnsToView(lvwBackups);
 
     const auto button = [this](const QString& name, const QString& caption, int left, int width) {
         auto* b = new xpcmdbutton(fraCurrentBackups, name);
@@ -251,6 +270,7 @@ void wHelperTools::BuildRegistrationPage() {
     lvwRegistrations->AddColumn(QStringLiteral("_number"), QStringLiteral("#"), 1323);
     lvwRegistrations->AddColumn(QStringLiteral("_name"), QStringLiteral("Name"), 3528);
     lvwRegistrations->AddColumn(QStringLiteral("_message"), QStringLiteral("Optional Message"), 5424);
+    FitColumnsToView(lvwRegistrations);
 
     picRegBoxes = Named(new QFrame(page), QStringLiteral("picRegBoxes"));
     picRegBoxes->setFrameShape(QFrame::NoFrame);
@@ -282,14 +302,15 @@ void wHelperTools::BuildRegistrationPage() {
         b->setGeometry(Twips(left), Twips(2835), Twips(width), Twips(345));
         return b;
     };
-    cmdConnect = button(QStringLiteral("cmdConnect"), QStringLiteral("Download requests"), 90, 1440);
+    // Each wide enough for its caption inside its rim, the four across the page.
+    cmdConnect = button(QStringLiteral("cmdConnect"), QStringLiteral("Download requests"), 90, 1530);
     cmdValidateRequests =
-        button(QStringLiteral("cmdValidateRequests"), QStringLiteral("Validate requests"), 1590, 1440);
+        button(QStringLiteral("cmdValidateRequests"), QStringLiteral("Validate requests"), 1665, 1380);
     cmdValidateRequests->SetEnabled(false);
     cmdImportIntoAccounts =
-        button(QStringLiteral("cmdImportIntoAccounts"), QStringLiteral("Import into Accounts"), 3090, 1530);
+        button(QStringLiteral("cmdImportIntoAccounts"), QStringLiteral("Import into Accounts"), 3090, 1650);
     cmdImportIntoAccounts->SetEnabled(false);
-    cmdDeleteRegFile = button(QStringLiteral("cmdDeleteRegFile"), QStringLiteral("Delete Reg File"), 4680, 1365);
+    cmdDeleteRegFile = button(QStringLiteral("cmdDeleteRegFile"), QStringLiteral("Delete Reg File"), 4785, 1245);
 }
 
 // ---- load and close ----
@@ -562,8 +583,8 @@ void wHelperTools::RemoveBackup() {
     UpdateBackupButtons();
     if (lvwBackups->Count() == 0) cmdRestoreBackup->SetEnabled(false);
     if (!links.isEmpty())
-        SetStatus(QStringLiteral("Left alone, being links and not backup folders: \"") +
-                  links.join(QStringLiteral("\", \"")) + QStringLiteral("\".."));
+        SetStatus(QStringLiteral("Left alone, being links and not backup folders: ") +
+                  FewNames(Quoted(links), QStringLiteral(", ")) + QStringLiteral(".."));
 }
 
 void wHelperTools::cmdBrowseBackupDir_Click() {
@@ -857,7 +878,7 @@ void wHelperTools::cmdImportIntoAccounts_Click() {
                        QStringLiteral(
                            " request(s) not imported, the Account Editor holding their user names "
                            "already: ") +
-                       taken.join(QStringLiteral(", ")) + QStringLiteral("..");
+                       FewNames(taken, QStringLiteral(", ")) + QStringLiteral("..");
     if (refused > 0)
         skipped << QString::number(refused) + QStringLiteral(
                                                   " request(s) with an empty user name or password, or characters that "

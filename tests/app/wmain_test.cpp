@@ -11,6 +11,8 @@
 #include "platform/single_instance.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
+#include "ui/controls/command_button.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
@@ -281,6 +283,22 @@ TEST_F(MainWindowTest, MissingMapTableIsReportedAndTheWindowStillShows) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().text.startsWith("There was an error while trying to load the Map data information."));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, ShowsEveryTextWholeAndEveryHintOfItsButtons) {
+    MarkFirstRunDone();
+    wMain* window = Load();
+    EXPECT_EQ(test::DescribeCutTexts(window), "");
+    for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>()) {
+        if (!button->isVisible() || !button->isEnabled()) continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        int none = 0;
+        float x = 5, y = 5;
+        emit button->MouseMove(none, none, x, y);
+        EXPECT_EQ(test::DescribeCutTexts(window), "");
+        emit button->MouseOut();
+    }
+    window->close();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/text_box.h"
@@ -86,6 +87,17 @@ TEST_F(SettingsLook, TheFtpPageLooksDisabledWhileFtpIsOff) {
     looksOn(true);
     QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
     looksOn(false);
+}
+
+TEST_F(SettingsLook, EveryPageShowsItsTextsWholeWithItsBoxesOnAndOff) {
+    auto window = Open();
+    for (const char* page : {"_paths", "_misc", "_registrations", "_ftp"}) {
+        SCOPED_TRACE(page);
+        window->ShowSettingsPage(window->tvwSections->Find(QString::fromLatin1(page)));
+        EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+    }
+    QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
 }
 
 } // namespace

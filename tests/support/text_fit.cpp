@@ -31,8 +31,11 @@
 #include <QToolButton>
 #include <QtMath>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace velkor::test {
 namespace {
@@ -480,6 +483,18 @@ std::string DescribeCutTexts(QWidget* window, const TextFitOptions& options) {
         lines << cut.where + QStringLiteral(" \"") + text + QStringLiteral("\": ") + cut.why;
     }
     return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+void ExpectColumnsShareTheView(ListView* list, const QList<int>& designTwips) {
+    QApplication::processEvents();
+    const QHeaderView* header = list->header();
+    ASSERT_EQ(header->count(), designTwips.size());
+    const int room =
+        list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    EXPECT_EQ(header->length(), room);
+    const double total = std::accumulate(designTwips.begin(), designTwips.end(), 0.0);
+    for (int i = 0; i < header->count(); ++i)
+        EXPECT_NEAR(header->sectionSize(i), room * designTwips[i] / total, 2.0) << "column " << i + 1;
 }
 
 qint64 DrawnInk(QWidget* widget) {

@@ -19,6 +19,10 @@
 
 class QWidget;
 
+namespace velkor {
+class ListView;
+} // namespace velkor
+
 namespace velkor::test {
 
 struct CutText {
@@ -38,6 +42,10 @@ QList<CutText> CutTexts(QWidget* window, const TextFitOptions& options = {});
 
 // "" when nothing is cut, else one line per cut text.
 std::string DescribeCutTexts(QWidget* window, const TextFitOptions& options = {});
+
+// The list's columns fill its view (the room of a vertical scroll bar left)
+// in the proportions of the widths they were designed with, to a pixel or two.
+void ExpectColumnsShareTheView(ListView* list, const QList<int>& designTwips);
 
 // How much the widget's drawing darkens (or lightens) its background: the
 // sum over its pixels of their distance in grey from its most common grey.

@@ -6,6 +6,7 @@
 #include "net/http_download.h"
 #include "support/http_server.h"
 #include "support/pointer.h"
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -122,11 +123,9 @@ TEST_F(Registration, PageStartState) {
     EXPECT_EQ(window->labRegistrations->text(), "Users that have requested an account on your server...");
     EXPECT_EQ(window->labRegistrations->palette().color(QPalette::WindowText), QColor(0, 69, 214));
     const QString captions[] = {"#", "Name", "Optional Message"};
-    const int widths[] = {1323, 3528, 5424};
-    for (int c = 1; c <= 3; ++c) {
-        EXPECT_EQ(window->lvwRegistrations->Column(c).text, captions[c - 1]);
-        EXPECT_EQ(window->lvwRegistrations->Column(c).width, widths[c - 1]);
-    }
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(window->lvwRegistrations->Column(c).text, captions[c - 1]);
+    // The design's widths shared out over the list: it never scrolls sideways.
+    test::ExpectColumnsShareTheView(window->lvwRegistrations, {1323, 3528, 5424});
     EXPECT_TRUE(window->lvwRegistrations->Checkboxes());
     EXPECT_FALSE(window->picRegBoxes->isEnabled());
     for (QLabel* label : {window->labName, window->labUser, window->labPassword, window->labMsg})
@@ -348,6 +347,7 @@ TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     EXPECT_EQ(Status(),
               "2 duplicate username(s) found and not selected. 3 request(s) with an empty user name or "
               "password, or characters that accounts.txt cannot hold, not selected.");
+    EXPECT_EQ(test::DescribeCutTexts(window.get()), "") << "the status line holds it whole";
     EXPECT_TRUE(window->cmdImportIntoAccounts->Enabled());
 
     // Import follows the check boxes.
@@ -456,7 +456,7 @@ TEST_F(Registration, ImportNeverAddsAUserNameTheAccountEditorHolds) {
     EXPECT_EQ(accounts->Count(), 6);
     EXPECT_EQ(Status(),
               "5 request(s) not imported, the Account Editor holding their user names already: #1 anna, #2 bob, "
-              "#3 cleo, #4 anna, #5 dora..");
+              "#3 cleo and 2 more..");
     EXPECT_EQ(ReadFile(AccountsFile).count('\n'), 3); // nothing written
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "core/settings_load.h"
+#include "support/text_fit.h"
 #include "support/widget_input.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
@@ -76,11 +77,9 @@ TEST_F(HelperTools, FrameBackupPageAndStartState) {
     EXPECT_EQ(window->cmdRemoveBackups->Caption(), "Remove Checked");
     ASSERT_EQ(window->lvwBackups->ColumnCount(), 3);
     const QString captions[] = {"#", "Backup Name", "Backup Date"};
-    const int widths[] = {1270, 5980, 2117};
-    for (int c = 1; c <= 3; ++c) {
-        EXPECT_EQ(window->lvwBackups->Column(c).text, captions[c - 1]);
-        EXPECT_EQ(window->lvwBackups->Column(c).width, widths[c - 1]);
-    }
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(window->lvwBackups->Column(c).text, captions[c - 1]);
+    // The design's widths shared out over the list: it never scrolls sideways.
+    test::ExpectColumnsShareTheView(window->lvwBackups, {1270, 5980, 2117});
     EXPECT_TRUE(window->lvwBackups->Checkboxes());
     EXPECT_EQ(window->mBackupOptions->title(), "Backup Options");
     EXPECT_EQ(window->mAccounts->text(), "Backup: Accounts");

@@ -7,6 +7,7 @@
 #include "support/scripted_boxes.h"
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "support/widget_input.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
@@ -506,6 +507,18 @@ TEST_F(ServerSetupTest, CloseWindowCloses) {
     Open();
     Click(window->cmdCloseWindow);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ServerSetupTest, BothPagesShowTheirTextsWholeInEitherLayout) {
+    WriteFiles("allow_new_accounts: 1\r\n", "base_mult: 2\r\n", "data:C:\\ro\\data.grf\r\n");
+    for (const bool v110 : {false, true}) {
+        SCOPED_TRACE(v110 ? "1.10" : "CVS");
+        IsDurnapV110 = v110;
+        Open();
+        EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+        ClickPage(QStringLiteral("_serverconfig"));
+        EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+    }
 }
 
 } // namespace

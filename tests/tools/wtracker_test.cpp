@@ -9,6 +9,7 @@
 #include "support/scripted_boxes.h"
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/toolbar.h"
@@ -293,6 +294,16 @@ TEST_F(TrackerTest, UnreadableAddressesGiveTheirNotice) {
     Open();
     ASSERT_EQ(plain.Count(), 1);
     EXPECT_EQ(plain.Shown().back().text, "Winsock.dll is not responding.");
+}
+
+TEST_F(TrackerTest, ShowsEveryTextWhole) {
+    SetComplete();
+    wTracker* w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(test::DescribeCutTexts(w), "");
+    ToolbarButton* additional = w->tbrMain->Button(2);
+    Click(w->tbrMain->widgetForAction(additional->Action()));
+    EXPECT_EQ(test::DescribeCutTexts(w), "");
 }
 
 } // namespace
