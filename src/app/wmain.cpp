@@ -339,7 +339,10 @@ void wMain::CreateToolButtons() {
 }
 
 bool wMain::BringToFront(const QPointer<QWidget>& window) {
-    if (!window) return false;
+    // A closed window may wait a while for its deletion: it is gone all the
+    // same, and the next opening is a new, centred and counted window. (A
+    // minimised window still counts as visible.)
+    if (!window || !window->isVisible()) return false;
     if (window->isMinimized()) window->showNormal();
     window->show();
     window->raise();

@@ -16,7 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -379,6 +382,29 @@ TEST_F(MainToolsTest, SettingsWindowAlreadyOpenComesToTheFront) {
     QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(SettingsWindows().size(), 1);
     EXPECT_FALSE(Loading()); // shown by the button, hidden by the new window's load
+}
+
+TEST_F(MainToolsTest, SettingsReopenedJustAfterItsCloseBoxIsANewCentredAndCountedWindow) {
+    QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(SettingsWindows().size(), 1);
+    QPointer<wSettings> first = SettingsWindows().first();
+    EXPECT_EQ(ReadINI("Statistics", "Settings Launch Total", "", IniFile), "1");
+    first->move(first->pos() + QPoint(-200, 150));
+    const QPoint moved = first->pos();
+    // Reopened before the closed window is gone: its deletion is still pending.
+    first->close();
+    QTest::mouseClick(Button("cmdSettings"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(SettingsWindows().size(), 1);
+    wSettings* second = SettingsWindows().first();
+    EXPECT_NE(second, first.data());
+    EXPECT_NE(second->pos(), moved);
+    const QPoint off = second->geometry().center() - QGuiApplication::primaryScreen()->geometry().center();
+    EXPECT_LE(std::abs(off.x()), 3);
+    EXPECT_LE(std::abs(off.y()), 3);
+    EXPECT_EQ(ReadINI("Statistics", "Settings Launch Total", "", IniFile), "2");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    second->close();
 }
 
 TEST_F(MainToolsTest, TrayMenuEntries) {
