@@ -43,22 +43,33 @@ const QString kSettings = QStringLiteral("Settings");
 
 QString Flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// Writes keys in order and stops at the first that cannot be stored.
+// Writes keys in order and stops at the first that cannot be stored,
+// keeping where it stopped.
 class OrderedWriter {
 public:
     bool Write(const QString& section, const QString& key, const QString& value) {
-        if (ok_) ok_ = WriteINI(section, key, value, IniFile);
-        return ok_;
+        return Count(key, ok_ && WriteINI(section, key, value, IniFile));
     }
     // A path, in the bytes the file system names it by.
     bool WritePath(const QString& section, const QString& key, const QString& path) {
-        if (ok_) ok_ = WriteINIPath(section, key, path, IniFile);
-        return ok_;
+        return Count(key, ok_ && WriteINIPath(section, key, path, IniFile));
     }
     bool Ok() const { return ok_; }
+    const SettingsWriteStop& Stop() const { return stop_; }
 
 private:
+    bool Count(const QString& key, bool written) {
+        if (!ok_) return false;
+        ok_ = written;
+        if (ok_)
+            ++stop_.written;
+        else
+            stop_.key = key;
+        return ok_;
+    }
+
     bool ok_ = true;
+    SettingsWriteStop stop_;
 };
 
 } // namespace
@@ -74,7 +85,7 @@ bool RegistrationPathAcceptable(const SettingsForm& form) {
     return !form.registrationEnabled || form.registrationFilePath.contains(u'/');
 }
 
-SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
+SettingsSaveResult WriteSettingsForm(const SettingsForm& form, SettingsWriteStop* stop) {
     if (!RegistrationPathAcceptable(form)) return SettingsSaveResult::kBadRegistrationPath;
     if (!CanStoreFtpPassword(form.ftpPassword)) return SettingsSaveResult::kBadFtpPassword;
     if (!PathStorageRefusal(form.gameDirectory).isEmpty()) return SettingsSaveResult::kBadGameDirectory;
@@ -96,7 +107,11 @@ SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
     out.Write(kSettings, QStringLiteral("FTP - Username"), form.ftpUsername);
     out.Write(kSettings, QStringLiteral("FTP - Password"), EncryptBitwise(form.ftpPassword));
     out.Write(kSettings, QStringLiteral("FTP - Directory"), form.ftpDirectory);
-    if (!out.Ok()) return SettingsSaveResult::kWriteFailed;
+    const auto failed = [&] {
+        if (stop) *stop = out.Stop();
+        return SettingsSaveResult::kWriteFailed;
+    };
+    if (!out.Ok()) return failed();
 
     if (form.registrationEnabled) {
         const qsizetype slash = form.registrationFilePath.indexOf(u'/');
@@ -113,7 +128,18 @@ SettingsSaveResult WriteSettingsForm(const SettingsForm& form) {
         out.Write(kSettings, QStringLiteral("Registration Server Reg Script"), RegistrationScript);
         out.Write(kSettings, QStringLiteral("Registration Server KeyCode"), RegistrationKeyCode);
     }
-    return out.Ok() ? SettingsSaveResult::kSaved : SettingsSaveResult::kWriteFailed;
+    return out.Ok() ? SettingsSaveResult::kSaved : failed();
+}
+
+QString SettingsSaveFailureText(const SettingsWriteStop& stop) {
+    const QString start = QStringLiteral("There was an error while saving the settings: \"") + stop.key +
+                          QStringLiteral("\" could not be written to the settings file (") + IniFile +
+                          QStringLiteral(").");
+    if (stop.written == 0)
+        return start + QStringLiteral(" No setting was saved: every one keeps the value it had. Click OK to continue.");
+    return start + QStringLiteral(" The ") + QString::number(stop.written) +
+           (stop.written == 1 ? QStringLiteral(" setting before it was") : QStringLiteral(" settings before it were")) +
+           QStringLiteral(" saved; it and the ones after it keep the values they had. Click OK to continue.");
 }
 
 int DetectDurnapLayout(const QString& directory) {
@@ -560,7 +586,8 @@ void wSettings::SaveSettingsChanges() {
     try {
         if (!txtRegistration_RegFilePath->Text().isEmpty())
             txtRegistration_RegFilePath->SetText(WithoutHttpPrefix(txtRegistration_RegFilePath->Text()));
-        const SettingsSaveResult result = WriteSettingsForm(CurrentForm());
+        SettingsWriteStop stop;
+        const SettingsSaveResult result = WriteSettingsForm(CurrentForm(), &stop);
         if (result == SettingsSaveResult::kBadRegistrationPath) {
             MsgBoxEx(QStringLiteral("Uh? What? I dunno about you, but that HTTP registration file path doesn't look "
                                     "right to me.||It should be something like:|      "
@@ -603,7 +630,7 @@ void wSettings::SaveSettingsChanges() {
             return;
         }
         if (result == SettingsSaveResult::kWriteFailed) {
-            SaveFailed();
+            SaveFailed(stop);
             return;
         }
         InitSettings();
@@ -613,14 +640,16 @@ void wSettings::SaveSettingsChanges() {
             UnloadFtpLogWindow();
         Unload();
     } catch (const std::exception&) {
-        SaveFailed();
+        SaveFailed(std::nullopt);
     }
 }
 
-void wSettings::SaveFailed() {
-    MsgBoxEx(QStringLiteral("There was an error while saving the settings. It is likely that the Registration settings "
-                            "have been lost, but I will try my best to save the rest of the settings. Click OK to "
-                            "continue."),
+// The box says what was and was not saved: nothing more is tried after it.
+void wSettings::SaveFailed(const std::optional<SettingsWriteStop>& stop) {
+    MsgBoxEx(stop ? SettingsSaveFailureText(*stop)
+                  : QStringLiteral("There was an error while saving the settings, and some of them may not have been "
+                                   "saved. The settings are read again from the settings file: open this window again "
+                                   "to see what they hold. Click OK to continue."),
              kIconWarning, kButtonsOkay, QStringLiteral("cmdSaveChanges_Click()"), 0, 0, false, false);
     InitSettings();
     Unload();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
@@ -60,11 +61,22 @@ QString WithoutHttpPrefix(const QString& text);
 // False when the registration is enabled and its path holds no "/".
 bool RegistrationPathAcceptable(const SettingsForm& form);
 
+// Where a save that failed stopped: the key that could not be stored and
+// how many keys went in before it.
+struct SettingsWriteStop {
+    QString key;
+    int written = 0;
+};
+
 // Writes every key of the form to the settings file in the window's order:
 // the two paths, the flags, the layout, FTP mode and its login, then (when
 // enabled) the registration keys, whose globals are set just before. A
-// refused form writes nothing. Does not read the settings again.
-SettingsSaveResult WriteSettingsForm(const SettingsForm& form);
+// refused form writes nothing. Does not read the settings again. On
+// kWriteFailed, stop (when given) says where the save stopped.
+SettingsSaveResult WriteSettingsForm(const SettingsForm& form, SettingsWriteStop* stop = nullptr);
+
+// The message for a save that stopped at stop: what went in and what did not.
+QString SettingsSaveFailureText(const SettingsWriteStop& stop);
 
 // The server layout that the directory holds: 0 when it has grf-files.txt
 // (v1.10), 1 when it has cfg/grf-files.txt (CVS), -1 when neither (or the
@@ -181,7 +193,8 @@ private:
     void SetRegistrationControlsEnabled(bool enabled);
     void ShowPageByKey(const QString& key);
     void Unload();
-    void SaveFailed();
+    // stop: where the save stopped, when known.
+    void SaveFailed(const std::optional<SettingsWriteStop>& stop);
 
     bool unloading_ = false;
 };

@@ -167,7 +167,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     labCVSOnly->installEventFilter(this);
     cmdCloseWindow = PlacedButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Close Window"),
                                   TwipsRect(5580, 4230, 1260, 345));
-    cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
+    // Every change is written as it is made: nothing is left to discard.
+    cmdCloseWindow->setToolTip(QStringLiteral("Close the window: every change has been saved already.."));
 
     fraContainer[0]->raise();
     tbrMain->raise();

@@ -194,9 +194,44 @@ TEST_F(SettingsSave, RegistrationOffLeavesItsKeysAlone) {
 TEST_F(SettingsSave, AKeyThatCannotBeStoredEndsTheSave) {
     // A directory where the settings file's replacement must go: every write fails.
     QDir().mkpath(IniFile + ".tmp/blocker");
-    EXPECT_EQ(WriteSettingsForm(FilledForm()), SettingsSaveResult::kWriteFailed);
+    SettingsWriteStop stop;
+    EXPECT_EQ(WriteSettingsForm(FilledForm(), &stop), SettingsSaveResult::kWriteFailed);
     EXPECT_FALSE(QFile::exists(IniFile));
     EXPECT_EQ(RegistrationHost, ""); // stopped before the registration step
+    EXPECT_EQ(stop.key, "Ragnarok Directory");
+    EXPECT_EQ(stop.written, 0);
+}
+
+TEST_F(SettingsSave, AFailureSaysTrulyWhatWentInAndWhatDidNot) {
+    // A host on two lines cannot be stored: the eleven keys before it went in.
+    SettingsForm form = FilledForm();
+    form.ftpHost = "ftp.example\nnet";
+    SettingsWriteStop stop;
+    ASSERT_EQ(WriteSettingsForm(form, &stop), SettingsSaveResult::kWriteFailed);
+    EXPECT_EQ(stop.key, "FTP - Host");
+    EXPECT_EQ(stop.written, 11);
+    EXPECT_EQ(ReadINI("Settings", "FTP - Stay Connected", "none", IniFile), form.ftpStayConnected ? "1" : "0");
+    EXPECT_EQ(ReadINI("Settings", "FTP - Username", "none", IniFile), "none");
+
+    const struct {
+        SettingsWriteStop stop;
+        const char* said;
+    } cases[] = {
+        {{"Ragnarok Directory", 0}, " No setting was saved: every one keeps the value it had. Click OK to continue."},
+        {{"Durnap Directory", 1},
+         " The 1 setting before it was saved; it and the ones after it keep the values they "
+         "had. Click OK to continue."},
+        {{"FTP - Host", 11},
+         " The 11 settings before it were saved; it and the ones after it keep the values they "
+         "had. Click OK to continue."},
+    };
+    for (const auto& c : cases) {
+        const QString text = SettingsSaveFailureText(c.stop);
+        EXPECT_EQ(text, "There was an error while saving the settings: \"" + c.stop.key +
+                            "\" could not be written to the settings file (" + IniFile + ")." + c.said);
+        // Nothing more is tried after the failure, so the box promises nothing.
+        EXPECT_FALSE(text.contains("try my best"));
+    }
 }
 
 class LayoutDetection : public test::ProgramTest {};
@@ -663,7 +698,7 @@ TEST_F(SettingsWindow, AFailedWriteTakesTheErrorPath) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().request.title, "cmdSaveChanges_Click()");
     EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
-    EXPECT_TRUE(boxes.Last().request.text.startsWith("There was an error while saving the settings."));
+    EXPECT_EQ(boxes.Last().request.text, SettingsSaveFailureText({"Ragnarok Directory", 0}));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(IniBytes(), before);
     EXPECT_EQ(BackupLocation, AppDirectory + "Backups"); // the settings were read again

@@ -137,7 +137,8 @@ TEST_F(ServerSetupTest, TheCvsLoadShowsTheFilesValues) {
     EXPECT_EQ(window->fraInformation->palette().color(QPalette::WindowText), QColor(0, 69, 214));
     EXPECT_EQ(window->labInformation->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     EXPECT_EQ(window->cmdCloseWindow->Caption(), "Close Window");
-    EXPECT_EQ(window->cmdCloseWindow->toolTip(), "Discard any changes made and close the window..");
+    // Each change is written at once, so the button has nothing to discard.
+    EXPECT_EQ(window->cmdCloseWindow->toolTip(), "Close the window: every change has been saved already..");
     EXPECT_EQ(window->labCVSOnly->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(window->labCVSOnly->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(window->labCVSOnly->toolTip(), "Click for link to the CVS version..");
