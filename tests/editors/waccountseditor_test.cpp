@@ -8,6 +8,7 @@
 #include "support/dialog_script.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
+#include "support/text_fit.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
@@ -110,6 +111,15 @@ TEST_F(AccountEditorTest, MissingOrEmptyFileLocksTheWindow) {
     Click(window->cmdCreateAccount);
     EXPECT_EQ(window->lvwAccounts->Count(), 1);
     EXPECT_TRUE(window->lvwAccounts->isEnabled());
+    // The first row stays locked, and the status says so.
+    EXPECT_FALSE(window->txtUsername->Enabled());
+    EXPECT_EQ(Status(),
+              "The new account is the first one, which the server keeps for itself and which cannot be edited: "
+              "create another to edit its details..");
+    EXPECT_EQ(test::DescribeCutTexts(window.get(), {{QStringLiteral("lvwAccounts")}}), "");
+    Click(window->cmdCreateAccount);
+    EXPECT_TRUE(window->txtUsername->Enabled());
+    EXPECT_EQ(Status(), "Please edit the new account's details..");
     // The locked window never saves.
     Click(window->cmdSaveChanges);
     window->SaveAccountChanges();

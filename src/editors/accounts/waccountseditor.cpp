@@ -412,7 +412,12 @@ void wAccountsEditor::cmdCreateAccount_Click() {
     if (!lvwAccounts->isEnabled()) lvwAccounts->setEnabled(true);
     txtUsername->setFocus();
     LoadingControls = false;
-    SetAccountEditorStatus(QStringLiteral("Please edit the new account's details.."));
+    // On an empty list the new account is the first row, which the row click
+    // keeps locked: the status says so rather than asking for details.
+    SetAccountEditorStatus(row->Index() == 1
+                               ? QStringLiteral("The new account is the first one, which the server keeps for itself "
+                                                "and which cannot be edited: create another to edit its details..")
+                               : QStringLiteral("Please edit the new account's details.."));
 }
 
 void wAccountsEditor::ToggleAccountEnabled(ListItem* row) {
