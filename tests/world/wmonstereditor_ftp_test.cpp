@@ -86,12 +86,16 @@ TEST_F(MonsterEditorFtp, AFailedDownloadSaysSoAtOnceWithTheReason) {
          "Couldn't download monster2.txt. Reason: "},
         {"a wrong password", [] { FtpSetLogin(FtpHost, FtpUsername, QStringLiteral("wrong")); },
          "Couldn't connect to the server. Reason: "},
+        {"a missing directory", [] { FtpDirectory = QStringLiteral("/no/such/directory"); },
+         "Couldn't change directory. Reason: "},
     };
+    const QString directory = FtpDirectory;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Each case connects afresh.
         FtpDisconnect();
         FtpSetLogin(FtpHost, FtpUsername, FtpPassword);
+        FtpDirectory = directory;
         c.spoil();
         OpenWindow();
         ASSERT_FALSE(window->WorksOnFtpCopy());
