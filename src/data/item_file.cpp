@@ -41,6 +41,17 @@ QStringView ItemRows::Field(int row, int n) const {
     return QStringView(text_).mid(start, end - start);
 }
 
+namespace {
+// A text's UTF-16 units as bytes: equal bytes are equal texts.
+QByteArrayView UnitBytes(QStringView text) {
+    return QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+} // namespace
+
+int ItemRows::FindId(QStringView id) const {
+    return firstById_.Find(UnitBytes(id), [this](int row) { return UnitBytes(Field(row, 0)); });
+}
+
 struct ItemTableParser {
     static ItemTableParse Parse(QByteArrayView bytes) {
         ItemTableParse parse;
@@ -99,16 +110,15 @@ struct ItemTableParser {
             parse.types.push_back(type);
         });
 
-        // The text is complete now, so views into it stay valid.
-        rows.firstById_.reserve(rows.Count());
-        for (int row = 0; row < rows.Count(); ++row) {
-            const QStringView id = rows.Field(row, 0);
-            if (!rows.firstById_.contains(id)) rows.firstById_.insert(id, row);
-        }
         rows.text_.squeeze();
         rows.bounds_.shrink_to_fit();
         rows.rows_.shrink_to_fit();
         parse.types.shrink_to_fit();
+        // The index keeps row numbers and finds the IDs through Field, so it
+        // never points into the text, whatever moved it.
+        rows.firstById_.Reserve(rows.Count());
+        const auto idOf = [&rows](int row) { return UnitBytes(rows.Field(row, 0)); };
+        for (int row = 0; row < rows.Count(); ++row) rows.firstById_.Insert(idOf(row), row, idOf);
         return parse;
     }
 };

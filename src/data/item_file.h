@@ -9,9 +9,9 @@
 //   that a save gives them back.
 
 #include "core/errors.h"
+#include "data/row_index.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,7 +35,8 @@ const QStringList& ItemRecordKeys();
 bool ItemFieldNumber(QStringView field, std::int32_t* value);
 
 // The loaded rows of the item table: the kept lines' text once, with the
-// bounds of each row's fields, and the first row of each ID.
+// bounds of each row's fields, and the first row of each ID (by row number:
+// the index holds no view into the text, which is squeezed once read).
 class ItemRows {
 public:
     int Count() const { return static_cast<int>(rows_.size()); }
@@ -44,7 +45,7 @@ public:
     // Field n of row; empty beyond the line's fields.
     QStringView Field(int row, int n) const;
     // The first row whose ID field equals id exactly; -1 when none.
-    int FindId(QStringView id) const { return firstById_.value(id, -1); }
+    int FindId(QStringView id) const;
 
 private:
     friend struct ItemTableParser;
@@ -55,7 +56,7 @@ private:
     QString text_;
     std::vector<qsizetype> bounds_;
     std::vector<Row> rows_;
-    QHash<QStringView, int> firstById_;
+    RowIndex firstById_;
 };
 
 struct ItemTableParse {

@@ -70,6 +70,24 @@ TEST_F(ItemTableTest, CommentsTypesAndLookups) {
     EXPECT_EQ(ResolveItemIDType("999"), 0);
 }
 
+// The ID index outlives the squeeze of the table's text at the end of the
+// read: every row's ID still finds its row (the first of a repeated one).
+TEST(ItemTableIndex, EveryIdFoundAfterTheTextWasSqueezed) {
+    QByteArray bytes;
+    for (int i = 0; i < 600; ++i) bytes += ItemLineOf(700 + i % 500, 37) + "\t\n// comment\n";
+    const ItemTableParse parse = ParseItemTable(bytes);
+    ASSERT_FALSE(parse.failed);
+    const ItemRows table = parse.rows; // a copy shares the text and keeps the index right
+    ASSERT_EQ(table.Count(), 600);
+    for (int row = 0; row < table.Count(); ++row) {
+        const QString id = table.Field(row, 0).toString();
+        EXPECT_EQ(table.FindId(id), row % 500) << id.toStdString();
+    }
+    EXPECT_EQ(table.FindId(u"1200"), -1);
+    EXPECT_EQ(table.FindId(u"70"), -1);
+    EXPECT_EQ(table.FindId(u"0700"), -1);
+}
+
 TEST_F(ItemTableTest, MissingFileGivesAnEmptyTableAndReloadsCountRight) {
     test::ReportedMessages boxes;
     Load(ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 37) + "\n");
