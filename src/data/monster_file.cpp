@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 #include <cstring>
 
 namespace velkor {
@@ -143,9 +141,14 @@ QString MonsterLine(const QString& record) {
 void AppendMonsterLine(QByteArray& out, const QString& record) {
     ForEachRecordValue(record, [&out](QStringView value, int index) {
         if (index > 0 && index < kMonsterValueCount) out.append(',');
-        const qsizetype at = out.size();
-        AppendFileBytes(out, value);
-        if (index == kMonsterValueCount) std::replace(out.begin() + at, out.end(), '`', ',');
+        if (index < kMonsterValueCount) {
+            AppendFileBytes(out, value);
+            return;
+        }
+        // Each slot mark opens a field of its own; every other character is
+        // the slot's text, as AppendFileBytes writes it.
+        for (const QChar c : value)
+            out.append(c == kDropSlotMark ? ',' : c.unicode() > 0xff ? '?' : static_cast<char>(c.unicode()));
     });
 }
 
@@ -351,17 +354,12 @@ void MonsterTable::Append(QByteArrayView line) {
     row.length = static_cast<quint32>(line.size());
     row.longLine = line.size() >= 0xffff; // 0xffff marks a missing field
     bytes_.append(line);
-    bool markInDrops = false;
     const int fields = ForEachField(line, [&](QByteArrayView field, int index) {
-        if (index < kMonsterValueCount) {
-            if (!row.longLine) row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
-        } else if (field.contains('`')) {
-            markInDrops = true;
-        }
+        if (index < kMonsterValueCount && !row.longLine)
+            row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
     });
-    // A line short of fields is saved with them added, and a slot mark in a
-    // drop field splits it into two slots.
-    row.asBytes = fields >= kMonsterValueCount && !markInDrops;
+    // A line short of fields is saved with them added.
+    row.asBytes = fields >= kMonsterValueCount;
     for (int index = fields; index < kMonsterValueCount; ++index) row.ends[index] = 0xffff;
     rows_.push_back(row);
 }

@@ -6,8 +6,10 @@
 // are kept with the monster line that follows them (or at the end), so a save
 // puts them back in their place.
 //
-// A MonsterRecord holds the 24 values and DROPS, the slots each behind a
-// back-quote (the slot mark): "`501:7000`" is one filled slot and one free one.
+// A MonsterRecord holds the 24 values and DROPS, the slots each behind the
+// slot mark: "<mark>501:7000<mark>" is one filled slot and one free one. The
+// mark in memory is a character that Latin-1 decoding never gives, so a
+// back-quote or any other byte of a drop field stays text of its slot.
 
 #include "core/errors.h"
 #include "data/file_conventions.h"
@@ -26,7 +28,7 @@
 namespace velkor {
 
 inline constexpr int kMonsterValueCount = 24;
-inline constexpr QChar kDropSlotMark = u'`';
+inline constexpr QChar kDropSlotMark = QChar(0xE002);
 inline const QString kDropsKey = QStringLiteral("DROPS");
 
 // ID, NAME, JNAME, LV ... DMOTION: the keys of fields 0 to 23.
