@@ -100,8 +100,7 @@ bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
                     itemFile, routine, QString(), QString(), ReadError(readError));
         return false;
     }
-    auto source = std::make_shared<ItemEditorSource>(ItemEditorTable::Parse(bytes));
-    bytes = QByteArray();
+    auto source = std::make_shared<ItemEditorSource>(ItemEditorTable::Parse(std::move(bytes)));
     const int count = source->Table().Count();
     // A file of passed-over lines alone gives no row, and so nothing to save.
     if (count > 0) host.ItemList()->AddSourceRows(std::move(source), count);

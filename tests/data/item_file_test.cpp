@@ -202,6 +202,43 @@ TEST(ItemEditorFormat, OnlyPassedOverLinesStayAtTheHead) {
     EXPECT_TRUE(ParseItemsForEditor("").items.empty());
 }
 
+// The table cleans the lines in the buffer it was given: each line's CRs
+// and TABs go, a passed-over line keeps everything but one CR before its LF,
+// and a last line without LF is taken as it stands.
+TEST(ItemEditorFormat, LinesCleanedInPlaceAsTheReaderTakesThem) {
+    const QByteArray item = ItemLineOf(501, 37);
+    const struct {
+        QByteArray bytes;
+        QByteArray head, held, tail;
+        QByteArray line; // the item line as the table holds it
+    } cases[] = {
+        {"// a\r\n" + item + "\r\n", "// a\n", "", "", item},
+        {"\r\n/x\t\r\r\n" + item, "\n/x\t\r\n", "", "", item},
+        {item + "\n/t\r", "", "", "/t\r\n", item},
+        {item + "\n\n// b\n" + item.left(10) + "\t\r" + item.mid(10) + "\n", "", "\n// b\n", "", item},
+        {"/only\r\n/lines", "/only\n/lines\n", "", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(30).toStdString());
+        const ItemEditorTable table = ItemEditorTable::Parse(c.bytes);
+        EXPECT_EQ(table.HeadLines(), c.head);
+        EXPECT_EQ(table.TailLines(), c.tail);
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(table.Count(), 0);
+            continue;
+        }
+        ASSERT_GE(table.Count(), 1);
+        const int last = table.Count() - 1;
+        EXPECT_EQ(table.HeldLines(last), c.held);
+        QByteArray line;
+        table.AppendFileLine(line, last);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(table.Field(last, 36), "0");
+        EXPECT_EQ(table.Field(last, 1), "Item_501");
+    }
+}
+
 TEST(ItemEditorFormat, TableGivesFieldsAndFileLines) {
     // A field past 65,534 bytes makes the line one whose fields are looked for when asked.
     const QByteArray wide = "504,Wide," + QByteArray(70000, 'w') + ItemLineOf(0, 37).mid(ItemLineOf(0, 3).size());

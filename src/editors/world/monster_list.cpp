@@ -78,6 +78,7 @@ bool LoadMonsterData(MonsterListHost& host, MonsterCarry& carry, const QString& 
         MonsterFileReader reader;
         if (!reader.Open(monsterFile)) return LoadFailed(host, reader.Error());
         MonsterParser parser;
+        parser.Reserve(lines);
         auto table = std::make_shared<MonsterTable>();
         table->Reserve(QFileInfo(monsterFile).size());
         QStringList linesBefore;
