@@ -4,6 +4,10 @@
 
 namespace velkor {
 
+namespace {
+constexpr qint64 kFrameMilliseconds = 16;
+} // namespace
+
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
     Show();
@@ -28,10 +32,16 @@ void ProgressBar::Show() {
         return;
     }
     // Advancing row by row through a large file must not redraw the bar each
-    // time: it only moves when its filled part grows by a pixel.
+    // time: it only moves when its filled part grows by a pixel, and Qt draws
+    // it at once, so at most once in a frame's time (its ends always).
     const qint64 span = std::max(1, width());
     const qint64 pixel = static_cast<qint64>(value_) * span / max_;
-    if (maximum() == max_ && minimum() == 0 && pixel == shownPixel_ && value_ != max_ && value_ != 0) return;
+    const bool end = value_ == max_ || value_ == 0;
+    if (maximum() == max_ && minimum() == 0 && !end) {
+        if (pixel == shownPixel_) return;
+        if (sinceShown_.isValid() && sinceShown_.elapsed() < kFrameMilliseconds) return;
+    }
+    sinceShown_.start();
     shownPixel_ = pixel;
     setRange(0, max_);
     QProgressBar::setValue(value_);
