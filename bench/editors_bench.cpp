@@ -30,6 +30,7 @@
 #include "editors/accounts/wplayereditor.h"
 #include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
+#include "platform/text_lines.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/text_box.h"
@@ -281,7 +282,7 @@ void BM_Floors(benchmark::State& state) {
             return;
     }
 }
-BENCHMARK(BM_Floors)->DenseRange(0, 7)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Floors)->DenseRange(0, 7)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void NoteMemory(const std::string& window, const LoadMemory& memory, double fileBytes, double heldGoal,
                 double peakGoal = 0) {
@@ -321,7 +322,7 @@ void BM_AccountEditorOpen(benchmark::State& state) {
     Note({"Account Editor", "open", laps.Best(), "read accounts", 3.0});
     NoteMemory("Account Editor", memory, FileBytes(Accounts().accounts), 3.0);
 }
-BENCHMARK(BM_AccountEditorOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AccountEditorOpen)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Five accounts, spread over the list, get IDs no account has.
 void ChangeFiveIds(ListView& list, int round) {
@@ -427,7 +428,7 @@ void BM_CharacterEditorOpen(benchmark::State& state) {
     Note({"Character Editor", "open", laps.Best(), "read both", 2.0});
     NoteMemory("Character Editor", memory, files, 1.5);
 }
-BENCHMARK(BM_CharacterEditorOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CharacterEditorOpen)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CharacterEditorSave(benchmark::State& state) {
     Quiet();
@@ -511,7 +512,7 @@ void BM_MonsterEditorOpen(benchmark::State& state) {
     Note({"Monster Editor", "open", laps.Best(), "read monsters", 3.0});
     NoteMemory("Monster Editor", memory, FileBytes(MonsterPath()), 3.0);
 }
-BENCHMARK(BM_MonsterEditorOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonsterEditorOpen)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void EditFiveRows(ListView& list, const QString& key, int round) {
     for (int k = 1; k <= 5; ++k) {
@@ -537,7 +538,7 @@ void BM_MonsterEditorSave(benchmark::State& state) {
     laps.Report(state, "save monsters");
     Note({"Monster Editor", "save after five edits, pauses out", laps.Best(), "save monsters", 1.5});
 }
-BENCHMARK(BM_MonsterEditorSave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MonsterEditorSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MonsterEditorActions(benchmark::State& state) {
     Quiet();
@@ -600,7 +601,23 @@ void BM_ItemEditorOpen(benchmark::State& state) {
     Note({"Item Editor", "open", laps.Best(), "read items", 3.0});
     NoteMemory("Item Editor", memory, FileBytes(ItemPath()), 3.0, 1.5);
 }
-BENCHMARK(BM_ItemEditorOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemEditorOpen)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The load's own part: item_db2.txt read and made the table the list shows.
+void BM_ItemTableRead(benchmark::State& state) {
+    LoadMemory memory;
+    for (auto _ : state) {
+        memory.Start();
+        QByteArray bytes;
+        if (!ReadWholeFile(PathText(ItemPath()), &bytes)) return state.SkipWithError("unreadable");
+        const ItemEditorTable table = ItemEditorTable::Parse(std::move(bytes));
+        memory.Stop();
+        if (table.Count() != kItems) return state.SkipWithError("not every item read");
+    }
+    memory.Report(state, FileBytes(ItemPath()));
+    Note({"Item Editor", "memory peak of reading the table", memory.Peak(), "size Item Editor", 1.5, true});
+}
+BENCHMARK(BM_ItemTableRead)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ItemEditorSave(benchmark::State& state) {
     Quiet();
@@ -619,7 +636,7 @@ void BM_ItemEditorSave(benchmark::State& state) {
     laps.Report(state, "save items");
     Note({"Item Editor", "save after five edits, pauses out", laps.Best(), "save items", 1.5});
 }
-BENCHMARK(BM_ItemEditorSave)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemEditorSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ItemEditorActions(benchmark::State& state) {
     Quiet();
