@@ -71,6 +71,18 @@ bool Mapped(std::size_t bytes) {
 
 } // namespace
 
+void AdviseLargePages(void* data, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(kLargePage - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 void* AllocateLarge(std::size_t bytes) {
     if (Mapped(bytes)) {
         if (void* block = MapBlock(bytes)) return block;

@@ -17,6 +17,10 @@
 namespace velkor {
 
 void* AllocateLarge(std::size_t bytes);
+// Asks for large pages behind the whole large pages inside a buffer that is
+// about to be filled (a table's text); nothing where none fit or the system
+// offers none.
+void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 void FreeLarge(void* block, std::size_t bytes) noexcept;
 
 template <typename T>

@@ -356,6 +356,11 @@ bool WriteMonsterLines(const QString& path, int count, const std::function<void(
 
 // ---- the table ----
 
+void MonsterTable::Reserve(qsizetype bytes) {
+    bytes_.reserve(bytes);
+    AdviseLargePages(bytes_.data(), static_cast<std::size_t>(bytes_.capacity()));
+}
+
 void MonsterTable::Append(QByteArrayView line) {
     Row row;
     row.start = bytes_.size();

@@ -151,7 +151,7 @@ void SetMonsterReadFailureAfterLines(qint64 lines);
 // of the bytes until someone asks for a field or the record.
 class MonsterTable {
 public:
-    void Reserve(qsizetype bytes) { bytes_.reserve(bytes); }
+    void Reserve(qsizetype bytes);
     // Keeps the line (already without CR and TAB) as the next row.
     void Append(QByteArrayView line);
 
