@@ -23,7 +23,7 @@ private:
     int max_ = 100;
     int value_ = 0;
     qint64 shownPixel_ = -1;
-    QElapsedTimer sinceShown_; // a redraw is synchronous: a few per frame at most
+    QElapsedTimer sinceDrawn_; // Qt draws the bar at once: not more than once a frame
 };
 
 } // namespace velkor
