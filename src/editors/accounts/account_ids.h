@@ -4,13 +4,11 @@
 // ID text, 0 when there is none). The window keeps the numbers of its rows in
 // an AccountIdIndex, so a search never rescans the rows per candidate.
 
-#include "core/large_blocks.h"
-
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 namespace velkor {
 
@@ -30,42 +28,29 @@ std::int64_t AccountIdNumber(QByteArrayView idBytes);
 bool IsGMAccountID(std::int64_t id);
 bool IsGMNoSpriteAccountID(std::int64_t id);
 
-// The numbers of the rows' IDs, each with how many rows carry it: one flat
-// table, reserved once for the rows, in blocks the system may back with large
-// pages (the open of 100,000 accounts touches it once for each).
+// The numbers of the rows' IDs, each with how many rows carry it.
 class AccountIdIndex {
 public:
-    void Clear();
-    void Reserve(qsizetype rows);
+    void Clear() { counts_.clear(); }
+    void Reserve(qsizetype rows) { counts_.reserve(rows); }
     void Add(const QString& idText) { Add(AccountIdNumber(idText)); }
-    void Add(std::int64_t id) { ++*CountOf(id, true); }
+    void Add(std::int64_t id) { ++counts_[id]; }
     void Remove(const QString& idText) { Remove(AccountIdNumber(idText)); }
     void Remove(std::int64_t id);
     void Change(const QString& oldText, const QString& newText) {
         Remove(oldText);
         Add(newText);
     }
-    bool Contains(std::int64_t id) const { return Count(id) > 0; }
+    bool Contains(std::int64_t id) const { return counts_.contains(id); }
     // How many rows carry the number.
-    int Count(std::int64_t id) const;
+    int Count(std::int64_t id) const { return counts_.value(id, 0); }
 
     // The smallest number from first up that no row carries. 32 bits as the
     // IDs are; no upper bound short of that.
     std::int32_t FirstFree(std::int64_t first) const;
 
 private:
-    struct Slot {
-        std::int64_t id = 0;
-        int count = 0;
-        int used = 0; // the slot holds id (with a count of 0 once its rows went)
-    };
-    // The count of id, added with 0 when asked to; null when it is not there.
-    int* CountOf(std::int64_t id, bool add);
-    const Slot* Find(std::int64_t id) const;
-    void Rehash(size_t capacity);
-
-    std::vector<Slot, LargeAllocator<Slot>> slots_;
-    qsizetype used_ = 0;
+    QHash<std::int64_t, int> counts_;
 };
 
 } // namespace velkor
