@@ -1,5 +1,7 @@
 #include "data/item_file.h"
 
+#include "data/file_conventions.h"
+
 #include "core/numbers.h"
 #include "core/record.h"
 #include "platform/text_lines.h"
@@ -296,7 +298,7 @@ QByteArrayView ItemEditorTable::HeldLines(int row) const {
 
 void ItemEditorTable::AppendFileLine(QByteArray& out, int row) const {
     if (rows_[static_cast<size_t>(row)].asBytes) {
-        out.append(Line(row));
+        AppendRaw(out, Line(row));
         return;
     }
     out.append(ItemLine(Record(row), ExtraFields(row)).toLatin1());

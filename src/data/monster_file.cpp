@@ -337,18 +337,22 @@ bool WriteMonsterLines(const QString& path, int count, const std::function<void(
                        const std::function<void(int)>& progress, ErrorInfo* error) {
     LineFileWriter writer;
     bool ok = writer.Open(path, options);
-    QByteArray line;
+    LineBatch batch(writer);
+    const auto passed = [&](const QString& line) {
+        AppendFileBytes(batch.Line(), line);
+        return batch.End();
+    };
     for (int i = 0; ok && i < count; ++i) {
         if (static_cast<size_t>(i) < carry.linesBefore.size())
-            for (const QString& passed : carry.linesBefore[static_cast<size_t>(i)])
-                if (ok) ok = writer.WriteLine(QStringView(passed));
-        line.clear();
-        lineOf(i, line);
-        ok = ok && writer.WriteLine(QByteArrayView(line));
+            for (const QString& line : carry.linesBefore[static_cast<size_t>(i)])
+                if (ok) ok = passed(line);
+        if (!ok) break;
+        lineOf(i, batch.Line());
+        ok = batch.End();
         if (ok && progress) progress(i + 1);
     }
-    for (qsizetype i = 0; ok && i < carry.trailingLines.size(); ++i)
-        ok = writer.WriteLine(QStringView(carry.trailingLines[i]));
+    for (qsizetype i = 0; ok && i < carry.trailingLines.size(); ++i) ok = passed(carry.trailingLines[i]);
+    ok = ok && batch.Done();
     ok = ok && writer.Commit();
     if (!ok && error) *error = writer.Error();
     return ok;
@@ -409,7 +413,7 @@ QString MonsterTable::Record(int row) const {
 
 void MonsterTable::AppendFileLine(QByteArray& out, int row) const {
     if (rows_[static_cast<size_t>(row)].asBytes)
-        out.append(Line(row));
+        AppendRaw(out, Line(row));
     else
         AppendMonsterLine(out, Record(row));
 }

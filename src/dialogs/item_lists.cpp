@@ -119,27 +119,27 @@ bool SaveItemsFromEditor(ItemEditorHost& host, const QString& itemFile) {
     progress->SetMax(rows);
     progress->show();
 
+    LineBatch batch(writer);
     const auto writeHeld = [&](QByteArrayView block) {
-        ForEachHeldLine(block, [&](QByteArrayView line) { ok = ok && writer.WriteLine(line); });
+        ForEachHeldLine(block, [&](QByteArrayView line) { ok = ok && batch.Add(line); });
     };
     if (ok && table) writeHeld(table->HeadLines());
-    QByteArray bytes;
     for (int i = 1; ok && i <= rows; ++i) {
         const ListItem* row = list->Item(i);
         const int tableRow = table && row->Source() ? row->SourceRow() : -1;
         if (tableRow >= 0) writeHeld(table->HeldLines(tableRow));
         if (tableRow >= 0 && !row->HasOwnTag()) {
             // An unchanged row goes out as its line's bytes.
-            bytes.clear();
-            table->AppendFileLine(bytes, tableRow);
-            ok = ok && writer.WriteLine(QByteArrayView(bytes));
+            table->AppendFileLine(batch.Line(), tableRow);
         } else {
             const QString extra = tableRow >= 0 ? table->ExtraFields(tableRow) : QString();
-            ok = ok && writer.WriteLine(QStringView(ItemLine(row->Tag(), extra)));
+            AppendFileBytes(batch.Line(), ItemLine(row->Tag(), extra));
         }
+        ok = ok && batch.End();
         progress->SetValue(i);
     }
     if (ok && table) writeHeld(table->TailLines());
+    ok = ok && batch.Done();
     ok = ok && writer.Commit();
     if (ok) return true;
     writer.Abort();
