@@ -26,13 +26,16 @@
 #include "data/item_file.h"
 #include "data/items.h"
 #include "data/monster_file.h"
+#include "dialogs/item_lists.h"
 #include "editors/accounts/waccountseditor.h"
 #include "editors/accounts/wplayereditor.h"
+#include "editors/world/monster_list.h"
 #include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
 #include "platform/text_lines.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
+#include "ui/controls/progressbar.h"
 #include "ui/controls/text_box.h"
 #include "ui/controls/treeview.h"
 #include "ui/dialogs.h"
@@ -540,6 +543,41 @@ void BM_MonsterEditorSave(benchmark::State& state) {
 }
 BENCHMARK(BM_MonsterEditorSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same save without the window around it: the rows written through the
+// data layer, nothing to draw while events run.
+class MonsterRows : public MonsterListHost {
+public:
+    ListView* MonsterList() override { return &monsters; }
+    ListView* DropsList() override { return &drops; }
+    ProgressBar* MonsterProgress() override { return &progress; }
+    void SetMonsterEditorEnabled(bool) override {}
+    ListView monsters;
+    ListView drops;
+    ProgressBar progress;
+    MonsterCarry carry;
+};
+
+void BM_MonsterRowsSave(benchmark::State& state) {
+    Quiet();
+    Laps laps;
+    int round = 0;
+    for (auto _ : state) {
+        const QString copy = PathText(FreshCopy(MonsterPath(), "monster2-rows.txt"));
+        auto host = std::make_unique<MonsterRows>();
+        for (int i = 0; i < kMonsterValueCount; ++i) host->monsters.AddColumn(QString(), QString::number(i), 1000);
+        if (!LoadMonsterData(*host, host->carry, copy)) return state.SkipWithError("the load failed");
+        QApplication::processEvents(); // the list takes its rows in, as the window's does before a save
+        EditFiveRows(host->monsters, QStringLiteral("HP"), round++);
+        laps.Start();
+        const bool saved = SaveMonsterData(*host, host->carry, copy);
+        laps.Stop(kSavePauses);
+        if (!saved) return state.SkipWithError("the save failed");
+    }
+    laps.Report(state, "save monsters");
+    Note({"Monster Editor", "the same save without its window", laps.Best(), "save monsters", 1.5});
+}
+BENCHMARK(BM_MonsterRowsSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MonsterEditorActions(benchmark::State& state) {
     Quiet();
     std::unique_ptr<wMonsterEditor> window = OpenMonsterEditor(MonsterPath());
@@ -637,6 +675,35 @@ void BM_ItemEditorSave(benchmark::State& state) {
     Note({"Item Editor", "save after five edits, pauses out", laps.Best(), "save items", 1.5});
 }
 BENCHMARK(BM_ItemEditorSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class ItemRows : public ItemEditorHost {
+public:
+    ListView* ItemList() override { return &list; }
+    ProgressBar* ItemProgress() override { return &progress; }
+    ListView list;
+    ProgressBar progress;
+};
+
+void BM_ItemRowsSave(benchmark::State& state) {
+    Quiet();
+    Laps laps;
+    int round = 0;
+    for (auto _ : state) {
+        const QString copy = PathText(FreshCopy(ItemPath(), "item_db2-rows.txt"));
+        auto host = std::make_unique<ItemRows>();
+        for (int i = 0; i < kItemFieldCount - 1; ++i) host->list.AddColumn(QString(), QString::number(i), 1000);
+        if (!LoadItemsIntoEditor(*host, copy)) return state.SkipWithError("the load failed");
+        QApplication::processEvents();
+        EditFiveRows(host->list, QStringLiteral("WEIGHT"), round++);
+        laps.Start();
+        const bool saved = SaveItemsFromEditor(*host, copy);
+        laps.Stop(kSavePauses);
+        if (!saved) return state.SkipWithError("the save failed");
+    }
+    laps.Report(state, "save items");
+    Note({"Item Editor", "the same save without its window", laps.Best(), "save items", 1.5});
+}
+BENCHMARK(BM_ItemRowsSave)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ItemEditorActions(benchmark::State& state) {
     Quiet();
