@@ -5,6 +5,7 @@
 // listed, fields after 17, empty lines) so that a save gives back every byte
 // the editor did not change.
 
+#include "core/large_blocks.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -125,7 +126,7 @@ private:
     };
 
     QByteArray bytes_;
-    std::vector<Row> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
     QString failedLine_;
     quint32 trailingEmpty_ = 0;
     bool v110_ = true;

@@ -199,7 +199,7 @@ TEST_F(MonsterEditor, EditsFieldsOneTwoAndTwentyFour) {
     EXPECT_EQ(Field(2, "DMOTION"), "777");
     // Nothing else of the record moved.
     EXPECT_EQ(Field(2, "AMOTION"), "220");
-    EXPECT_EQ(Field(2, "DROPS"), "`505:5002``918;8515");
+    EXPECT_EQ(Field(2, "DROPS"), Slots("`505:5002``918;8515"));
     EXPECT_EQ(Field(1, "ID"), "1000");
 
     Save();
@@ -304,8 +304,8 @@ TEST_F(MonsterEditor, SearchFindsTheFirstMatchFromTheTop) {
 }
 
 // Rows come from the file's bytes: unedited lines go back as the reader took
-// them (short ones filled out, CR and TAB dropped, a slot mark in a drop a
-// slot of its own), edited ones from their records.
+// them (short ones filled out, CR and TAB dropped, a back-quote in a drop
+// kept as its text), edited ones from their records.
 TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     const QByteArray file = "// heading\r\n1000,SHORT\r\n" + MonsterLineBytes(1001, "TAB\tBED") + "\r\r\n" +
                             MonsterLineBytes(1002, "MARKED", "501:70`00") + "\r\n" + MonsterLineBytes(1003, "EDITED") +
@@ -316,7 +316,7 @@ TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     EXPECT_EQ(Row(1)->SubItemCount(), 23);
     EXPECT_EQ(Row(1)->SubItem(2), "");
     EXPECT_EQ(Row(2)->SubItem(1), "TABBED");
-    EXPECT_EQ(Field(3, "DROPS"), "`501:70`00");
+    EXPECT_EQ(Field(3, "DROPS"), Slots("`") + "501:70`00"); // one slot
     ClickMonster(4);
     ClickField(2);
     Type("X");
@@ -324,7 +324,7 @@ TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     Save();
     ASSERT_TRUE(window->Saved());
     EXPECT_EQ(ReadFile(MonsterFile), "// heading\r\n1000,SHORT" + kPad + "\r\n" + MonsterLineBytes(1001, "TABBED") +
-                                         "\r\n" + MonsterLineBytes(1002, "MARKED", "501:70,00") + "\r\n" +
+                                         "\r\n" + MonsterLineBytes(1002, "MARKED", "501:70`00") + "\r\n" +
                                          MonsterLineBytes(1003, "EDITED").replace("1003,EDITED,", "1003,X,") +
                                          "\r\n// tail\r\n");
 }
@@ -377,7 +377,7 @@ TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
 
     EXPECT_EQ(FindEmptyDropSlot(*window->lvwDrops), 2);
     // ";" was read as ":", and the rebuild writes ":".
-    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), "`505:5002``918:8515");
+    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), Slots("`505:5002``918:8515"));
 
     ClickRow(window->lvwDrops, 2);
     EXPECT_FALSE(window->cmdDropsRemove->Enabled());

@@ -102,6 +102,25 @@ private:
 
 // ---- ListItem ----
 
+namespace {
+// Never destroyed: rows may still go after the program's statics.
+NodePool& RowPool() {
+    static NodePool* pool = new NodePool(sizeof(ListItem));
+    return *pool;
+}
+} // namespace
+
+void* ListItem::operator new(std::size_t size) {
+    return size == sizeof(ListItem) ? RowPool().Allocate() : ::operator new(size);
+}
+
+void ListItem::operator delete(void* row, std::size_t size) noexcept {
+    if (size == sizeof(ListItem))
+        RowPool().Free(row);
+    else
+        ::operator delete(row);
+}
+
 ListItem::Own& ListItem::Mine() {
     if (!own_) own_ = std::make_unique<Own>();
     return *own_;
@@ -567,7 +586,7 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
                             : nullptr;
     model_->beginResetModel();
     keysStale_ = true; // the look-up is made again when next needed
-    std::vector<std::unique_ptr<ListItem>> kept;
+    Rows kept;
     kept.reserve(items_.size());
     for (auto& item : items_) {
         if (item->list_) {

@@ -35,6 +35,7 @@
 // rows selected or deselected from code reach the view in one go as well.
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
 
 #include <QColor>
 #include <QHash>
@@ -124,6 +125,11 @@ public:
     void EnsureVisible();
 
     ListView* List() const { return list_; }
+
+    // Rows come from a pool of large blocks: a list of a hundred thousand
+    // rows costs a few page faults, not one per row.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* row, std::size_t size) noexcept;
 
 private:
     friend class ListView;
@@ -263,7 +269,8 @@ private:
     void EnsureKeys() const;
 
     ListViewModel* model_ = nullptr;
-    std::vector<std::unique_ptr<ListItem>> items_;
+    using Rows = std::vector<std::unique_ptr<ListItem>, LargeAllocator<std::unique_ptr<ListItem>>>;
+    Rows items_;
     std::shared_ptr<const ListSource> source_;
     mutable QHash<QString, ListItem*> keys_;
     mutable bool keysStale_ = false;

@@ -75,6 +75,25 @@ private:
 
 // ---- TreeNode ----
 
+namespace {
+// Never destroyed: nodes may still go after the program's statics.
+NodePool& Nodes() {
+    static NodePool* pool = new NodePool(sizeof(TreeNode));
+    return *pool;
+}
+} // namespace
+
+void* TreeNode::operator new(std::size_t size) {
+    return size == sizeof(TreeNode) ? Nodes().Allocate() : ::operator new(size);
+}
+
+void TreeNode::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(TreeNode))
+        Nodes().Free(node);
+    else
+        ::operator delete(node);
+}
+
 int TreeNode::Index() const {
     if (position_ >= tree_->indexDirtyFrom_) tree_->RenumberFrom(tree_->indexDirtyFrom_);
     return position_ + 1;

@@ -33,6 +33,7 @@
 //     TreeNode* account = tree->AddSourceNode(root, row);
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
 
 #include <QHash>
 #include <QString>
@@ -100,6 +101,11 @@ public:
     void SetSelectedImage(const QString& key);
 
     TreeView* Tree() const { return tree_; }
+
+    // Nodes come from a pool of large blocks: a tree of several hundred
+    // thousand nodes costs a few page faults, not one per node.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
 private:
     friend class TreeView;
@@ -197,11 +203,13 @@ private:
     TreeNode* Append(TreeNode* parent, std::unique_ptr<TreeNode> node);
 
     TreeViewModel* model_ = nullptr;
+    template <typename T>
+    using LargeVector = std::vector<T, LargeAllocator<T>>;
     std::unique_ptr<TreeNode> root_;               // hidden; its children are the top level
-    std::vector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
+    LargeVector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
     QHash<QString, TreeNode*> keys_;               // of the nodes of their own
     std::shared_ptr<const TreeSource> source_;
-    std::vector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
+    LargeVector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
     std::vector<TreeNode*> pendingParents_;
     int pendingCount_ = 0;
     bool flushScheduled_ = false;
