@@ -1,4 +1,4 @@
-// Freed memory is overwritten in these tests. The sanitizer's allocator moves
+// Freed memory is overwritten in every test program. The sanitizer's allocator moves
 // every block that realloc resizes (shrinking too) and keeps the old one
 // unused for a while, so a view into a buffer that was squeezed or grown
 // would still read the old bytes and pass unnoticed. Filled, such a view
