@@ -502,6 +502,43 @@ TEST_P(PlayerEditor, RemoveForgetsTheCharacterAndNothingReachesAnotherRecord) {
     EXPECT_EQ(ReadFile(PlayersFile), lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n");
 }
 
+// A press in a row's indentation loads that row, as a press on its text
+// does; so what Remove removes is what the pages show.
+TEST_P(PlayerEditor, APressInTheIndentationLoadsTheRowThatItHighlights) {
+    OpenSample();
+    ClickCharacter("Kali");
+    Type(window->txtLuck, "77");
+    const int indent = Tree()->indentation();
+    struct Case {
+        const char* what;
+        const char* name;
+        int dx;
+        Qt::MouseButton button;
+    };
+    for (const Case& each : {Case{"the account columns of Bo", "Bo", -indent - indent / 2, Qt::LeftButton},
+                             Case{"where Brute's arrow would be", "Brute", -indent / 2, Qt::LeftButton},
+                             Case{"the root column of Ann, right button", "Ann", -indent * 2 - 4, Qt::RightButton}}) {
+        SCOPED_TRACE(each.what);
+        PressBeside(Character(each.name), each.dx, each.button);
+        EXPECT_EQ(Tree()->SelectedItem(), Character(each.name));
+        EXPECT_EQ(window->ShownNode(), Character(each.name));
+        EXPECT_EQ(window->txtName->Text(), each.name);
+        EXPECT_EQ(Status(), QString("The character data for %1 has been loaded..").arg(each.name));
+    }
+    // The arrow of an account only folds it: Ann stays highlighted and loaded.
+    PressBeside(Node("_account2000000"), -indent / 2);
+    EXPECT_FALSE(Node("_account2000000")->Expanded());
+    EXPECT_EQ(Tree()->SelectedItem(), Character("Ann"));
+    EXPECT_EQ(window->ShownNode(), Character("Ann"));
+
+    PressBeside(Character("Bo"), -indent - indent / 2);
+    Click(window->cmdCharacterRemove);
+    EXPECT_EQ(Character("Bo"), nullptr);
+    ASSERT_NE(Character("Kali"), nullptr);
+    ASSERT_NE(Character("Ann"), nullptr);
+    EXPECT_EQ(Field(Character("Kali"), "LUK"), "77");
+}
+
 TEST_P(PlayerEditor, ALoadAndSaveWithoutEditsGivesBackTheSameBytes) {
     const QByteArray file = "\r\n" + Players() + "\r\n";
     Open(kEditorAccounts, file);

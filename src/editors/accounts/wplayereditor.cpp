@@ -833,6 +833,8 @@ void wPlayerEditor::RemoveSelectedCharacter() {
         case CharacterNodeKind::Character:
             break;
     }
+    // Only the character the pages show, never one merely highlighted.
+    if (node != shown_) return;
     // The pages are emptied below: the character they showed keeps its
     // inventory, and nothing writes into the removed node or a neighbour.
     if (shown_ && shown_ != node) BuildEquipmentData();
