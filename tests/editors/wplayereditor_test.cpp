@@ -6,6 +6,7 @@
 #include "dialogs/wmapselector.h"
 #include "dialogs/wslider.h"
 #include "support/dialog_script.h"
+#include "support/page_focus.h"
 #include "support/scripted_boxes.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/slider.h"
@@ -623,6 +624,29 @@ TEST_P(PlayerEditor, ExportWritesTheRecordAsTheTreeHoldsIt) {
         bytes.contains("\xAC"
                        "DEX=55\xAC"));
     EXPECT_TRUE(bytes.endsWith("SKILLS=1,1 \r\n"));
+}
+
+// Tab past the last control of the page in front goes on to the window's
+// other controls, never into a page behind it: typing there would rename a
+// character nobody sees.
+TEST_P(PlayerEditor, TabReachesNoPageBehindTheFrontOne) {
+    OpenSample();
+    ClickCharacter("Kali");
+    const QList<QWidget*> pages(window->fraContainer.begin(), window->fraContainer.end());
+    const QList<QWidget*> categories(window->fraEquipment.begin(), window->fraEquipment.end());
+    window->cmdCharacterExport->setFocus();
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[0]), QStringList());
+    QTest::keyClicks(window->focusWidget(), "x");
+    EXPECT_EQ(window->txtName->Text(), "Kali");
+    EXPECT_EQ(Field(Character("Kali"), "NAME"), "Kali");
+
+    ClickSection("_equipment");
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[4]), QStringList());
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), categories, window->fraEquipment[0]), QStringList());
+    Click(window->tbrEquipment->widgetForAction(window->tbrEquipment->Button("_weapon")->Action()));
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), categories, window->fraEquipment[4]), QStringList());
+    ClickSection("_attributes");
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[1]), QStringList());
 }
 
 TEST_P(PlayerEditor, PagesAndInventoryCategories) {
