@@ -260,15 +260,94 @@ TEST_P(PlayerEditor, TypedValuesGoIntoTheLoadedCharacter) {
     EXPECT_EQ(Field(kali, "NAME"), "Kal, the Brave");
     Type(window->txtStrength, "99");
     Type(window->txtSavedLocation, "payon.gat");
-    Type(window->txtZeny, "");
+    Type(window->txtZeny, "0");
     EXPECT_EQ(Field(kali, "STR"), "99");
     EXPECT_EQ(Field(kali, "SAVEMAP"), "payon.gat");
-    EXPECT_EQ(Field(kali, "ZENY"), "");
+    EXPECT_EQ(Field(kali, "ZENY"), "0");
     // They survive another character's selection.
     ClickCharacter("Bo");
     ClickNode(kali);
     EXPECT_EQ(window->txtStrength->Text(), "99");
     EXPECT_EQ(window->txtName->Text(), "Kal, the Brave");
+}
+
+// The boxes of numbers take digits only; an empty number or one beyond 32
+// bits is refused where it is typed, named in the status line, and Save
+// waits until the box holds a number. Names and maps take any text.
+TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    struct Case {
+        QelTextBoxXP* box;
+        const char* key;
+        QString typed;
+        QString shown;
+        QString stored;
+        QString status; // "" when the status is not about the box
+    };
+    const Case cases[] = {
+        {window->txtBaseLevel, "LEVEL", "5x9", "59", "59", ""},
+        {window->txtCurrentLocationX, "CURRENTMAPX", "150.7", "1507", "1507", ""},
+        {window->txtZeny, "ZENY", "-20", "20", "20", ""},
+        // Each key stores what the box then holds: the last number typed stays.
+        {window->txtExperience, "EXP", "99999999999", "99999999999", "999999999",
+         "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."},
+        {window->txtJobExperience, "JOBEXP", "2147483647", "2147483647", "2147483647", ""},
+        {window->txtSavedLocationY, "SAVEMAPY", "", "", "59",
+         "Y Position of the saved location takes a whole number from 0 to 2,147,483,647; an empty box is not "
+         "stored.."},
+        {window->txtMaxHP, "MAXHP", "", "", "45",
+         "Max HP takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
+        {window->txtName, "NAME", "Kali 2nd", "Kali 2nd", "Kali 2nd", ""},
+        {window->txtCurrentLocation, "CURRENTMAP", "payon-2.gat", "payon-2.gat", "payon-2.gat", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        Type(c.box, c.typed);
+        EXPECT_EQ(c.box->Text(), c.shown);
+        EXPECT_EQ(Field(kali, c.key), c.stored);
+        if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+    }
+    // Save names the first box that holds no number and saves nothing.
+    ClickSection("_statistics");
+    Click(window->cmdSaveChanges);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.startsWith(
+        "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadFile(PlayersFile), Players());
+    EXPECT_TRUE(window->fraContainer[1]->isVisible()); // the page of the box, in front
+    EXPECT_EQ(window->focusWidget(), window->txtExperience->txtText);
+    Type(window->txtExperience, "1000");
+    Type(window->txtMaxHP, "500");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 2); // the saved location's Y still holds no number
+    Type(window->txtSavedLocationY, "60");
+    EXPECT_EQ(Status(), "The character data for Kali 2nd has been loaded..");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(ReadFile(PlayersFile)
+                    .startsWith("150000\t2000000,0\tKali 2nd\t4,59,5\t1000,2147483647,20\t40,500,"
+                                "11,12\t"));
+}
+
+// A refused number goes with the character shown: another one loads with
+// its own numbers, and the record kept the number it had.
+TEST_P(PlayerEditor, ARefusedNumberLeavesWithItsCharacter) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    Type(window->txtMaxHP, "");
+    ClickCharacter("Bo");
+    ClickCharacter("Kali");
+    EXPECT_EQ(window->txtMaxHP->Text(), "45");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(ReadFile(PlayersFile), Players());
 }
 
 TEST_P(PlayerEditor, TextThatWouldBreakTheFileIsRefused) {

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -269,6 +270,9 @@ private:
     void LoadCharacter(TreeNode* node);
     // Writes the box's text into the shown character's record, or refuses it.
     void StoreField(int field);
+    // With a number box holding a refused text: its page shown, the box
+    // named in a message, and true (nothing may be saved then).
+    bool RefuseUnstoredNumber();
     void SetRecordField(const QString& key, const QString& value);
     // Selects the job list's entry and runs its handler, as a click would.
     void SetJobSelection(int index);
@@ -297,6 +301,8 @@ private:
     QString jobPicture_;
     QString keptPlayers_;
     bool refusing_ = false;
+    // The number boxes whose text was refused and is not in the record.
+    std::bitset<kFieldCount> refusedNumbers_;
     bool saved_ = false;
     bool loaded_ = false;
 };
