@@ -5,6 +5,7 @@
 #include "dialogs/witemslist.h"
 #include "dialogs/wmapselector.h"
 #include "dialogs/wslider.h"
+#include "editors/accounts/player_editor_art.h"
 #include "support/dialog_script.h"
 #include "support/page_focus.h"
 #include "support/scripted_boxes.h"
@@ -121,6 +122,49 @@ TEST_P(PlayerEditor, NoAccountsFileShowsTheErrorAndNothingCanBeSaved) {
     Click(window->cmdSaveChanges);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ReadFile(PlayersFile), Players());
+}
+
+// After a load that failed, in whole or in part, the status says so and
+// shows no tick: only a whole load keeps the design text and its tick.
+TEST_F(PlayerEditorTest, AStatusReportsNoSuccessAfterAFailedLoad) {
+    const QImage tick = PlayerEditorStatusPicture().toImage();
+    const QString partial =
+        "Not every character could be loaded: Save Changes is disabled, so that players.txt is "
+        "not written back without them..";
+    struct Case {
+        const char* name;
+        QByteArray accounts;
+        QByteArray players;
+        bool v110;
+        int answer; // to the orphan question, when one comes
+        QString status;
+    };
+    const Case cases[] = {
+        {"a whole load", kEditorAccounts, EditorPlayers(false), false, kResultNo,
+         "All accounts information has been loaded.."},
+        {"1.10 lines read as CVS", kEditorAccounts, EditorPlayers(true), false, kResultNo, partial},
+        {"no accounts file", QByteArray(), EditorPlayers(true), true, kResultNo,
+         "There was an error while loading the accounts file!"},
+        {"an orphan kept out", kEditorAccounts,
+         EditorPlayers(true) + CharacterLine("150009", "77,0", "Lost", "0", true) + "\r\n", true, kResultNo, partial},
+        {"an orphan dropped", kEditorAccounts,
+         EditorPlayers(true) + CharacterLine("150009", "77,0", "Lost", "0", true) + "\r\n", true, kResultYes,
+         "All accounts information has been loaded.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsDurnapV110 = c.v110;
+        test::ScriptedMsgBoxes boxes;
+        boxes.Answer(c.answer);
+        Open(c.accounts, c.players);
+        const bool whole = c.status == "All accounts information has been loaded..";
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(window->imgStatus->pixmap().toImage() == tick, whole);
+        EXPECT_EQ(window->cmdSaveChanges->Enabled(), whole);
+        // What the administrator then does shows no tick either.
+        if (Character("Kali")) ClickCharacter("Kali");
+        EXPECT_EQ(window->imgStatus->pixmap().toImage() == tick, whole);
+    }
 }
 
 TEST_P(PlayerEditor, AnOrphanAnsweredNoDisablesSave) {

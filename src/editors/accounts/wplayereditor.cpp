@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
+#include <QStyle>
 
 #include <limits>
 
@@ -617,6 +618,13 @@ void wPlayerEditor::OpenCharacterEditor() {
     if (tvwAccounts->Count() == 0) {
         SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
         cmdSaveChanges->SetEnabled(false);
+        ShowLoadFailed();
+    } else if (loadFailed_) {
+        // The design text would report a whole load that did not happen.
+        SetCharacterEditorStatus(
+            QStringLiteral("Not every character could be loaded: Save Changes is disabled, so that players.txt "
+                           "is not written back without them.."));
+        ShowLoadFailed();
     } else if (FtpEnabled && !files_.FromServer()) {
         SetCharacterEditorStatus(
             QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
@@ -653,7 +661,16 @@ void wPlayerEditor::SetupCharacterEditorToolbars() {
 
 TreeView* wPlayerEditor::AccountTree() { return tvwAccounts; }
 
-void wPlayerEditor::DisableSaveChanges() { cmdSaveChanges->SetEnabled(false); }
+void wPlayerEditor::DisableSaveChanges() {
+    // The loader disables the save for every failure it meets.
+    if (!loaded_) loadFailed_ = true;
+    cmdSaveChanges->SetEnabled(false);
+}
+
+void wPlayerEditor::ShowLoadFailed() {
+    const int side = imgStatus->width();
+    imgStatus->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side));
+}
 
 void wPlayerEditor::SetCharacterEditorStatus(const QString& text) {
     labStatus->setText(text);

@@ -287,6 +287,8 @@ private:
     void SortInventoryList(ListView* list, const ColumnHeader& header);
     void UploadPlayers();
     void UnloadWindow() override;
+    // The status picture of a load that failed, in place of the tick.
+    void ShowLoadFailed();
 
     std::array<QelTextBoxXP*, kFieldCount> fields_{};
     std::array<QelTextBoxXP*, 10> placements_{};
@@ -305,6 +307,8 @@ private:
     std::bitset<kFieldCount> refusedNumbers_;
     bool saved_ = false;
     bool loaded_ = false;
+    // The loader met a failure: the tree is not the whole of the files.
+    bool loadFailed_ = false;
 };
 
 // Opens the Character Editor modally; nothing when one is open or loading.
