@@ -7,6 +7,7 @@
 #include "dialogs/wslider.h"
 #include "editors/accounts/player_editor_art.h"
 #include "support/dialog_script.h"
+#include "support/label_fit.h"
 #include "support/page_focus.h"
 #include "support/scripted_boxes.h"
 #include "ui/controls/check_box.h"
@@ -128,9 +129,7 @@ TEST_P(PlayerEditor, NoAccountsFileShowsTheErrorAndNothingCanBeSaved) {
 // shows no tick: only a whole load keeps the design text and its tick.
 TEST_F(PlayerEditorTest, AStatusReportsNoSuccessAfterAFailedLoad) {
     const QImage tick = PlayerEditorStatusPicture().toImage();
-    const QString partial =
-        "Not every character could be loaded: Save Changes is disabled, so that players.txt is "
-        "not written back without them..";
+    const QString partial = "Not every character could be loaded; Save Changes is disabled so that none is lost..";
     struct Case {
         const char* name;
         QByteArray accounts;
@@ -159,6 +158,7 @@ TEST_F(PlayerEditorTest, AStatusReportsNoSuccessAfterAFailedLoad) {
         Open(c.accounts, c.players);
         const bool whole = c.status == "All accounts information has been loaded..";
         EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
         EXPECT_EQ(window->imgStatus->pixmap().toImage() == tick, whole);
         EXPECT_EQ(window->cmdSaveChanges->Enabled(), whole);
         // What the administrator then does shows no tick either.
@@ -340,8 +340,7 @@ TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
          "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."},
         {window->txtJobExperience, "JOBEXP", "2147483647", "2147483647", "2147483647", ""},
         {window->txtSavedLocationY, "SAVEMAPY", "", "", "59",
-         "Y Position of the saved location takes a whole number from 0 to 2,147,483,647; an empty box is not "
-         "stored.."},
+         "Saved location Y takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
         {window->txtMaxHP, "MAXHP", "", "", "45",
          "Max HP takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
         {window->txtName, "NAME", "Kali 2nd", "Kali 2nd", "Kali 2nd", ""},
@@ -353,6 +352,7 @@ TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
         EXPECT_EQ(c.box->Text(), c.shown);
         EXPECT_EQ(Field(kali, c.key), c.stored);
         if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
     }
     // Save names the first box that holds no number and saves nothing.
     ClickSection("_statistics");

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTimer>
 
@@ -274,6 +275,7 @@ TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
         EXPECT_EQ(Value(), c.shown);
         EXPECT_EQ(Field(2, c.key), c.stored);
         if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+        EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
     }
     // Another field shows what the record holds; the refused text is gone.
     EXPECT_EQ(Row(2)->Text(), "1001");
@@ -282,6 +284,7 @@ TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
     EXPECT_EQ(Value(), "50");
     Type("99999999999");
     EXPECT_EQ(Field(2, "EXP"), "999999999"); // each key stores the number the box then holds
+    EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
     Save();
     ASSERT_EQ(boxes->Count(), 1);
     EXPECT_TRUE(boxes->Last().request.text.startsWith(

@@ -112,14 +112,12 @@ QString LoadedStatus(const TreeNode* node) {
     return QStringLiteral("The character data for ") + node->Text() + QStringLiteral(" has been loaded..");
 }
 
-// The box as messages name it: its caption, and for the coordinates the
-// location they belong to.
+// The box as messages name it: its caption; a coordinate by its location.
 QString FieldName(int field) {
     const FieldRow& row = kFields[field];
-    const QString caption = QLatin1String(row.caption);
-    if (row.page != 3 || !row.number) return caption;
-    return caption +
-           (row.row < 2 ? QStringLiteral(" of the current location") : QStringLiteral(" of the saved location"));
+    if (row.page != 3 || !row.number) return QLatin1String(row.caption);
+    return (row.row < 2 ? QStringLiteral("Current location ") : QStringLiteral("Saved location ")) +
+           (row.column == 0 ? u'X' : u'Y');
 }
 
 // The slider table: the field of its box, minimum, maximum (-1: the field
@@ -314,7 +312,10 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setPixmap(PlayerEditorStatusPicture());
     imgStatus->setGeometry(Twips(120), Twips(7290), Twips(240), Twips(240));
-    labStatus = NewLabel(this, QStringLiteral("labStatus"), kDesignStatus, 420, 7305, 4425, 255);
+    // Two lines beside the buttons, so that the longer messages wrap rather than end mid-word.
+    labStatus = NewLabel(this, QStringLiteral("labStatus"), kDesignStatus, 420, 7200, 4500, 450);
+    labStatus->setWordWrap(true);
+    labStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cmdSaveChanges =
         NewButton(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"), 4995, 7230, 1290);
     cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
@@ -622,8 +623,7 @@ void wPlayerEditor::OpenCharacterEditor() {
     } else if (loadFailed_) {
         // The design text would report a whole load that did not happen.
         SetCharacterEditorStatus(
-            QStringLiteral("Not every character could be loaded: Save Changes is disabled, so that players.txt "
-                           "is not written back without them.."));
+            QStringLiteral("Not every character could be loaded; Save Changes is disabled so that none is lost.."));
         ShowLoadFailed();
     } else if (FtpEnabled && !files_.FromServer()) {
         SetCharacterEditorStatus(
