@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 
 #include <cstdlib>
+#include <optional>
 
 namespace velkor {
 namespace {
@@ -70,6 +71,16 @@ std::function<QTime()>& Clock() {
 QPointer<wMonsterEditor>& Loaded() {
     static QPointer<wMonsterEditor> window;
     return window;
+}
+
+// The numbers the value box takes for field row index (from 1): the servers
+// read every value but the names as a 32-bit signed integer, none of them
+// meaning anything below 0, and an ID below 1 is no monster's.
+std::optional<NumberRange> MonsterFieldRange(int index) {
+    if (index == 2 || index == 3) return std::nullopt; // Name, JName
+    NumberRange range;
+    if (index == 1) range.minimum = 1;
+    return range;
 }
 
 // The name shown for a drop's item ID: "" for an ID the item table lacks.
@@ -496,6 +507,9 @@ void wMonsterEditor::ShowMonsterField() { ShowFieldOf(shownMonster_, shownField_
 
 void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
     LoadingControls = true;
+    // A value the box refused goes: the box shows what the record holds.
+    refusedValue_ = false;
+    txtValue->SetNumberRange(field ? MonsterFieldRange(field->Index()) : std::nullopt);
     QString value;
     if (monster && field) {
         const QString& key = MonsterValueKeys().value(field->Index() - 1);
@@ -520,6 +534,16 @@ void wMonsterEditor::StoreMonsterField() {
     const int index = shownField_->Index();
     const QString& key = MonsterValueKeys().value(index - 1);
     if (key.isEmpty()) return;
+    if (txtValue->CheckNumber() != NumberCheck::kNumber) {
+        // The record keeps its number; Save waits until the box holds one.
+        refusedValue_ = true;
+        SetMonsterEditorStatus(NumberRefusedText(shownField_->Text(), txtValue->Text(), *txtValue->Range()));
+        return;
+    }
+    if (refusedValue_) {
+        refusedValue_ = false;
+        SetMonsterEditorStatus(shownField_->Text() + QStringLiteral(" has been stored.."));
+    }
     StoreRowField(shownMonster_, index, key, txtValue->Text());
 }
 
@@ -571,6 +595,12 @@ bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void wMonsterEditor::SaveMonsterChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (refusedValue_ && shownField_) {
+        txtValue->txtText->setFocus();
+        MsgBoxEx(NumberStopsSaveText(shownField_->Text(), txtValue->Text(), *txtValue->Range()), kIconWarning,
+                 kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        return;
+    }
     {
         // Until the file is written and sent a close is refused: the upload
         // still needs the window's copy.

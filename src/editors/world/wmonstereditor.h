@@ -128,6 +128,8 @@ private:
     bool pathChanged_ = false;
     bool ftpCopy_ = false;
     bool locked_ = false;
+    // The value box holds a number it refused, which is in no record.
+    bool refusedValue_ = false;
     bool saved_ = false;
 };
 

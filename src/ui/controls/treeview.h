@@ -16,10 +16,13 @@
 // present and ErrorNumber::kElementNotFound when the relative is missing; in
 // both cases nothing is added.
 //
-// NodeClick(node) comes from the user only: a press on a node (not on its
-// expand arrow) with any button, or a keyboard move to another node. Code that
-// selects, adds or removes nodes raises none; windows that want the handler
-// to run for a node call it themselves.
+// NodeClick(node) comes from the user only: a press anywhere on a node's row
+// (its text or its indentation, not its expand arrow) with any button, or a
+// keyboard move to another node. The highlighted node is always the one the
+// last NodeClick named: a press on the arrow, a drag with a button held or a
+// Ctrl-press on the highlighted node moves no highlight. Code that selects,
+// adds or removes nodes raises none; windows that want the handler to run for
+// a node call it themselves.
 //
 // As with the list view, nodes added in a row reach the view in one go, so a
 // fill of several hundred thousand nodes costs no signal per node.
@@ -188,11 +191,20 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TreeNode;
     friend class TreeViewModel;
+    // Whether a press at this point of the viewport is on the expand arrow of
+    // the node whose row it is.
+    bool OnArrow(const QModelIndex& hit, const QPoint& at) const;
+    // After one of the view's own handlers: the highlight is on node (null:
+    // none), whatever the handler did to it.
+    void KeepHighlight(TreeNode* node);
     QModelIndex IndexOf(const TreeNode* node) const;
     TreeNode* NodeOf(const QModelIndex& index) const;
     bool IsCommitted(const TreeNode* node) const;
