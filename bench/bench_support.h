@@ -15,9 +15,11 @@
 //               each costs much (virtual machines), they dominate the time
 
 #include "durnap_generator.h"
+#include "platform/text_lines.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -157,6 +159,8 @@ public:
         peak_ = PeakBytes() - before_;
         held_ = ResidentBytes() - before_;
     }
+    double Held() const { return held_; }
+    double Peak() const { return peakResets_ ? peak_ : 0.0; }
     // Sets the counters of the last measured load.
     void Report(benchmark::State& state, double fileBytes) const {
         constexpr double kMB = 1024.0 * 1024.0;
@@ -220,18 +224,23 @@ private:
     int laps_ = 0;
 };
 
-// Reads the file and finds every TAB and LF in it.
-inline bool ReadAndSplit(const std::filesystem::path& path, std::string* bytes, size_t* pieces) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    bytes->resize(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+// A file's bytes in a buffer of their own.
+struct ReadBytes {
+    QByteArray data;
+    size_t size = 0;
+};
+
+// Reads the file as the program reads a database (ReadWholeFile: one buffer
+// of the file's size, large pages behind a large one) and finds every TAB, LF
+// and comma in it.
+inline bool ReadAndSplit(const std::filesystem::path& path, ReadBytes* bytes, size_t* pieces) {
+    if (!velkor::ReadWholeFile(PathText(path), &bytes->data)) return false;
+    bytes->size = static_cast<size_t>(bytes->data.size());
     size_t count = 0;
-    for (const char c : *bytes) count += (c == '\t') | (c == '\n');
+    const char* data = bytes->data.constData();
+    for (size_t i = 0; i < bytes->size; ++i) count += (data[i] == '\t') | (data[i] == '\n') | (data[i] == ',');
     *pieces = count;
-    return static_cast<bool>(in);
+    return true;
 }
 
 // The floor of reading a file: read and split.
@@ -239,7 +248,7 @@ inline void FloorReadAndSplit(benchmark::State& state, const std::filesystem::pa
     Stopwatch watch;
     for (auto _ : state) {
         watch.Start();
-        std::string bytes;
+        ReadBytes bytes;
         size_t pieces = 0;
         if (!ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
         benchmark::DoNotOptimize(pieces);
@@ -258,16 +267,17 @@ inline void FloorSave(benchmark::State& state, const std::vector<std::filesystem
     for (auto _ : state) {
         watch.Start();
         for (const auto& path : paths) {
-            std::string bytes;
+            ReadBytes bytes;
             size_t pieces = 0;
             if (!ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
             const std::string target = path.string() + ".floor";
             const std::string temp = target + ".tmp";
             FILE* out = std::fopen(temp.c_str(), "wb");
-            if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0 ||
-                ::fsync(fileno(out)) != 0 || std::fclose(out) != 0 || std::rename(temp.c_str(), target.c_str()) != 0)
+            if (!out || std::fwrite(bytes.data.constData(), 1, bytes.size, out) != bytes.size ||
+                std::fflush(out) != 0 || ::fsync(fileno(out)) != 0 || std::fclose(out) != 0 ||
+                std::rename(temp.c_str(), target.c_str()) != 0)
                 return state.SkipWithError("cannot write");
-            bytesDone += static_cast<double>(bytes.size());
+            bytesDone += static_cast<double>(bytes.size);
         }
         watch.Stop();
     }

@@ -66,7 +66,7 @@ void BM_FloorReadBoth(benchmark::State& state) {
     for (auto _ : state) {
         watch.Start();
         for (const auto& path : {paths.accounts, paths.players}) {
-            std::string bytes;
+            velkor::bench::ReadBytes bytes;
             size_t pieces = 0;
             if (!velkor::bench::ReadAndSplit(path, &bytes, &pieces)) return state.SkipWithError("unreadable");
             benchmark::DoNotOptimize(pieces);

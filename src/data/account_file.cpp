@@ -251,7 +251,7 @@ bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
     return !failed;
 }
 
-// ---- AccountIdSet ----
+// ---- AccountIdMap ----
 
 namespace {
 
@@ -277,45 +277,70 @@ std::uint64_t Mix(std::uint64_t key) {
 
 } // namespace
 
-void AccountIdSet::Reserve(qsizetype count) {
+void AccountIdMap::Reserve(qsizetype count) {
     size_t capacity = 16;
     while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
     if (capacity <= slots_.size()) return;
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(capacity, 0);
+    auto old = std::move(slots_);
+    slots_.assign(capacity, Slot{});
     used_ = 0;
-    for (const std::uint64_t key : old)
-        if (key) InsertNumber(key);
+    for (const Slot& slot : old)
+        if (slot.key) InsertNumber(slot.key, slot.row);
 }
 
-bool AccountIdSet::InsertNumber(std::uint64_t key) {
+void AccountIdMap::Clear() {
+    slots_ = decltype(slots_)();
+    used_ = 0;
+    others_.clear();
+}
+
+int AccountIdMap::InsertNumber(std::uint64_t key, int row) {
     if (static_cast<size_t>(used_ + 1) * 2 > slots_.size()) Reserve(used_ + 1);
     const size_t mask = slots_.size() - 1;
     for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
-        if (slots_[at] == key) return false;
-        if (slots_[at] == 0) {
-            slots_[at] = key;
+        Slot& slot = slots_[at];
+        if (slot.key == key) return slot.row;
+        if (slot.key == 0) {
+            slot = {key, row};
             ++used_;
-            return true;
+            return -1;
         }
     }
 }
 
-bool AccountIdSet::Insert(QByteArrayView id) {
-    if (const std::uint64_t key = PlainNumberKey(id)) return InsertNumber(key);
+int AccountIdMap::Insert(QByteArrayView id, int row) {
+    if (const std::uint64_t key = PlainNumberKey(id)) return InsertNumber(key, row);
     const QByteArray text = id.toByteArray();
-    if (others_.contains(text)) return false;
-    others_.insert(text);
-    return true;
+    const auto found = others_.constFind(text);
+    if (found != others_.constEnd()) return *found;
+    others_.insert(text, row);
+    return -1;
+}
+
+int AccountIdMap::Find(QByteArrayView id) const {
+    const std::uint64_t key = PlainNumberKey(id);
+    if (!key) {
+        if (others_.isEmpty()) return -1;
+        return others_.value(QByteArray::fromRawData(id.data(), id.size()), -1);
+    }
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = Mix(key) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.key == key) return slot.row;
+        if (slot.key == 0) return -1;
+    }
 }
 
 // ---- AccountTable ----
 
 void AccountTable::Clear() {
     bytes_ = QByteArray();
-    rows_ = std::vector<Row>();
+    rows_ = decltype(rows_)();
     failedFields_.clear();
-    repeatedId_ = failed_ = false;
+    ids_.Clear();
+    firstRepeatedRow_ = -1;
+    failed_ = false;
 }
 
 void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
@@ -323,8 +348,7 @@ void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
     bytes_ = std::move(bytes);
     const char* const data = bytes_.constData();
     rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
-    AccountIdSet ids;
-    ids.Reserve(static_cast<qsizetype>(rows_.capacity()));
+    ids_.Reserve(static_cast<qsizetype>(rows_.capacity()));
     ForEachLine(bytes_, [&](QByteArrayView raw, bool terminated) {
         if (failed_ || raw.size() < minLineLength) return;
         Row row;
@@ -345,7 +369,7 @@ void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
             return;
         }
         if (found == kAccountFieldCount - 1) row.ends[found] = static_cast<quint32>(raw.size());
-        if (!repeatedId_ && !ids.Insert(raw.first(row.ends[0]))) repeatedId_ = true;
+        if (ids_.Insert(raw.first(row.ends[0]), Count()) >= 0 && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
         rows_.push_back(row);
     });
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include "core/large_blocks.h"
 
 #include <cstdint>
 #include <memory>
@@ -101,20 +102,30 @@ private:
     std::shared_ptr<const AccountTable> table_;
 };
 
-// A set of account IDs as the file writes them: IDs compared as their bytes,
-// kept as numbers in one flat table where the text is a plain decimal
-// number (nearly always), so that a check costs no string hash.
-class AccountIdSet {
+// The rows of account IDs as the file writes them: IDs compared as their
+// bytes, kept as numbers in one flat table where the text is a plain decimal
+// number (nearly always), so that a look-up costs no string hash and no
+// visit to the file's bytes. The table's check for repeated IDs and the
+// Character Editor's look-up of a character's account are the same table.
+class AccountIdMap {
 public:
     void Reserve(qsizetype count);
-    // False when the ID was in the set already.
-    bool Insert(QByteArrayView id);
+    // Adds the row under the ID unless the ID is there: then the row
+    // already there is returned; -1 when row was added.
+    int Insert(QByteArrayView id, int row);
+    // The row under the ID, or -1.
+    int Find(QByteArrayView id) const;
+    void Clear();
 
 private:
-    std::vector<std::uint64_t> slots_; // 0 is an empty slot
+    struct Slot {
+        std::uint64_t key = 0; // the number plus one; 0 marks an empty slot
+        int row = -1;
+    };
+    std::vector<Slot, LargeAllocator<Slot>> slots_;
     qsizetype used_ = 0;
-    QSet<QByteArray> others_;
-    bool InsertNumber(std::uint64_t key);
+    QHash<QByteArray, int> others_;
+    int InsertNumber(std::uint64_t key, int row);
 };
 
 // accounts.txt held once: the file's bytes and, per account line, where its
@@ -144,7 +155,13 @@ public:
     // The bytes of the file (a row's line or a field are pieces of them).
     QByteArrayView Bytes() const { return bytes_; }
 
-    bool RepeatedId() const { return repeatedId_; }
+    bool RepeatedId() const { return firstRepeatedRow_ >= 0; }
+    // The first row whose ID an earlier row has, or -1.
+    int FirstRepeatedRow() const { return firstRepeatedRow_; }
+    // The first row with this ID, or -1; -1 for every ID once the index is dropped.
+    int FindId(QByteArrayView id) const { return ids_.Find(id); }
+    // Lets the ID index go, for a reader that looks up no ID.
+    void DropIdIndex() { ids_.Clear(); }
     bool Failed() const { return failed_; }
     const QStringList& FailedFields() const { return failedFields_; }
 
@@ -173,9 +190,10 @@ private:
     std::pair<qsizetype, qsizetype> GapBefore(int row) const;
 
     QByteArray bytes_;
-    std::vector<Row> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
     QStringList failedFields_;
-    bool repeatedId_ = false;
+    AccountIdMap ids_;
+    int firstRepeatedRow_ = -1;
     bool failed_ = false;
 };
 

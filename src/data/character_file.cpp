@@ -274,7 +274,7 @@ CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
 
 void CharacterTable::Clear() {
     bytes_ = QByteArray();
-    rows_ = std::vector<Row>();
+    rows_ = decltype(rows_)();
     failedLine_.clear();
     trailingEmpty_ = 0;
     failed_ = false;

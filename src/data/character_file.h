@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include "core/large_blocks.h"
 
 #include <array>
 #include <functional>
@@ -125,7 +126,7 @@ private:
     };
 
     QByteArray bytes_;
-    std::vector<Row> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
     QString failedLine_;
     quint32 trailingEmpty_ = 0;
     bool v110_ = true;

@@ -106,6 +106,16 @@ bool LineFileWriter::WriteLine(QByteArrayView line) {
     return true;
 }
 
+bool LineFileWriter::WriteLines(QByteArrayView lines, qint64 count) {
+    if (!open_) {
+        if (error_.number == 0) error_ = {ErrorNumber::kBadFileName, ErrorDescription(ErrorNumber::kBadFileName)};
+        return false;
+    }
+    if (!file_.Write(lines.data(), lines.size())) return Fail(file_.Error());
+    lines_ += count;
+    return true;
+}
+
 bool LineFileWriter::WriteLine(QStringView line) {
     lineBuffer_.resize(line.size());
     char* out = lineBuffer_.data();

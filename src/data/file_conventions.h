@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 
 #include <sys/types.h>
 
@@ -57,6 +58,10 @@ public:
     // The line's characters as single bytes (Latin-1), then the line end.
     bool WriteLine(QStringView line);
     bool WriteLine(QByteArrayView line);
+    // count lines that already end with LineEnd(), in one piece: a writer of
+    // many lines gathers them and hands them over a megabyte at a time.
+    bool WriteLines(QByteArrayView lines, qint64 count);
+    const QByteArray& LineEnd() const { return lineEnd_; }
     bool Commit();
     void Abort();
 
@@ -77,6 +82,46 @@ private:
     ErrorInfo error_;
     qint64 lines_ = 0;
     bool open_ = false;
+};
+
+// Appends bytes with one copy (cheaper than QByteArray::append for the many
+// short pieces of a file's lines).
+inline void AppendRaw(QByteArray& out, QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+// Gathers lines, each with the writer's line end, and hands them to the
+// writer a megabyte at a time. Done() hands over the rest; false as soon as
+// the writer fails.
+class LineBatch {
+public:
+    explicit LineBatch(LineFileWriter& writer) : writer_(writer) { bytes_.reserve(kSize + (kSize >> 4)); }
+    // The buffer to append one line to; End() closes it.
+    QByteArray& Line() { return bytes_; }
+    bool End() {
+        AppendRaw(bytes_, writer_.LineEnd());
+        ++lines_;
+        return bytes_.size() < kSize || Done();
+    }
+    bool Add(QByteArrayView line) {
+        AppendRaw(bytes_, line);
+        return End();
+    }
+    bool Done() {
+        const bool ok = lines_ == 0 || writer_.WriteLines(bytes_, lines_);
+        bytes_.resize(0);
+        lines_ = 0;
+        return ok;
+    }
+
+private:
+    static constexpr qsizetype kSize = qsizetype(1) << 20;
+    LineFileWriter& writer_;
+    QByteArray bytes_;
+    qint64 lines_ = 0;
 };
 
 // Writes the lines as the options say; the error is set when it fails.

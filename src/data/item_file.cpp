@@ -1,9 +1,12 @@
 #include "data/item_file.h"
 
+#include "data/file_conventions.h"
+
 #include "core/numbers.h"
 #include "core/record.h"
 #include "platform/text_lines.h"
 
+#include <cstring>
 #include <limits>
 
 namespace velkor {
@@ -39,6 +42,17 @@ QStringView ItemRows::Field(int row, int n) const {
     // Every field but the last ends at the comma before the next one.
     const qsizetype end = n + 1 < r.count ? next - 1 : next;
     return QStringView(text_).mid(start, end - start);
+}
+
+namespace {
+// A text's UTF-16 units as bytes: equal bytes are equal texts.
+QByteArrayView UnitBytes(QStringView text) {
+    return QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+} // namespace
+
+int ItemRows::FindId(QStringView id) const {
+    return firstById_.Find(UnitBytes(id), [this](int row) { return UnitBytes(Field(row, 0)); });
 }
 
 struct ItemTableParser {
@@ -99,16 +113,15 @@ struct ItemTableParser {
             parse.types.push_back(type);
         });
 
-        // The text is complete now, so views into it stay valid.
-        rows.firstById_.reserve(rows.Count());
-        for (int row = 0; row < rows.Count(); ++row) {
-            const QStringView id = rows.Field(row, 0);
-            if (!rows.firstById_.contains(id)) rows.firstById_.insert(id, row);
-        }
         rows.text_.squeeze();
         rows.bounds_.shrink_to_fit();
         rows.rows_.shrink_to_fit();
         parse.types.shrink_to_fit();
+        // The index keeps row numbers and finds the IDs through Field, so it
+        // never points into the text, whatever moved it.
+        rows.firstById_.Reserve(rows.Count());
+        const auto idOf = [&rows](int row) { return UnitBytes(rows.Field(row, 0)); };
+        for (int row = 0; row < rows.Count(); ++row) rows.firstById_.Insert(idOf(row), row, idOf);
         return parse;
     }
 };
@@ -135,7 +148,7 @@ QString MakeItemRecord(const QStringList& fields) {
 }
 
 ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes) {
-    const ItemEditorTable table = ItemEditorTable::Parse(bytes);
+    const ItemEditorTable table = ItemEditorTable::Parse(bytes.toByteArray());
     ItemsEditorParse parse;
     parse.items.reserve(static_cast<size_t>(table.Count()));
     for (int row = 0; row < table.Count(); ++row) {
@@ -156,80 +169,80 @@ ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes) {
 
 namespace {
 
-constexpr quint16 kNoField = 0xffff;
-
-// Calls visit(field, index) for each field of a line, the last one holding
-// everything after the 37th field's comma when there is more; returns the
-// number of fields up to the 37th and whether more followed.
+// Calls visit(field, index) for each field of a line up to the 37th (what
+// follows it are the extra fields); returns the number of fields visited.
+// visit may return false to stop early.
 template <typename Visit>
-int ForEachItemField(QByteArrayView line, bool* more, Visit&& visit) {
+int ForEachItemField(QByteArrayView line, Visit&& visit) {
+    const char* data = line.data();
+    const qsizetype size = line.size();
     qsizetype start = 0;
     int index = 0;
-    *more = false;
     for (;;) {
-        const qsizetype comma = line.indexOf(',', start);
-        const qsizetype end = comma < 0 ? line.size() : comma;
-        visit(line.sliced(start, end - start), index++);
-        if (comma < 0) return index;
-        if (index == kItemFieldCount) {
-            *more = true;
-            return index;
-        }
-        start = comma + 1;
+        const void* hit = start < size ? std::memchr(data + start, ',', static_cast<size_t>(size - start)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char*>(hit) - data : size;
+        if (!visit(QByteArrayView(data + start, end - start), index++)) return index;
+        if (!hit || index == kItemFieldCount) return index;
+        start = end + 1;
     }
 }
 
 } // namespace
 
-ItemEditorTable ItemEditorTable::Parse(QByteArrayView bytes) {
+ItemEditorTable ItemEditorTable::Parse(QByteArray bytes) {
     ItemEditorTable table;
-    table.bytes_.reserve(bytes.size());
     table.rows_.reserve(static_cast<size_t>(CountLineEnds(bytes) + 1));
-    QByteArray held;
-    QByteArray clean;
-    ForEachLine(bytes, [&](QByteArrayView line, bool) {
-        if (line.isEmpty() || line.front() == '/') {
-            held.append(line);
-            held.append('\n');
-            return;
+    const qsizetype size = bytes.size();
+    // A last line without LF is read as it stands; the byte after it is
+    // room for the LF that a passed-over line is kept with.
+    if (size > 0 && bytes.back() != '\n') bytes.append('\n');
+    // The lines are cleaned into the same buffer: what is written never
+    // passes what is still to be read.
+    table.bytes_ = std::move(bytes);
+    char* const data = table.bytes_.data();
+    qsizetype written = 0;
+    qsizetype heldStart = 0; // where the passed-over lines since the last item begin
+    for (qsizetype start = 0; start < size;) {
+        const void* hit = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+        const qsizetype next = hit ? static_cast<const char*>(hit) - data + 1 : size;
+        qsizetype end = hit ? next - 1 : size;
+        if (hit && end > start && data[end - 1] == '\r') --end; // one CR before the LF
+        if (end == start || data[start] == '/') {
+            std::memmove(data + written, data + start, static_cast<size_t>(end - start));
+            written += end - start;
+            data[written++] = '\n';
+        } else {
+            if (table.rows_.empty()) {
+                // The lines before the first item are kept apart.
+                table.head_ = QByteArray(data, written);
+                written = heldStart = 0;
+            }
+            const qsizetype lineStart = written;
+            for (qsizetype i = start; i < end; ++i)
+                if (data[i] != '\r' && data[i] != '\t') data[written++] = data[i];
+            table.AddRow(lineStart, written - lineStart, lineStart - heldStart);
+            heldStart = written;
         }
-        QByteArrayView text = line;
-        if (line.contains('\r') || line.contains('\t')) {
-            clean.resize(0);
-            for (const char c : line)
-                if (c != '\r' && c != '\t') clean.append(c);
-            text = clean;
-        }
-        if (table.rows_.empty()) {
-            table.head_.swap(held);
-            held.clear();
-        }
-        table.Append(text, held);
-        held.clear();
-    });
+        start = next;
+    }
     if (table.rows_.empty())
-        table.head_.swap(held);
+        table.head_ = QByteArray(data, written);
     else
-        table.tail_.swap(held);
-    table.bytes_.squeeze();
+        table.tail_ = QByteArray(data + heldStart, written - heldStart);
+    table.bytes_.truncate(table.rows_.empty() ? 0 : heldStart);
+    if (table.bytes_.capacity() > table.bytes_.size() + table.bytes_.size() / 8) table.bytes_.squeeze();
     table.rows_.shrink_to_fit();
     return table;
 }
 
-void ItemEditorTable::Append(QByteArrayView line, QByteArrayView held) {
+void ItemEditorTable::AddRow(qsizetype start, qsizetype length, qsizetype heldLength) {
     Row row;
-    bytes_.append(held);
-    row.heldLength = static_cast<quint32>(held.size());
-    row.start = bytes_.size();
-    row.length = static_cast<quint32>(line.size());
-    row.longLine = line.size() >= kNoField;
-    bytes_.append(line);
-    bool more = false;
-    const int fields = ForEachItemField(line, &more, [&](QByteArrayView field, int index) {
-        if (!row.longLine) row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
-    });
+    row.start = start;
+    row.length = static_cast<quint32>(length);
+    row.heldLength = static_cast<quint32>(heldLength);
+    const QByteArrayView line(bytes_.constData() + start, length);
+    const int fields = ForEachItemField(line, [](QByteArrayView, int) { return true; });
     row.fields = static_cast<quint8>(fields);
-    for (int index = fields; index < kItemFieldCount; ++index) row.ends[index] = kNoField;
     // A line short of fields is saved with them added; a value holding the
     // record's mark is left to the record's own reading.
     row.asBytes = fields == kItemFieldCount && !line.contains('=');
@@ -246,17 +259,13 @@ int ItemEditorTable::FieldCount(int row) const { return rows_[static_cast<size_t
 QByteArrayView ItemEditorTable::Field(int row, int n) const {
     const Row& r = rows_[static_cast<size_t>(row)];
     if (n < 0 || n >= r.fields) return {};
-    const QByteArrayView line = Line(row);
-    if (r.longLine) {
-        QByteArrayView found;
-        bool more = false;
-        ForEachItemField(line, &more, [&](QByteArrayView field, int index) {
-            if (index == n) found = field;
-        });
-        return found;
-    }
-    const qsizetype start = n == 0 ? 0 : r.ends[n - 1] + 1;
-    return line.sliced(start, r.ends[n] - start);
+    QByteArrayView found;
+    ForEachItemField(Line(row), [&](QByteArrayView field, int index) {
+        if (index < n) return true;
+        found = field;
+        return false;
+    });
+    return found;
 }
 
 QString ItemEditorTable::FieldText(int row, int n) const {
@@ -267,7 +276,10 @@ QString ItemEditorTable::FieldText(int row, int n) const {
 QString ItemEditorTable::Record(int row) const {
     QStringList fields;
     fields.reserve(FieldCount(row));
-    for (int n = 0; n < FieldCount(row); ++n) fields.append(FieldText(row, n));
+    ForEachItemField(Line(row), [&fields](QByteArrayView field, int) {
+        fields.append(QString::fromLatin1(field.data(), field.size()));
+        return true;
+    });
     return MakeItemRecord(fields);
 }
 
@@ -286,7 +298,7 @@ QByteArrayView ItemEditorTable::HeldLines(int row) const {
 
 void ItemEditorTable::AppendFileLine(QByteArray& out, int row) const {
     if (rows_[static_cast<size_t>(row)].asBytes) {
-        out.append(Line(row));
+        AppendRaw(out, Line(row));
         return;
     }
     out.append(ItemLine(Record(row), ExtraFields(row)).toLatin1());

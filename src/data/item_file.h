@@ -9,9 +9,10 @@
 //   that a save gives them back.
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
+#include "data/row_index.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,7 +36,8 @@ const QStringList& ItemRecordKeys();
 bool ItemFieldNumber(QStringView field, std::int32_t* value);
 
 // The loaded rows of the item table: the kept lines' text once, with the
-// bounds of each row's fields, and the first row of each ID.
+// bounds of each row's fields, and the first row of each ID (by row number:
+// the index holds no view into the text, which is squeezed once read).
 class ItemRows {
 public:
     int Count() const { return static_cast<int>(rows_.size()); }
@@ -44,7 +46,7 @@ public:
     // Field n of row; empty beyond the line's fields.
     QStringView Field(int row, int n) const;
     // The first row whose ID field equals id exactly; -1 when none.
-    int FindId(QStringView id) const { return firstById_.value(id, -1); }
+    int FindId(QStringView id) const;
 
 private:
     friend struct ItemTableParser;
@@ -54,8 +56,8 @@ private:
     };
     QString text_;
     std::vector<qsizetype> bounds_;
-    std::vector<Row> rows_;
-    QHash<QStringView, int> firstById_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
+    RowIndex firstById_;
 };
 
 struct ItemTableParse {
@@ -95,8 +97,10 @@ ItemsEditorParse ParseItemsForEditor(QByteArrayView bytes);
 // copied out of the bytes until someone asks.
 class ItemEditorTable {
 public:
-    // Reads every item line the way ParseItemsForEditor does.
-    static ItemEditorTable Parse(QByteArrayView bytes);
+    // Reads every item line the way ParseItemsForEditor does. The table
+    // keeps the bytes given, cleaned where they stand: the file is never
+    // held twice.
+    static ItemEditorTable Parse(QByteArray bytes);
 
     int Count() const { return static_cast<int>(rows_.size()); }
     // The number of fields the row's line has up to the 37th.
@@ -118,24 +122,22 @@ public:
     void AppendFileLine(QByteArray& out, int row) const;
 
 private:
+    // A row's fields are found in its line when asked: a line is short, and
+    // a table of 37 ends per row would hold as much again as the file.
     struct Row {
         qsizetype start = 0; // of the line in bytes_; its held lines end there
         quint32 length = 0;
         quint32 heldLength = 0;
-        // Where fields 0 to 36 end, from start; unused in a long line, whose
-        // fields are looked for when asked.
-        quint16 ends[kItemFieldCount] = {};
-        quint8 fields = 0; // up to 37
-        bool longLine = false;
+        quint8 fields = 0;    // up to 37
         bool asBytes = false; // the line is what its record gives back
     };
     QByteArrayView Line(int row) const;
-    void Append(QByteArrayView line, QByteArrayView held);
+    void AddRow(qsizetype start, qsizetype length, qsizetype heldLength);
 
     QByteArray bytes_;
     QByteArray head_;
     QByteArray tail_;
-    std::vector<Row> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
 };
 
 // The ItemRecord of an item line's fields; a missing field gives an empty value.

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-
 #include <cstring>
 
 namespace velkor {
@@ -143,9 +141,14 @@ QString MonsterLine(const QString& record) {
 void AppendMonsterLine(QByteArray& out, const QString& record) {
     ForEachRecordValue(record, [&out](QStringView value, int index) {
         if (index > 0 && index < kMonsterValueCount) out.append(',');
-        const qsizetype at = out.size();
-        AppendFileBytes(out, value);
-        if (index == kMonsterValueCount) std::replace(out.begin() + at, out.end(), '`', ',');
+        if (index < kMonsterValueCount) {
+            AppendFileBytes(out, value);
+            return;
+        }
+        // Each slot mark opens a field of its own; every other character is
+        // the slot's text, as AppendFileBytes writes it.
+        for (const QChar c : value)
+            out.append(c == kDropSlotMark ? ',' : c.unicode() > 0xff ? '?' : static_cast<char>(c.unicode()));
     });
 }
 
@@ -162,14 +165,18 @@ QStringList MonsterLineFields(QByteArrayView line) {
 
 // ---- parsing ----
 
+void MonsterParser::NoteRepeated(const QString& id, const QString& name) {
+    ++repeated_;
+    repeatedLines_ += QStringLiteral("|      ID: ") + id + QStringLiteral(", NAME: ") + name;
+    // Lines before a left-out line stay before the next monster.
+}
+
 bool MonsterParser::Repeated(const QString& id, const QString& name) {
     if (!ids_.contains(id)) {
         ids_.insert(id);
         return false;
     }
-    ++repeated_;
-    repeatedLines_ += QStringLiteral("|      ID: ") + id + QStringLiteral(", NAME: ") + name;
-    // Lines before a left-out line stay before the next monster.
+    NoteRepeated(id, name);
     return true;
 }
 
@@ -194,13 +201,17 @@ int MonsterParser::AddLineTo(MonsterTable& table, QByteArrayView line, QStringLi
     }
     QByteArray scratch;
     const QByteArrayView clean = CleanLine(line, scratch);
-    QByteArrayView id;
-    QByteArrayView name;
-    ForEachField(clean, [&](QByteArrayView field, int index) {
-        if (index == 0) id = field;
-        if (index == 1) name = field;
-    });
-    if (Repeated(QString::fromLatin1(id.data(), id.size()), QString::fromLatin1(name.data(), name.size()))) return -1;
+    const qsizetype comma = clean.indexOf(',');
+    const QByteArrayView id = comma < 0 ? clean : clean.first(comma);
+    // The ID is looked for in the rows' own bytes: no text is made per line.
+    const auto idOf = [&table](int row) { return table.Field(row, 0); };
+    if (tableIds_.Insert(id, table.Count(), idOf) >= 0) {
+        const QByteArrayView rest = comma < 0 ? QByteArrayView() : clean.sliced(comma + 1);
+        const qsizetype nameEnd = rest.indexOf(',');
+        const QByteArrayView name = nameEnd < 0 ? rest : rest.first(nameEnd);
+        NoteRepeated(QString::fromLatin1(id.data(), id.size()), QString::fromLatin1(name.data(), name.size()));
+        return -1;
+    }
     linesBefore->clear();
     linesBefore->swap(pending_);
     table.Append(clean);
@@ -326,18 +337,22 @@ bool WriteMonsterLines(const QString& path, int count, const std::function<void(
                        const std::function<void(int)>& progress, ErrorInfo* error) {
     LineFileWriter writer;
     bool ok = writer.Open(path, options);
-    QByteArray line;
+    LineBatch batch(writer);
+    const auto passed = [&](const QString& line) {
+        AppendFileBytes(batch.Line(), line);
+        return batch.End();
+    };
     for (int i = 0; ok && i < count; ++i) {
         if (static_cast<size_t>(i) < carry.linesBefore.size())
-            for (const QString& passed : carry.linesBefore[static_cast<size_t>(i)])
-                if (ok) ok = writer.WriteLine(QStringView(passed));
-        line.clear();
-        lineOf(i, line);
-        ok = ok && writer.WriteLine(QByteArrayView(line));
+            for (const QString& line : carry.linesBefore[static_cast<size_t>(i)])
+                if (ok) ok = passed(line);
+        if (!ok) break;
+        lineOf(i, batch.Line());
+        ok = batch.End();
         if (ok && progress) progress(i + 1);
     }
-    for (qsizetype i = 0; ok && i < carry.trailingLines.size(); ++i)
-        ok = writer.WriteLine(QStringView(carry.trailingLines[i]));
+    for (qsizetype i = 0; ok && i < carry.trailingLines.size(); ++i) ok = passed(carry.trailingLines[i]);
+    ok = ok && batch.Done();
     ok = ok && writer.Commit();
     if (!ok && error) *error = writer.Error();
     return ok;
@@ -345,24 +360,24 @@ bool WriteMonsterLines(const QString& path, int count, const std::function<void(
 
 // ---- the table ----
 
+void MonsterTable::Reserve(qsizetype bytes) {
+    bytes_.reserve(bytes);
+    AdviseLargePages(bytes_.data(), static_cast<std::size_t>(bytes_.capacity()));
+}
+
 void MonsterTable::Append(QByteArrayView line) {
     Row row;
     row.start = bytes_.size();
     row.length = static_cast<quint32>(line.size());
-    row.longLine = line.size() >= 0xffff; // 0xffff marks a missing field
     bytes_.append(line);
-    bool markInDrops = false;
-    const int fields = ForEachField(line, [&](QByteArrayView field, int index) {
-        if (index < kMonsterValueCount) {
-            if (!row.longLine) row.ends[index] = static_cast<quint16>(field.data() + field.size() - line.data());
-        } else if (field.contains('`')) {
-            markInDrops = true;
-        }
-    });
-    // A line short of fields is saved with them added, and a slot mark in a
-    // drop field splits it into two slots.
-    row.asBytes = fields >= kMonsterValueCount && !markInDrops;
-    for (int index = fields; index < kMonsterValueCount; ++index) row.ends[index] = 0xffff;
+    // A line short of fields is saved with them added.
+    qsizetype commas = 0;
+    for (qsizetype at = 0; commas < kMonsterValueCount - 1; ++commas) {
+        const void* hit = std::memchr(line.data() + at, ',', static_cast<size_t>(line.size() - at));
+        if (!hit) break;
+        at = static_cast<const char*>(hit) - line.data() + 1;
+    }
+    row.asBytes = commas >= kMonsterValueCount - 1;
     rows_.push_back(row);
 }
 
@@ -373,18 +388,16 @@ QByteArrayView MonsterTable::Line(int row) const {
 
 QByteArrayView MonsterTable::Field(int row, int n) const {
     if (n < 0 || n >= kMonsterValueCount) return {};
-    const Row& r = rows_[static_cast<size_t>(row)];
     const QByteArrayView line = Line(row);
-    if (r.longLine) {
-        QByteArrayView found;
-        ForEachField(line, [&](QByteArrayView field, int index) {
-            if (index == n) found = field;
-        });
-        return found;
+    qsizetype start = 0;
+    for (int index = 0; index < n; ++index) {
+        const void* hit = std::memchr(line.data() + start, ',', static_cast<size_t>(line.size() - start));
+        if (!hit) return {}; // the line has fewer fields
+        start = static_cast<const char*>(hit) - line.data() + 1;
     }
-    if (r.ends[n] == 0xffff) return {};
-    const qsizetype start = n == 0 ? 0 : r.ends[n - 1] + 1;
-    return line.sliced(start, r.ends[n] - start);
+    const void* hit = std::memchr(line.data() + start, ',', static_cast<size_t>(line.size() - start));
+    const qsizetype end = hit ? static_cast<const char*>(hit) - line.data() : line.size();
+    return line.sliced(start, end - start);
 }
 
 QString MonsterTable::FieldText(int row, int n) const {
@@ -400,7 +413,7 @@ QString MonsterTable::Record(int row) const {
 
 void MonsterTable::AppendFileLine(QByteArray& out, int row) const {
     if (rows_[static_cast<size_t>(row)].asBytes)
-        out.append(Line(row));
+        AppendRaw(out, Line(row));
     else
         AppendMonsterLine(out, Record(row));
 }

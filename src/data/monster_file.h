@@ -6,11 +6,15 @@
 // are kept with the monster line that follows them (or at the end), so a save
 // puts them back in their place.
 //
-// A MonsterRecord holds the 24 values and DROPS, the slots each behind a
-// back-quote (the slot mark): "`501:7000`" is one filled slot and one free one.
+// A MonsterRecord holds the 24 values and DROPS, the slots each behind the
+// slot mark: "<mark>501:7000<mark>" is one filled slot and one free one. The
+// mark in memory is a character that Latin-1 decoding never gives, so a
+// back-quote or any other byte of a drop field stays text of its slot.
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
 #include "data/file_conventions.h"
+#include "data/row_index.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,7 +30,7 @@
 namespace velkor {
 
 inline constexpr int kMonsterValueCount = 24;
-inline constexpr QChar kDropSlotMark = u'`';
+inline constexpr QChar kDropSlotMark = QChar(0xE002);
 inline const QString kDropsKey = QStringLiteral("DROPS");
 
 // ID, NAME, JNAME, LV ... DMOTION: the keys of fields 0 to 23.
@@ -71,6 +75,8 @@ public:
     // or -1 for a passed-over line or a repeated ID. linesBefore gets the
     // passed-over lines right before the monster.
     int AddLineTo(MonsterTable& table, QByteArrayView line, QStringList* linesBefore);
+    // Room for the IDs of this many lines taken by AddLineTo.
+    void Reserve(qsizetype lines) { tableIds_.Reserve(lines); }
     // The passed-over lines since the last monster: those after the last one
     // once the file has ended.
     const QStringList& PendingLines() const { return pending_; }
@@ -84,8 +90,11 @@ public:
 private:
     bool Repeated(const QString& id, const QString& name);
 
+    void NoteRepeated(const QString& id, const QString& name);
+
     std::vector<ParsedMonster> monsters_;
-    QSet<QString> ids_;
+    QSet<QString> ids_; // of the monsters AddLine took
+    RowIndex tableIds_; // of the table rows AddLineTo took, found in their bytes
     QStringList pending_;
     QString repeatedLines_;
     int repeated_ = 0;
@@ -142,7 +151,7 @@ void SetMonsterReadFailureAfterLines(qint64 lines);
 // of the bytes until someone asks for a field or the record.
 class MonsterTable {
 public:
-    void Reserve(qsizetype bytes) { bytes_.reserve(bytes); }
+    void Reserve(qsizetype bytes);
     // Keeps the line (already without CR and TAB) as the next row.
     void Append(QByteArrayView line);
 
@@ -158,17 +167,15 @@ public:
     void AppendFileLine(QByteArray& out, int row) const;
 
 private:
+    // A row's fields are found in its line when asked: a line is short, and
+    // a table of 24 ends per row would hold half as much again as the file.
     struct Row {
         qsizetype start = 0;
         quint32 length = 0;
-        // Where fields 0 to 23 end, from start; unused in a long line, whose
-        // fields are looked for when asked.
-        quint16 ends[kMonsterValueCount] = {};
-        bool longLine = false;
         bool asBytes = false; // the line is what its record gives back
     };
     QByteArray bytes_;
-    std::vector<Row> rows_;
+    std::vector<Row, LargeAllocator<Row>> rows_;
 };
 
 // Where each row's passed-over lines go in a save.

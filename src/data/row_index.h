@@ -4,6 +4,8 @@
 // look-up costs no string and no allocation. The keys stay in the table's
 // bytes; keyOf(row) gives them back for the comparison.
 
+#include "core/large_blocks.h"
+
 #include <QByteArrayView>
 #include <QHashFunctions>
 
@@ -18,7 +20,7 @@ public:
         size_t capacity = 16;
         while (capacity < static_cast<size_t>(count) * 2) capacity *= 2;
         if (capacity <= slots_.size()) return;
-        std::vector<Slot> old = std::move(slots_);
+        Slots old = std::move(slots_);
         slots_.assign(capacity, Slot{});
         for (const Slot& slot : old)
             if (slot.row) Place(slot);
@@ -72,7 +74,8 @@ private:
         slots_[at] = slot;
     }
 
-    std::vector<Slot> slots_;
+    using Slots = std::vector<Slot, LargeAllocator<Slot>>;
+    Slots slots_;
     qsizetype used_ = 0;
 };
 

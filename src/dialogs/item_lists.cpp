@@ -101,8 +101,7 @@ bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
                     itemFile, routine, QString(), QString(), ReadError(readError));
         return false;
     }
-    auto source = std::make_shared<ItemEditorSource>(ItemEditorTable::Parse(bytes));
-    bytes = QByteArray();
+    auto source = std::make_shared<ItemEditorSource>(ItemEditorTable::Parse(std::move(bytes)));
     const int count = source->Table().Count();
     // A file of passed-over lines alone gives no row, and so nothing to save.
     if (count > 0) host.ItemList()->AddSourceRows(std::move(source), count);
@@ -121,27 +120,27 @@ bool SaveItemsFromEditor(ItemEditorHost& host, const QString& itemFile) {
     progress->SetMax(rows);
     progress->show();
 
+    LineBatch batch(writer);
     const auto writeHeld = [&](QByteArrayView block) {
-        ForEachHeldLine(block, [&](QByteArrayView line) { ok = ok && writer.WriteLine(line); });
+        ForEachHeldLine(block, [&](QByteArrayView line) { ok = ok && batch.Add(line); });
     };
     if (ok && table) writeHeld(table->HeadLines());
-    QByteArray bytes;
     for (int i = 1; ok && i <= rows; ++i) {
         const ListItem* row = list->Item(i);
         const int tableRow = table && row->Source() ? row->SourceRow() : -1;
         if (tableRow >= 0) writeHeld(table->HeldLines(tableRow));
         if (tableRow >= 0 && !row->HasOwnTag()) {
             // An unchanged row goes out as its line's bytes.
-            bytes.clear();
-            table->AppendFileLine(bytes, tableRow);
-            ok = ok && writer.WriteLine(QByteArrayView(bytes));
+            table->AppendFileLine(batch.Line(), tableRow);
         } else {
             const QString extra = tableRow >= 0 ? table->ExtraFields(tableRow) : QString();
-            ok = ok && writer.WriteLine(QStringView(ItemLine(row->Tag(), extra)));
+            AppendFileBytes(batch.Line(), ItemLine(row->Tag(), extra));
         }
+        ok = ok && batch.End();
         progress->SetValue(i);
     }
     if (ok && table) writeHeld(table->TailLines());
+    ok = ok && batch.Done();
     ok = ok && writer.Commit();
     if (ok) return true;
     writer.Abort();

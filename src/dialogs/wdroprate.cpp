@@ -8,6 +8,7 @@
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/text_box.h"
 #include "ui/modal.h"
+#include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
 
@@ -16,12 +17,20 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <limits>
+
 namespace velkor {
 
 namespace {
 
 constexpr int kOriginal = 0; // percent * 100, as monster2.txt stores it
 constexpr int kPercentage = 1;
+
+// What the rate box lets the administrator type, and the numbers Accept
+// takes (a caller may pass a negative rate, which becomes 0).
+constexpr NumberRange kTypedRates{0, std::numeric_limits<std::int64_t>::max(), true};
+constexpr NumberRange kAnyRate{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+                               true};
 
 // The preset texts by button (Common, Standard, Card) and format.
 const char* const kPresets[3][2] = {{"8000", "80"}, {"5000", "50"}, {"0.005", "0.00005"}};
@@ -69,6 +78,8 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     labDropRate = Named(new QLabel(QStringLiteral("Drop Rate"), this), QStringLiteral("labDropRate"));
     labDropRate->setGeometry(Twips(120), Twips(885), Twips(2160), Twips(210));
     txtDropRate = new QelTextBoxXP(this, QStringLiteral("txtDropRate"));
+    // Digits and one point: the rate is a number with a fraction.
+    txtDropRate->SetNumberRange(kTypedRates);
     txtDropRate->SetAlignment(2);
     txtDropRate->setGeometry(Twips(120), Twips(1095), Twips(2160), Twips(315));
     // Under the rate box, each wide enough for its caption inside its rim.
@@ -147,10 +158,18 @@ void wDropRate::optDropRateFormat_Click(int index) {
 }
 
 void wDropRate::cmdAccept_Click() {
-    LoadingControls = true;
     QString value = txtDropRate->Text();
     const int format = SelectedFormat();
     if (value.endsWith(u'%')) value.chop(1);
+    // What is no number is refused, never stored as a rate of 0; a number
+    // out of the range is brought into it below.
+    if (CheckNumberText(value, kAnyRate) != NumberCheck::kNumber) {
+        MsgBoxEx(NumberRefusedText(QStringLiteral("Drop Rate"), txtDropRate->Text(), kTypedRates), kIconWarning,
+                 kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        txtDropRate->txtText->setFocus();
+        return;
+    }
+    LoadingControls = true;
     const double number = LeadingDecimal(value);
     if (number < 0) {
         value = QStringLiteral("0");

@@ -179,25 +179,30 @@ void wEquipmentEditor::OpenValueSlider(int index) {
 bool wEquipmentEditor::QuantityEnabled() const { return txtQuantity->Enabled() && txtQuantity->isEnabled(); }
 
 void wEquipmentEditor::AcceptEquipmentChanges() {
-    const QString title = QStringLiteral("Message");
-    // A weapon's quantity cannot be edited here, so only an editable zero is refused.
-    if (QuantityEnabled() && LeadingDecimal(txtQuantity->Text()) == 0) {
-        MsgBoxEx(QStringLiteral("You have entered zero as the quantity for this item. If you want to remove it from "
-                                "this player's inventory, then use Remove."),
-                 kIconWarning, kButtonsOkay, title, 0, 0, false, false);
-        return;
-    }
-    const std::int64_t quantity = RoundHalfEven(LeadingDecimal(txtQuantity->Text()));
-    if (quantity > std::numeric_limits<std::int32_t>::max() || quantity < std::numeric_limits<std::int32_t>::min()) {
-        MsgBoxEx(QStringLiteral("The quantity %1 is too large: an item's quantity can be at most %2.")
-                     .arg(txtQuantity->Text(), FormatThousands(std::numeric_limits<std::int32_t>::max())),
-                 kIconWarning, kButtonsOkay, title, 0, 0, false, false);
-        return;
+    // The quantity is checked only where it can be edited: a weapon's travels
+    // as the caller gave it (the row keeps its text; the 32-bit out-value
+    // takes the nearest it can hold).
+    if (QuantityEnabled()) {
+        const QString title = QStringLiteral("Message");
+        const std::int64_t quantity = RoundHalfEven(LeadingDecimal(txtQuantity->Text()));
+        if (LeadingDecimal(txtQuantity->Text()) == 0) {
+            MsgBoxEx(QStringLiteral("You have entered zero as the quantity for this item. If you want to remove it "
+                                    "from this player's inventory, then use Remove."),
+                     kIconWarning, kButtonsOkay, title, 0, 0, false, false);
+            return;
+        }
+        if (quantity > std::numeric_limits<std::int32_t>::max() ||
+            quantity < std::numeric_limits<std::int32_t>::min()) {
+            MsgBoxEx(QStringLiteral("The quantity %1 is too large: an item's quantity can be at most %2.")
+                         .arg(txtQuantity->Text(), FormatThousands(std::numeric_limits<std::int32_t>::max())),
+                     kIconWarning, kButtonsOkay, title, 0, 0, false, false);
+            return;
+        }
     }
     ValidateRefinementLevel();
     EquipmentEditorItemID = RoundedLeadingNumber32(txtID->Text());
     EquipmentEditorName = txtName->Text();
-    EquipmentEditorQuantity = static_cast<std::int32_t>(quantity);
+    EquipmentEditorQuantity = RoundedLeadingNumber32(txtQuantity->Text());
     EquipmentEditorRefine = txtRefinementLevel->Text();
     if (EquipmentEditorMode == 1 && editedList_ && editedRow_) {
         editedRow_->SetSubItem(2, txtQuantity->Text());

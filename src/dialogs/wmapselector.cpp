@@ -264,6 +264,10 @@ void wMapSelector::ShowMapPreview(ListItem* row) {
     if (!row) return;
     MapSelectorMap = row->Text();
     shownRow_ = row;
+    // A map the table lacks has no size: the size of the map shown before
+    // would scale its clicks to another map.
+    MapWidth = 0;
+    MapHeight = 0;
     const int index = FindMapInfoIndex(MapSelectorMap);
     if (index >= 0) {
         const std::optional<int> width = WholeNumber(MapInfoTable[index][1]);
@@ -291,6 +295,11 @@ void wMapSelector::ShowPointerLocation(int x, int y) {
 
 void wMapSelector::SetLocationFromPreview(int button, int x, int y) {
     if (button != 1) return;
+    if (MapWidth <= 0 || MapHeight <= 0) {
+        // No cell can be told from a click: the cell passed in stays.
+        setWindowTitle(QStringLiteral("Size unknown: no cell can be picked on this map"));
+        return;
+    }
     // Reloading the picture wipes the points drawn before.
     if (!LoadPreviewPicture(shownRow_)) {
         tmrFlashLocation->stop();

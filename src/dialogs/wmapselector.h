@@ -92,7 +92,8 @@ public:
     void DrawStartLocation();
     void FlashLocationMarker();
 
-    // The size in cells of the map shown (0 until a listed map is shown).
+    // The size in cells of the map shown; 0 while none is shown or the map
+    // table lacks the map shown, when a click on its preview picks no cell.
     int MapWidth = 0;
     int MapHeight = 0;
     // The row whose preview is loaded; null when none.

@@ -3,6 +3,7 @@
 
 #include "app/wsettings.h"
 
+#include "support/page_focus.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "support/text_fit.h"
@@ -98,6 +99,31 @@ TEST_F(SettingsLook, EveryPageShowsItsTextsWholeWithItsBoxesOnAndOff) {
     }
     QTest::mouseClick(window->chkFTP, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(test::DescribeCutTexts(window.get()), "");
+}
+
+// Tab past Cancel Changes on the Miscellaneous page goes round that page
+// and the window: what is typed then reaches no directory box of the
+// Paths page behind it.
+TEST_F(SettingsLook, TabReachesNoPageBehindTheFrontOne) {
+    auto window = Open();
+    const auto showPage = [&](const char* key) {
+        TreeView* tree = window->tvwSections;
+        tree->Flush();
+        const int row = tree->Find(key)->Index() - 1;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualRect(tree->model()->index(row, 0)).center());
+    };
+    const QList<QWidget*> pages(window->fraContainer.begin(), window->fraContainer.end());
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[0]), QStringList());
+    showPage("_misc");
+    const QString before = window->txtDirectoryRagnarok->Text();
+    window->cmdCloseWindow->setFocus();
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[1]), QStringList());
+    QTest::keyClick(window->cmdCloseWindow, Qt::Key_Tab);
+    QTest::keyClicks(window->focusWidget(), "C:/typed");
+    EXPECT_EQ(window->txtDirectoryRagnarok->Text(), before);
+    showPage("_ftp");
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[4]), QStringList());
 }
 
 } // namespace

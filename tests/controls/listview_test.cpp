@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace velkor {
@@ -192,6 +193,60 @@ TEST_F(ListViewTest, UserClicksAndKeysRaiseItemClick) {
     // A click below the rows is no row click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
     EXPECT_EQ(clicks.size(), 3);
+}
+
+// The row an ItemClick names is highlighted and has the focus, and nothing
+// the user does leaves the highlight off the row the window was last told of.
+TEST_F(ListViewTest, EveryItemClickNamesTheHighlightedRow) {
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "several rows" : "one row");
+        list->Clear();
+        list->SetMultiSelect(multi);
+        Fill({"1", "2", "3", "4", "5"});
+        list->setFocus();
+        ListItem* loaded = nullptr;
+        auto act = [&](const char* what, const std::function<void()>& action) {
+            SCOPED_TRACE(what);
+            clicks.clear();
+            action();
+            for (const QString& text : clicks) EXPECT_TRUE(list->Item(text.toInt())->Selected()) << text.toStdString();
+            if (!clicks.isEmpty()) loaded = list->Item(clicks.last().toInt());
+            ASSERT_NE(loaded, nullptr);
+            EXPECT_TRUE(loaded->Selected());
+            EXPECT_EQ(list->SelectedItem(), loaded);
+            EXPECT_EQ(list->currentIndex().row(), loaded->Index() - 1);
+        };
+        act("a click", [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(2), 1)); });
+        EXPECT_EQ(loaded, list->Item(2));
+        act("a drag with the button held", [&] {
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(2), 1));
+            QTest::mouseMove(list->viewport(), CentreOf(list->Item(4), 1));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, CentreOf(list->Item(4), 1));
+        });
+        EXPECT_EQ(list->SelectedItems(), std::vector<ListItem*>{list->Item(2)});
+        act("Ctrl and an arrow", [&] { QTest::keyClick(list.get(), Qt::Key_Down, Qt::ControlModifier); });
+        act("Ctrl+Space", [&] { QTest::keyClick(list.get(), Qt::Key_Space, Qt::ControlModifier); });
+        act("a Ctrl-press on the loaded row",
+            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(loaded, 1)); });
+        act("a press below the rows", [&] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, list->viewport()->height() - 5));
+        });
+        EXPECT_TRUE(clicks.isEmpty());
+        if (!multi) continue;
+        // Ctrl adds a row and loads it; Ctrl on a row other than the loaded
+        // one takes it out again and loads nothing.
+        ListItem* first = loaded;
+        ListItem* other = list->Item(5);
+        act("a Ctrl-press on another row",
+            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(other, 1)); });
+        EXPECT_EQ(loaded, other);
+        EXPECT_TRUE(first->Selected());
+        act("a Ctrl-press on a row not loaded",
+            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOf(first, 1)); });
+        EXPECT_TRUE(clicks.isEmpty());
+        EXPECT_FALSE(first->Selected());
+        EXPECT_EQ(list->SelectedItems(), std::vector<ListItem*>{other});
+    }
 }
 
 TEST_F(ListViewTest, TheUsersCheckBoxRaisesItemCheck) {

@@ -97,6 +97,97 @@ TEST_F(TextBoxTest, KeyFilterByInputType) {
     }
 }
 
+// A number box takes digits, and a leading "-" or one point only where its
+// range has negative numbers or fractions; what is typed or pasted must
+// leave the start of such a number.
+TEST_F(TextBoxTest, NumberBoxesTakeWhatStartsANumberOfTheirRange) {
+    const NumberRange natural{};
+    const NumberRange signedRange{-100, 100, false};
+    const NumberRange decimal{0, 100, true};
+    struct Case {
+        const char* name;
+        NumberRange range;
+        QString start;
+        int caret;
+        QString typed;
+        QString result;
+    };
+    const Case cases[] = {
+        {"digits", natural, "12", 2, "34", "1234"},
+        {"letters", natural, "12", 2, "5x9", "1259"},
+        {"a minus where no number is negative", natural, "", 0, "-5", "5"},
+        {"a point in a whole number", natural, "150", 3, ".7", "1507"},
+        {"a leading minus", signedRange, "", 0, "-5", "-5"},
+        {"a minus inside", signedRange, "5", 1, "-", "5"},
+        {"a second minus", signedRange, "-5", 0, "-", "-5"},
+        {"a digit before the minus", signedRange, "-5", 0, "3", "-5"},
+        {"one point", decimal, "0", 1, ".005", "0.005"},
+        {"a second point", decimal, "0.5", 3, ".5", "0.55"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetNumberRange(c.range);
+        EXPECT_EQ(box->InputType(), 1);
+        Start(c.start, c.caret);
+        for (QChar ch : c.typed) Type(0, QString(ch));
+        EXPECT_EQ(box->Text(), c.result);
+    }
+    // Pasting follows the same rule.
+    box->SetNumberRange(signedRange);
+    Start("", 0);
+    box->PasteText("-42");
+    EXPECT_EQ(box->Text(), "-42");
+    box->PasteText("1-");
+    EXPECT_EQ(box->Text(), "-42");
+    // No range: any text again.
+    box->SetNumberRange(std::nullopt);
+    EXPECT_EQ(box->InputType(), 0);
+    Start("", 0);
+    Type(Qt::Key_A, "a");
+    EXPECT_EQ(box->Text(), "a");
+    EXPECT_EQ(box->CheckNumber(), NumberCheck::kNumber);
+}
+
+TEST(NumberText, IsCheckedAgainstItsRange) {
+    const NumberRange natural{};
+    const NumberRange signedRange{-100, 100, false};
+    const NumberRange decimal{0, std::numeric_limits<std::int64_t>::max(), true};
+    struct Case {
+        QString text;
+        NumberRange range;
+        NumberCheck check;
+    };
+    const Case cases[] = {
+        {"0", natural, NumberCheck::kNumber},
+        {"2147483647", natural, NumberCheck::kNumber},
+        {"007", natural, NumberCheck::kNumber},
+        {"", natural, NumberCheck::kEmpty},
+        {"2147483648", natural, NumberCheck::kOutOfRange},
+        {"99999999999999999999999", natural, NumberCheck::kOutOfRange},
+        {"-1", natural, NumberCheck::kOutOfRange},
+        {"5x9", natural, NumberCheck::kNotANumber},
+        {"150.7", natural, NumberCheck::kNotANumber},
+        {" 5", natural, NumberCheck::kNotANumber},
+        {"-", signedRange, NumberCheck::kNotANumber},
+        {"-100", signedRange, NumberCheck::kNumber},
+        {"-101", signedRange, NumberCheck::kOutOfRange},
+        {"0.00005", decimal, NumberCheck::kNumber},
+        {"5.", decimal, NumberCheck::kNumber},
+        {".5", decimal, NumberCheck::kNumber},
+        {".", decimal, NumberCheck::kNotANumber},
+        {"1.2.3", decimal, NumberCheck::kNotANumber},
+        {"abc", decimal, NumberCheck::kNotANumber},
+        {"25%", decimal, NumberCheck::kNotANumber},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckNumberText(c.text, c.range), c.check) << c.text.toStdString();
+    EXPECT_EQ(DescribeNumberRange(natural), "a whole number from 0 to 2,147,483,647");
+    EXPECT_EQ(DescribeNumberRange(decimal), "a number of 0 or more");
+    EXPECT_EQ(NumberRefusedText("Max HP", "", natural),
+              "Max HP takes a whole number from 0 to 2,147,483,647; an empty box is not stored..");
+    EXPECT_EQ(NumberRefusedText("Level", "99999999999", natural),
+              "Level takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored..");
+}
+
 TEST_F(TextBoxTest, MinusSignRuleReadsTheLiveSelection) {
     box->SetInputType(1);
     Start("-5", 0);

@@ -149,6 +149,84 @@ TEST_F(TreeViewTest, NodeClickComesFromTheUserOnly) {
     EXPECT_EQ(clicks.size(), 3);
 }
 
+// Whatever the user presses or types, the highlighted node is the one the
+// last NodeClick named: a window loads exactly what it shows highlighted.
+TEST_F(TreeViewTest, TheHighlightedNodeIsAlwaysTheClickedOne) {
+    FillAccounts();
+    tree->Find("_account1")->SetExpanded(true);
+    QApplication::processEvents();
+    TreeNode* alice = tree->Find("_account1");
+    TreeNode* kali = tree->Find("_player1,0");
+    TreeNode* ann = tree->Find("_player1,1");
+    TreeNode* bob = tree->Find("_account2");
+    const int indent = tree->indentation();
+    auto rectOf = [&](TreeNode* node) {
+        tree->Flush();
+        return tree->visualRect(IndexOfText(node->Text()));
+    };
+    // x measured from the left of the node's text: -indent / 2 is where its
+    // arrow is (alice has one, the characters none), further left is the
+    // indentation of its ancestors.
+    struct Case {
+        const char* what;
+        TreeNode* node;
+        int dx;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        TreeNode* loaded; // the node NodeClick names, or null for none
+    };
+    const Case cases[] = {
+        {"the text of Kali", kali, 10, Qt::LeftButton, {}, kali},
+        {"the ancestors' indentation of Ann", ann, -indent * 2 - indent / 2, Qt::LeftButton, {}, ann},
+        {"where a leaf has no arrow (Kali)", kali, -indent / 2, Qt::LeftButton, {}, kali},
+        {"the indentation left of alice's arrow", alice, -indent - indent / 2, Qt::LeftButton, {}, alice},
+        {"the indentation of Ann, right button", ann, -indent * 2 - indent / 2, Qt::RightButton, {}, ann},
+        {"Ctrl on the highlighted Ann", ann, 10, Qt::LeftButton, Qt::ControlModifier, ann},
+        {"Ctrl in the indentation of bob", bob, -indent / 2 - indent, Qt::LeftButton, Qt::ControlModifier, bob},
+        {"the arrow of alice", alice, -indent / 2, Qt::LeftButton, {}, nullptr}, // collapses it
+    };
+    TreeNode* highlighted = nullptr;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        clicks.clear();
+        const QRect rect = rectOf(each.node);
+        const bool expanded = each.node->Expanded();
+        QTest::mouseClick(tree->viewport(), each.button, each.modifiers,
+                          QPoint(rect.left() + each.dx, rect.center().y()));
+        if (each.loaded) {
+            EXPECT_EQ(clicks, QStringList({each.loaded->Text()}));
+            highlighted = each.loaded;
+            EXPECT_EQ(each.node->Expanded(), expanded);
+        } else {
+            EXPECT_TRUE(clicks.isEmpty());
+            EXPECT_NE(each.node->Expanded(), expanded); // only the arrow expands
+        }
+        EXPECT_EQ(tree->SelectedItem(), highlighted);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(IndexOfText(highlighted->Text())));
+    }
+
+    // A drag from the highlighted node to another one moves nothing.
+    alice->SetExpanded(true);
+    clicks.clear();
+    TreeNode* from = tree->SelectedItem();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, rectOf(from).center());
+    QTest::mouseMove(tree->viewport(), rectOf(kali).center());
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, rectOf(kali).center());
+    EXPECT_EQ(clicks, QStringList({from->Text()}));
+    EXPECT_EQ(tree->SelectedItem(), from);
+
+    // Ctrl+Space would take the highlight off the loaded node.
+    clicks.clear();
+    tree->setFocus();
+    QTest::keyClick(tree.get(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(tree->SelectedItem(), from);
+    EXPECT_TRUE(clicks.isEmpty());
+    // A key that moves the focus moves the highlight and loads.
+    QTest::keyClick(tree.get(), Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(tree->SelectedItem()->Text(), clicks.first());
+}
+
 TEST_F(TreeViewTest, ExpandedFollowsCodeAndUser) {
     FillAccounts();
     TreeNode* root = tree->Item(1);

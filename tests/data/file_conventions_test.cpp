@@ -208,5 +208,32 @@ TEST_F(FileConventions, EachWindowHasCopiesOfItsOwn) {
     EXPECT_FALSE(QFileInfo::exists(kept2));
 }
 
+// Lines gathered in a batch reach the file whole and in order, also across
+// the megabyte at which the batch hands them over, with the writer's line
+// end and the count of lines written.
+TEST_F(FileConventions, LinesGatheredInABatchAreWrittenWhole) {
+    const QString file = dir + "/monster2.txt";
+    LineFileWriter writer;
+    ASSERT_TRUE(writer.Open(file, TempFileReplace(kLineEndCRLF)));
+    LineBatch batch(writer);
+    QByteArray expected;
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray line = QByteArray::number(i) + ",NAME_" + QByteArray(i % 40, 'x');
+        if (i % 2) {
+            ASSERT_TRUE(batch.Add(line));
+        } else {
+            AppendRaw(batch.Line(), line);
+            ASSERT_TRUE(batch.End());
+        }
+        expected += line + "\r\n";
+    }
+    ASSERT_GT(expected.size(), 1 << 20);
+    ASSERT_TRUE(batch.Done());
+    ASSERT_TRUE(batch.Done()); // nothing left: nothing more
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(writer.LinesWritten(), 40000);
+    EXPECT_EQ(ReadFile(file), expected);
+}
+
 } // namespace
 } // namespace velkor

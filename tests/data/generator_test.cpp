@@ -324,6 +324,35 @@ TEST(SampleInstallation, HoldsValidDatabasesInTheV110Layout) {
     EXPECT_NE(files.players.find('\xAC'), std::string::npos);
 }
 
+// The CVS sample's players.txt: the same characters, with the two parts the
+// CVS layout has in front of OPTION, KARMA and MANNER in field 8.
+TEST(SampleInstallation, HoldsValidDatabasesInTheCvsLayout) {
+    const fs::path root = fs::path(VELKOR_SOURCE_DIR) / "sample";
+    const Databases files{Slurp(root / "durnap" / "data" / "accounts.txt"), Slurp(root / "cvs" / "players.txt"),
+                          Slurp(root / "durnap" / "config" / "item_db2.txt"),
+                          Slurp(root / "durnap" / "config" / "monster2.txt")};
+    Options shape;
+    shape.layout = Layout::Cvs;
+    shape.accounts = 12;
+    shape.characters = 20;
+    shape.items = 77;
+    shape.monsters = 30;
+    shape.disabledAccounts = 1;
+    CheckDatabases(files, shape);
+    const auto cvs = Lines(files.players, true, "cvs players");
+    const auto v110 = Lines(Slurp(root / "durnap" / "data" / "players.txt"), true, "players");
+    ASSERT_EQ(cvs.size(), v110.size());
+    for (size_t i = 0; i < cvs.size(); ++i) {
+        auto fields = Split(cvs[i], '\t');
+        auto parts = Split(fields[8], ',');
+        ASSERT_EQ(parts.size(), 5u) << cvs[i];
+        fields[8] = parts[2] + "," + parts[3] + "," + parts[4];
+        std::string joined;
+        for (size_t f = 0; f < fields.size(); ++f) joined += (f ? "\t" : "") + fields[f];
+        EXPECT_EQ(joined, v110[i]);
+    }
+}
+
 TEST(DurnapGenerator, RefusesMoreCharactersThanSlots) {
     Options options;
     options.accounts = 3; // the server's own and two with nine slots each

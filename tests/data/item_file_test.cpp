@@ -70,6 +70,24 @@ TEST_F(ItemTableTest, CommentsTypesAndLookups) {
     EXPECT_EQ(ResolveItemIDType("999"), 0);
 }
 
+// The ID index outlives the squeeze of the table's text at the end of the
+// read: every row's ID still finds its row (the first of a repeated one).
+TEST(ItemTableIndex, EveryIdFoundAfterTheTextWasSqueezed) {
+    QByteArray bytes;
+    for (int i = 0; i < 600; ++i) bytes += ItemLineOf(700 + i % 500, 37) + "\t\n// comment\n";
+    const ItemTableParse parse = ParseItemTable(bytes);
+    ASSERT_FALSE(parse.failed);
+    const ItemRows table = parse.rows; // a copy shares the text and keeps the index right
+    ASSERT_EQ(table.Count(), 600);
+    for (int row = 0; row < table.Count(); ++row) {
+        const QString id = table.Field(row, 0).toString();
+        EXPECT_EQ(table.FindId(id), row % 500) << id.toStdString();
+    }
+    EXPECT_EQ(table.FindId(u"1200"), -1);
+    EXPECT_EQ(table.FindId(u"70"), -1);
+    EXPECT_EQ(table.FindId(u"0700"), -1);
+}
+
 TEST_F(ItemTableTest, MissingFileGivesAnEmptyTableAndReloadsCountRight) {
     test::ReportedMessages boxes;
     Load(ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 37) + "\n");
@@ -182,6 +200,43 @@ TEST(ItemEditorFormat, OnlyPassedOverLinesStayAtTheHead) {
     EXPECT_EQ(parse.headLines, "// one\n\n/x\n");
     EXPECT_EQ(parse.tailLines, "");
     EXPECT_TRUE(ParseItemsForEditor("").items.empty());
+}
+
+// The table cleans the lines in the buffer it was given: each line's CRs
+// and TABs go, a passed-over line keeps everything but one CR before its LF,
+// and a last line without LF is taken as it stands.
+TEST(ItemEditorFormat, LinesCleanedInPlaceAsTheReaderTakesThem) {
+    const QByteArray item = ItemLineOf(501, 37);
+    const struct {
+        QByteArray bytes;
+        QByteArray head, held, tail;
+        QByteArray line; // the item line as the table holds it
+    } cases[] = {
+        {"// a\r\n" + item + "\r\n", "// a\n", "", "", item},
+        {"\r\n/x\t\r\r\n" + item, "\n/x\t\r\n", "", "", item},
+        {item + "\n/t\r", "", "", "/t\r\n", item},
+        {item + "\n\n// b\n" + item.left(10) + "\t\r" + item.mid(10) + "\n", "", "\n// b\n", "", item},
+        {"/only\r\n/lines", "/only\n/lines\n", "", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.left(30).toStdString());
+        const ItemEditorTable table = ItemEditorTable::Parse(c.bytes);
+        EXPECT_EQ(table.HeadLines(), c.head);
+        EXPECT_EQ(table.TailLines(), c.tail);
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(table.Count(), 0);
+            continue;
+        }
+        ASSERT_GE(table.Count(), 1);
+        const int last = table.Count() - 1;
+        EXPECT_EQ(table.HeldLines(last), c.held);
+        QByteArray line;
+        table.AppendFileLine(line, last);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(table.Field(last, 36), "0");
+        EXPECT_EQ(table.Field(last, 1), "Item_501");
+    }
 }
 
 TEST(ItemEditorFormat, TableGivesFieldsAndFileLines) {

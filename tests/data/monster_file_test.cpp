@@ -17,6 +17,9 @@ using test::WriteFile;
 
 QString Field(const QString& record, const QString& key) { return GetField(record, key, RecordSeparator, RecordMark); }
 
+// A DropList written with "`" for each slot mark.
+QString Slots(const QString& text) { return QString(text).replace(u'`', kDropSlotMark); }
+
 // Writes what was parsed back to a file and returns its bytes.
 QByteArray SavedBytes(const QByteArray& bytes, const QString& lineEnd) {
     const MonstersParse parse = ParseMonsters(bytes);
@@ -55,12 +58,36 @@ TEST(MonsterFile, DropSlotsFreeOnesIncludedSurvive) {
     const MonstersParse parse = ParseMonsters(line + "\n");
     ASSERT_EQ(parse.monsters.size(), 1u);
     const QString drops = Field(parse.monsters[0].record, "DROPS");
-    EXPECT_EQ(drops, "`501:7000``502:10``");
+    EXPECT_EQ(drops, Slots("`501:7000``502:10``"));
     EXPECT_EQ(DropSlotsOf(drops).size(), 5u);
     EXPECT_EQ(SavedBytes(line + "\n", "\n"), line + "\n");
     // Exactly 24 values: no slot at all.
     EXPECT_EQ(Field(ParseMonsters(values).monsters[0].record, "DROPS"), "");
     EXPECT_EQ(SavedBytes(values, "\n"), values + "\n");
+}
+
+// A drop field may hold any byte, the back-quote too: it stays the text of
+// its one slot, and a load and save give the same bytes back.
+TEST(MonsterFile, BackQuoteInADropFieldStaysInItsSlot) {
+    const QByteArray line = "1,a,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,5`01:10";
+    EXPECT_EQ(SavedBytes(line + "\r\n", "\r\n"), line + "\r\n");
+    const QString record = ParseMonsters(line).monsters[0].record;
+    const QString drops = Field(record, "DROPS");
+    EXPECT_EQ(drops, Slots("`") + "5`01:10");
+    const std::vector<DropSlot> shown = DropSlotsOf(drops);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "5`01");
+    EXPECT_EQ(shown[0].rate, "0.1%");
+    // Written from an edited record, and from the table's bytes.
+    EXPECT_EQ(MonsterLine(SetField(record, "NAME", "b", RecordSeparator, RecordMark)),
+              QString::fromLatin1(line).replace(",a,", ",b,"));
+    MonsterTable table;
+    table.Append(line);
+    QByteArray fromTable;
+    table.AppendFileLine(fromTable, 0);
+    EXPECT_EQ(fromTable, line);
+    // A drops list rebuilt from that slot keeps it one slot.
+    EXPECT_EQ(RebuildDropList(shown), Slots("`") + "5`01:10");
 }
 
 TEST(MonsterFile, PassedOverLinesKeepTheirPlace) {
@@ -126,7 +153,7 @@ TEST(MonsterFile, EditedRecordsAreWrittenFromTheirKeys) {
     record = SetField(record, "DMOTION", "99", RecordSeparator, RecordMark);
     EXPECT_EQ(MonsterLine(record), "1001,NEW,a,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,99,501:1");
     // A record whose keys are out of their order is still written by key.
-    const QString shuffled = "NAME=N" + RecordSeparator + "ID=7" + RecordSeparator + "DROPS=`1:2";
+    const QString shuffled = "NAME=N" + RecordSeparator + "ID=7" + RecordSeparator + "DROPS=" + Slots("`1:2");
     EXPECT_EQ(MonsterLine(shuffled), "7,N" + QString(22, u',') + ",1:2");
 }
 
@@ -145,7 +172,7 @@ TEST(MonsterFile, ShownAndStoredRates) {
 }
 
 TEST(MonsterFile, DropSlotsAsTheListShowsThem) {
-    std::vector<DropSlot> shown = DropSlotsOf("`501:7000`");
+    std::vector<DropSlot> shown = DropSlotsOf(Slots("`501:7000`"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].text, "501");
     EXPECT_EQ(shown[0].tag, "501");
@@ -154,7 +181,7 @@ TEST(MonsterFile, DropSlotsAsTheListShowsThem) {
     EXPECT_EQ(shown[1].text, "");
     EXPECT_FALSE(shown[1].isDrop);
 
-    shown = DropSlotsOf("`501;7000:9`junk");
+    shown = DropSlotsOf(Slots("`501;7000:9`junk"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].rate, "70%");
     EXPECT_EQ(shown[1].text, "junk");
@@ -168,14 +195,15 @@ TEST(MonsterFile, DropSlotsAsTheListShowsThem) {
 TEST(MonsterFile, RebuildDropList) {
     const auto drop = [](const char* id, const char* rate) { return DropSlot{id, rate, id, true}; };
     const DropSlot free{"", "", "", false};
-    EXPECT_EQ(RebuildDropList({drop("501", "50%"), free, drop("503", "0.01%")}), "`501:5000``503:1");
-    EXPECT_EQ(RebuildDropList({drop("501", "0%"), drop("502", "none%"), drop("503", "-3%")}), "`501:0`502:0`503:0");
+    EXPECT_EQ(RebuildDropList({drop("501", "50%"), free, drop("503", "0.01%")}), Slots("`501:5000``503:1"));
+    EXPECT_EQ(RebuildDropList({drop("501", "0%"), drop("502", "none%"), drop("503", "-3%")}),
+              Slots("`501:0`502:0`503:0"));
     EXPECT_EQ(RebuildDropList({}), "");
-    EXPECT_EQ(RebuildDropList({free, free}), "``");
+    EXPECT_EQ(RebuildDropList({free, free}), Slots("``"));
     // An entry without ":" goes back as it was, not as ":0".
-    EXPECT_EQ(RebuildDropList({DropSlot{"junk", "", "", false}, drop("7", "1.5%")}), "`junk`7:150");
+    EXPECT_EQ(RebuildDropList({DropSlot{"junk", "", "", false}, drop("7", "1.5%")}), Slots("`junk`7:150"));
     // The item ID comes from the Tag, not from the row text.
-    EXPECT_EQ(RebuildDropList({DropSlot{"shown", "2%", "909", true}}), "`909:200");
+    EXPECT_EQ(RebuildDropList({DropSlot{"shown", "2%", "909", true}}), Slots("`909:200"));
 }
 
 class MonsterFileIo : public test::ProgramTest {
@@ -250,7 +278,7 @@ TEST(MonsterFile, TableRowsMatchTheParsedRecords) {
         "1001,PORING",                      // short: saved with its missing fields
         values,                             // exactly 24 fields, no drops
         values + ",501:7000,,502:10,,",     // drops with free slots
-        values + ",501:70`00",              // a slot mark in a drop splits it
+        values + ",501:70`00",              // a back-quote in a drop is its text
         "1003,B`C,=x," + values.mid(9),     // marks in the values stay
         "1004," + longName + ",z",          // a line too long for short offsets
         "1005," + longName + values.mid(6), // long and whole

@@ -87,8 +87,7 @@ TEST_F(DropRateTest, ConversionsPresetsClampsAndWaysOut) {
         {"10000 itself", "10000", 0, {}, kAccept, "10000", "10000", 0, true},
         {"negative", "-3", 1, {}, kAccept, "-3", "0", 1, true},
         {"one percent sign", "25%", 1, {}, kAccept, "25%", "25", 1, true},
-        {"two percent signs", "25%%", 1, {}, kAccept, "25%%", "25%", 1, true},
-        {"letters kept", "abc", 1, opt(0), kAccept, "abc", "abc", 0, true},
+        {"typed letters and signs", "", 1, type("1x2-.5%"), kAccept, "12.5", "12.5", 1, true},
         {"preset common, percent", "1", 1, preset(0), kAccept, "80", "80", 1, true},
         {"preset standard, original", "1", 0, preset(1), kAccept, "5000", "5000", 0, true},
         {"preset card, original", "1", 0, preset(2), kAccept, "0.005", "0.005", 0, true},
@@ -128,6 +127,35 @@ TEST_F(DropRateTest, ConversionsPresetsClampsAndWaysOut) {
         EXPECT_EQ(DropRateValue, c.returned);
         EXPECT_EQ(DropRateFormat, c.returnedFormat);
         EXPECT_FALSE(LoadingControls);
+    }
+}
+
+// A rate that is no number is refused at Accept, never returned as 0 %:
+// the dialog stays open with its text and the caller keeps its rate.
+TEST_F(DropRateTest, ARateThatIsNoNumberIsRefused) {
+    for (const char* value : {"abc", "", "25%%", ".", "%"}) {
+        SCOPED_TRACE(value);
+        DropRateValue = value;
+        DropRateFormat = 1;
+        wDropRate dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        test::ScriptedMsgBoxes boxes;
+        Click(dialog.cmdAccept);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().request.text, QString("Drop Rate takes a number of 0 or more; %1 is not stored..")
+                                                 .arg(QString(value).isEmpty() ? "an empty box" : value));
+        EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(DropRateAccepted);
+        EXPECT_EQ(DropRateValue, value);
+        EXPECT_FALSE(LoadingControls);
+        // A number typed then is taken.
+        Type(dialog.txtDropRate, "7.5");
+        Click(dialog.cmdAccept);
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(DropRateAccepted);
+        EXPECT_EQ(DropRateValue, "7.5");
     }
 }
 

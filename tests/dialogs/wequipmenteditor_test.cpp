@@ -153,6 +153,29 @@ TEST_F(EquipmentEditor, QuantityBeyond32BitsIsRefused) {
     EXPECT_EQ(EquipmentEditorQuantity, 2147483647);
 }
 
+// The quantity is checked only where it can be edited: a weapon stored with
+// a quantity beyond 32 bits keeps it and takes a new refinement.
+TEST_F(EquipmentEditor, AWeaponsQuantityBeyond32BitsTravelsUnchanged) {
+    EquipmentEditorMode = 1;
+    weapons->Item(2)->SetSubItem(2, "99999999999");
+    weapons->Item(2)->SetSelected(true);
+    CurrentItemList = weapons.get();
+    for (const int notWeapon : {0, 1}) { // the Weapon page, or another page with a weapon's ID
+        SCOPED_TRACE(notWeapon);
+        EquipmentEditorNotWeapon = notWeapon;
+        auto dialog = Load("1202", "99999999999", "+1");
+        ASSERT_FALSE(dialog->txtQuantity->Enabled());
+        dialog->txtRefinementLevel->SetText("+6");
+        test::ScriptedMsgBoxes boxes;
+        QTest::mouseClick(dialog->cmdAccept, Qt::LeftButton);
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_TRUE(EquipmentEditorAccepted);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(weapons->Item(2)->SubItem(2), "99999999999");
+        EXPECT_EQ(weapons->Item(2)->SubItem(3), "+6");
+    }
+}
+
 TEST_F(EquipmentEditor, WeaponStoredWithQuantityZeroTakesANewRefinement) {
     EquipmentEditorNotWeapon = 0;
     EquipmentEditorMode = 1;

@@ -243,25 +243,38 @@ TEST_F(MapSelector, OpensOnMapsWithoutAPreviewOrASize) {
         EXPECT_FALSE(w->tmrDrawPlayerLocation->isActive());
         EXPECT_EQ(w->tmrFlashLocation->isActive(), c.width > 0);
         if (c.preview) {
+            // A map of no known size gives no cell: the passed one stays, and
+            // no marker claims a place.
             EXPECT_EQ(PixelAt(*w, 0, 0), kBackground);
             QTest::mouseClick(w->picMapPreview, Qt::LeftButton, {}, QPoint(200, 100));
-            EXPECT_EQ(MapSelectorX, 0); // a map of no known size has only cell 0
-            EXPECT_EQ(MapSelectorY, 0);
-            EXPECT_TRUE(w->tmrFlashLocation->isActive());
+            EXPECT_EQ(MapSelectorX, 50);
+            EXPECT_EQ(MapSelectorY, 60);
+            EXPECT_EQ(w->windowTitle(), "Size unknown: no cell can be picked on this map");
+            EXPECT_EQ(PixelAt(*w, 200, 100), kBackground);
+            EXPECT_FALSE(w->tmrFlashLocation->isActive());
         }
         QTest::mouseClick(w->cmdSaveChanges, Qt::LeftButton);
         EXPECT_TRUE(MapSelectorAccepted);
         EXPECT_EQ(MapSelectorMap, c.map);
+        EXPECT_EQ(MapSelectorX, 50);
+        EXPECT_EQ(MapSelectorY, 60);
     }
 }
 
-TEST_F(MapSelector, MapMissingFromTheTableKeepsTheSizeShownBefore) {
-    auto w = Open();
+// The size of the map shown before is no size of a map the table lacks: a
+// click on its preview would give a cell scaled to another map, and Save
+// would put the character there.
+TEST_F(MapSelector, AMapMissingFromTheTableTakesNoSizeFromTheMapBefore) {
+    auto w = Open(); // on wide.gat, 300 x 200
     ClickRow(*w, 4); // unknown.gat
     ASSERT_EQ(MapSelectorMap, "unknown.gat");
     EXPECT_TRUE(w->picMapPreview->isVisible());
-    EXPECT_EQ(w->MapWidth, 300);
-    EXPECT_EQ(w->MapHeight, 200);
+    EXPECT_EQ(w->MapWidth, 0);
+    EXPECT_EQ(w->MapHeight, 0);
+    QTest::mouseClick(w->picMapPreview, Qt::LeftButton, {}, QPoint(128, 64));
+    EXPECT_EQ(MapSelectorX, 150); // as passed
+    EXPECT_EQ(MapSelectorY, 100);
+    EXPECT_EQ(w->windowTitle(), "Size unknown: no cell can be picked on this map");
     ClickRow(*w, 3); // nopreview.gat: its size, and no preview to click
     EXPECT_EQ(w->MapWidth, 100);
     EXPECT_FALSE(w->picMapPreview->isVisible());

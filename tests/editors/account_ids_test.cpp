@@ -51,6 +51,33 @@ TEST(AccountIds, IndexFollowsChangesAndRepeatedIds) {
     EXPECT_EQ(index.Count(3), 1);
 }
 
+// The flat table grows past what was reserved, keeps 0 and negative numbers
+// apart from free slots, and forgets a number whose rows all went, also
+// across a growth; an ID read from bytes counts as its text does.
+TEST(AccountIds, IndexGrowsAndForgetsNumbersWhoseRowsWent) {
+    AccountIdIndex index;
+    index.Reserve(4);
+    for (std::int64_t id = -50; id < 5000; ++id) index.Add(id);
+    for (std::int64_t id = 2; id < 5000; id += 2) index.Remove(id);
+    for (std::int64_t id = 5000; id < 9000; ++id) index.Add(id); // grows again
+    EXPECT_EQ(index.Count(0), 1);
+    EXPECT_EQ(index.Count(-50), 1);
+    EXPECT_EQ(index.Count(-51), 0);
+    EXPECT_FALSE(index.Contains(4998));
+    EXPECT_TRUE(index.Contains(4999));
+    EXPECT_EQ(index.FirstFree(2), 2);
+    index.Add(2);
+    EXPECT_EQ(index.FirstFree(2), 4);
+    index.Remove(std::int64_t{2});
+    index.Remove(std::int64_t{2}); // no count below 0
+    EXPECT_EQ(index.Count(2), 0);
+    index.Add(2);
+    EXPECT_EQ(index.Count(2), 1);
+    EXPECT_EQ(AccountIdNumber(QByteArrayView("100003x")), 100003);
+    EXPECT_EQ(AccountIdNumber(QByteArrayView(" -12")), AccountIdNumber(QStringLiteral(" -12")));
+    EXPECT_EQ(AccountIdNumber(QByteArrayView(QByteArray(40, '9'))), AccountIdNumber(QString(40, u'9')));
+}
+
 TEST(AccountIds, ClassesOfIds) {
     EXPECT_FALSE(IsGMAccountID(99999));
     EXPECT_TRUE(IsGMAccountID(100000));

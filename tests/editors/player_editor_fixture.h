@@ -115,6 +115,16 @@ protected:
         QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, rect.center());
     }
     void ClickCharacter(const QString& name) { ClickNode(Character(name)); }
+    // A press dx pixels right of the left edge of the node's text: negative
+    // is in its indentation, -indentation / 2 on its expand arrow.
+    void PressBeside(TreeNode* node, int dx, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_NE(node, nullptr);
+        Tree()->Flush();
+        node->EnsureVisible();
+        const QRect rect = Tree()->visualRect(IndexOf(node));
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseClick(Tree()->viewport(), button, {}, QPoint(rect.left() + dx, rect.center().y()));
+    }
 
     static void Click(QWidget* control) {
         QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));

@@ -2,6 +2,7 @@
 
 #include "editors/accounts/account_pruning.h"
 #include "support/dialog_script.h"
+#include "support/page_focus.h"
 #include "support/scripted_boxes.h"
 #include "ui/controls/progressbar.h"
 #include "ui/controls/toolbar.h"
@@ -367,6 +368,17 @@ TEST_F(AccountPruningWindow, ExportWithAndWithoutCharacters) {
     const int dialogsBefore = dialogs.Count();
     Click(window->cmdExportAccount);
     EXPECT_EQ(dialogs.Count(), dialogsBefore);
+}
+
+// Tab past Export Account reaches no pruning option, and Tab on the
+// Pruning page no account box.
+TEST_F(AccountPruningWindow, TabReachesNoPageBehindTheFrontOne) {
+    Open(kServerLine() + "2\tann\tpw\t-\tF\t1\r\n3\tbob\tpw\t-\tM\t1\r\n");
+    const QList<QWidget*> pages(window->fraContainer.begin(), window->fraContainer.end());
+    window->cmdExportAccount->setFocus();
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[0]), QStringList());
+    ShowPruningPage();
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[1]), QStringList());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editors/accounts/waccountseditor.h"
 
 #include "editors/account_editor_fixture.h"
+#include "support/label_fit.h"
 #include "support/scripted_boxes.h"
 #include "ui/controls/toolbar.h"
 
@@ -38,16 +39,7 @@ TEST_F(AccountEditorWindowTest, OpensCentredOnTheScreenNotOnItsOwner) {
     EXPECT_LE(std::abs(off.y()), 3) << editor.frameGeometry().y();
 }
 
-// True when the text, wrapped at word boundaries as the label wraps it, fits inside the label.
-::testing::AssertionResult FitsWrapped(const QLabel* label, const QString& text) {
-    const QRect room = label->contentsRect();
-    const QRect needed = QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap | label->alignment(), text);
-    if (label->wordWrap() && needed.width() <= room.width() && needed.height() <= room.height())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "\"" << text.toStdString() << "\" needs " << needed.width() << "x"
-                                         << needed.height() << " in " << room.width() << "x" << room.height()
-                                         << (label->wordWrap() ? "" : " (no wrap)");
-}
+using test::FitsWrapped;
 
 TEST_F(AccountEditorWindowTest, TheStatusLineShowsItsLongerMessagesWhole) {
     Open(kServerLine + "2\tann\tpw\t-\tF\t1\r\n");

@@ -5,7 +5,10 @@
 #include "dialogs/witemslist.h"
 #include "dialogs/wmapselector.h"
 #include "dialogs/wslider.h"
+#include "editors/accounts/player_editor_art.h"
 #include "support/dialog_script.h"
+#include "support/label_fit.h"
+#include "support/page_focus.h"
 #include "support/scripted_boxes.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/slider.h"
@@ -120,6 +123,48 @@ TEST_P(PlayerEditor, NoAccountsFileShowsTheErrorAndNothingCanBeSaved) {
     Click(window->cmdSaveChanges);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(ReadFile(PlayersFile), Players());
+}
+
+// After a load that failed, in whole or in part, the status says so and
+// shows no tick: only a whole load keeps the design text and its tick.
+TEST_F(PlayerEditorTest, AStatusReportsNoSuccessAfterAFailedLoad) {
+    const QImage tick = PlayerEditorStatusPicture().toImage();
+    const QString partial = "Not every character could be loaded; Save Changes is disabled so that none is lost..";
+    struct Case {
+        const char* name;
+        QByteArray accounts;
+        QByteArray players;
+        bool v110;
+        int answer; // to the orphan question, when one comes
+        QString status;
+    };
+    const Case cases[] = {
+        {"a whole load", kEditorAccounts, EditorPlayers(false), false, kResultNo,
+         "All accounts information has been loaded.."},
+        {"1.10 lines read as CVS", kEditorAccounts, EditorPlayers(true), false, kResultNo, partial},
+        {"no accounts file", QByteArray(), EditorPlayers(true), true, kResultNo,
+         "There was an error while loading the accounts file!"},
+        {"an orphan kept out", kEditorAccounts,
+         EditorPlayers(true) + CharacterLine("150009", "77,0", "Lost", "0", true) + "\r\n", true, kResultNo, partial},
+        {"an orphan dropped", kEditorAccounts,
+         EditorPlayers(true) + CharacterLine("150009", "77,0", "Lost", "0", true) + "\r\n", true, kResultYes,
+         "All accounts information has been loaded.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IsDurnapV110 = c.v110;
+        test::ScriptedMsgBoxes boxes;
+        boxes.Answer(c.answer);
+        Open(c.accounts, c.players);
+        const bool whole = c.status == "All accounts information has been loaded..";
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
+        EXPECT_EQ(window->imgStatus->pixmap().toImage() == tick, whole);
+        EXPECT_EQ(window->cmdSaveChanges->Enabled(), whole);
+        // What the administrator then does shows no tick either.
+        if (Character("Kali")) ClickCharacter("Kali");
+        EXPECT_EQ(window->imgStatus->pixmap().toImage() == tick, whole);
+    }
 }
 
 TEST_P(PlayerEditor, AnOrphanAnsweredNoDisablesSave) {
@@ -259,15 +304,94 @@ TEST_P(PlayerEditor, TypedValuesGoIntoTheLoadedCharacter) {
     EXPECT_EQ(Field(kali, "NAME"), "Kal, the Brave");
     Type(window->txtStrength, "99");
     Type(window->txtSavedLocation, "payon.gat");
-    Type(window->txtZeny, "");
+    Type(window->txtZeny, "0");
     EXPECT_EQ(Field(kali, "STR"), "99");
     EXPECT_EQ(Field(kali, "SAVEMAP"), "payon.gat");
-    EXPECT_EQ(Field(kali, "ZENY"), "");
+    EXPECT_EQ(Field(kali, "ZENY"), "0");
     // They survive another character's selection.
     ClickCharacter("Bo");
     ClickNode(kali);
     EXPECT_EQ(window->txtStrength->Text(), "99");
     EXPECT_EQ(window->txtName->Text(), "Kal, the Brave");
+}
+
+// The boxes of numbers take digits only; an empty number or one beyond 32
+// bits is refused where it is typed, named in the status line, and Save
+// waits until the box holds a number. Names and maps take any text.
+TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    struct Case {
+        QelTextBoxXP* box;
+        const char* key;
+        QString typed;
+        QString shown;
+        QString stored;
+        QString status; // "" when the status is not about the box
+    };
+    const Case cases[] = {
+        {window->txtBaseLevel, "LEVEL", "5x9", "59", "59", ""},
+        {window->txtCurrentLocationX, "CURRENTMAPX", "150.7", "1507", "1507", ""},
+        {window->txtZeny, "ZENY", "-20", "20", "20", ""},
+        // Each key stores what the box then holds: the last number typed stays.
+        {window->txtExperience, "EXP", "99999999999", "99999999999", "999999999",
+         "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."},
+        {window->txtJobExperience, "JOBEXP", "2147483647", "2147483647", "2147483647", ""},
+        {window->txtSavedLocationY, "SAVEMAPY", "", "", "59",
+         "Saved location Y takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
+        {window->txtMaxHP, "MAXHP", "", "", "45",
+         "Max HP takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
+        {window->txtName, "NAME", "Kali 2nd", "Kali 2nd", "Kali 2nd", ""},
+        {window->txtCurrentLocation, "CURRENTMAP", "payon-2.gat", "payon-2.gat", "payon-2.gat", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        Type(c.box, c.typed);
+        EXPECT_EQ(c.box->Text(), c.shown);
+        EXPECT_EQ(Field(kali, c.key), c.stored);
+        if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
+    }
+    // Save names the first box that holds no number and saves nothing.
+    ClickSection("_statistics");
+    Click(window->cmdSaveChanges);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.startsWith(
+        "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadFile(PlayersFile), Players());
+    EXPECT_TRUE(window->fraContainer[1]->isVisible()); // the page of the box, in front
+    EXPECT_EQ(window->focusWidget(), window->txtExperience->txtText);
+    Type(window->txtExperience, "1000");
+    Type(window->txtMaxHP, "500");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 2); // the saved location's Y still holds no number
+    Type(window->txtSavedLocationY, "60");
+    EXPECT_EQ(Status(), "The character data for Kali 2nd has been loaded..");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(ReadFile(PlayersFile)
+                    .startsWith("150000\t2000000,0\tKali 2nd\t4,59,5\t1000,2147483647,20\t40,500,"
+                                "11,12\t"));
+}
+
+// A refused number goes with the character shown: another one loads with
+// its own numbers, and the record kept the number it had.
+TEST_P(PlayerEditor, ARefusedNumberLeavesWithItsCharacter) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    Type(window->txtMaxHP, "");
+    ClickCharacter("Bo");
+    ClickCharacter("Kali");
+    EXPECT_EQ(window->txtMaxHP->Text(), "45");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_EQ(ReadFile(PlayersFile), Players());
 }
 
 TEST_P(PlayerEditor, TextThatWouldBreakTheFileIsRefused) {
@@ -503,6 +627,43 @@ TEST_P(PlayerEditor, RemoveForgetsTheCharacterAndNothingReachesAnotherRecord) {
     EXPECT_EQ(ReadFile(PlayersFile), lines[2] + "\n" + lines[3] + "\n" + lines[4] + "\n");
 }
 
+// A press in a row's indentation loads that row, as a press on its text
+// does; so what Remove removes is what the pages show.
+TEST_P(PlayerEditor, APressInTheIndentationLoadsTheRowThatItHighlights) {
+    OpenSample();
+    ClickCharacter("Kali");
+    Type(window->txtLuck, "77");
+    const int indent = Tree()->indentation();
+    struct Case {
+        const char* what;
+        const char* name;
+        int dx;
+        Qt::MouseButton button;
+    };
+    for (const Case& each : {Case{"the account columns of Bo", "Bo", -indent - indent / 2, Qt::LeftButton},
+                             Case{"where Brute's arrow would be", "Brute", -indent / 2, Qt::LeftButton},
+                             Case{"the root column of Ann, right button", "Ann", -indent * 2 - 4, Qt::RightButton}}) {
+        SCOPED_TRACE(each.what);
+        PressBeside(Character(each.name), each.dx, each.button);
+        EXPECT_EQ(Tree()->SelectedItem(), Character(each.name));
+        EXPECT_EQ(window->ShownNode(), Character(each.name));
+        EXPECT_EQ(window->txtName->Text(), each.name);
+        EXPECT_EQ(Status(), QString("The character data for %1 has been loaded..").arg(each.name));
+    }
+    // The arrow of an account only folds it: Ann stays highlighted and loaded.
+    PressBeside(Node("_account2000000"), -indent / 2);
+    EXPECT_FALSE(Node("_account2000000")->Expanded());
+    EXPECT_EQ(Tree()->SelectedItem(), Character("Ann"));
+    EXPECT_EQ(window->ShownNode(), Character("Ann"));
+
+    PressBeside(Character("Bo"), -indent - indent / 2);
+    Click(window->cmdCharacterRemove);
+    EXPECT_EQ(Character("Bo"), nullptr);
+    ASSERT_NE(Character("Kali"), nullptr);
+    ASSERT_NE(Character("Ann"), nullptr);
+    EXPECT_EQ(Field(Character("Kali"), "LUK"), "77");
+}
+
 TEST_P(PlayerEditor, ALoadAndSaveWithoutEditsGivesBackTheSameBytes) {
     const QByteArray file = "\r\n" + Players() + "\r\n";
     Open(kEditorAccounts, file);
@@ -587,6 +748,29 @@ TEST_P(PlayerEditor, ExportWritesTheRecordAsTheTreeHoldsIt) {
         bytes.contains("\xAC"
                        "DEX=55\xAC"));
     EXPECT_TRUE(bytes.endsWith("SKILLS=1,1 \r\n"));
+}
+
+// Tab past the last control of the page in front goes on to the window's
+// other controls, never into a page behind it: typing there would rename a
+// character nobody sees.
+TEST_P(PlayerEditor, TabReachesNoPageBehindTheFrontOne) {
+    OpenSample();
+    ClickCharacter("Kali");
+    const QList<QWidget*> pages(window->fraContainer.begin(), window->fraContainer.end());
+    const QList<QWidget*> categories(window->fraEquipment.begin(), window->fraEquipment.end());
+    window->cmdCharacterExport->setFocus();
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[0]), QStringList());
+    QTest::keyClicks(window->focusWidget(), "x");
+    EXPECT_EQ(window->txtName->Text(), "Kali");
+    EXPECT_EQ(Field(Character("Kali"), "NAME"), "Kali");
+
+    ClickSection("_equipment");
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[4]), QStringList());
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), categories, window->fraEquipment[0]), QStringList());
+    Click(window->tbrEquipment->widgetForAction(window->tbrEquipment->Button("_weapon")->Action()));
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), categories, window->fraEquipment[4]), QStringList());
+    ClickSection("_attributes");
+    EXPECT_EQ(test::TabbedIntoPagesBehind(window.get(), pages, window->fraContainer[1]), QStringList());
 }
 
 TEST_P(PlayerEditor, PagesAndInventoryCategories) {

@@ -267,7 +267,7 @@ TEST_F(HelperTools, ARestoreThatCannotBeWholeChangesNothing) {
         const size_t reports = ErrorReports().size();
         Restore(c.row);
         ASSERT_EQ(ErrorReports().size(), reports + 1);
-        const test::ShownBox& report = ErrorReports().back();
+        const test::ShownBox report = ErrorReports().back();
         EXPECT_TRUE(report.text.startsWith("There was an error while trying to restore the selected backup.\r\n\r\n"));
         EXPECT_TRUE(report.text.contains("Reading/Write File: [see Extra Information]\r\n"));
         EXPECT_TRUE(report.text.contains("Occurred in Subroutine: RestoreBackup()\r\n"));

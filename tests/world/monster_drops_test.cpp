@@ -91,7 +91,7 @@ TEST_F(MonsterDrops, AddFillsTheFirstEmptySlotAndReachesTheFile) {
     EXPECT_EQ(Drop(2)->Tag(), "4001");
     EXPECT_EQ(Status(), "The Moss_Crawler_Card item has been added to Moss_Crawler's drop list..");
     // ";" becomes ":"; the entry without ":" stays as it was.
-    EXPECT_EQ(Drops(1), "`505:5002`4001:5000`918:8515`abc");
+    EXPECT_EQ(Drops(1), Slots("`505:5002`4001:5000`918:8515`abc"));
 
     // The first drop change of "501;7000" writes it with ":".
     ClickMonster(4);
@@ -101,7 +101,7 @@ TEST_F(MonsterDrops, AddFillsTheFirstEmptySlotAndReachesTheFile) {
         Click(window->cmdDropsAdd);
     }
     EXPECT_EQ(DropRow(2), QStringList({"4002", "Harbor_Crab_Card", "0.00005%"}));
-    EXPECT_EQ(Drops(4), "`501:7000`4002:0.005");
+    EXPECT_EQ(Drops(4), Slots("`501:7000`4002:0.005"));
 
     // The drops come back from the records, and go to the file.
     ClickMonster(2);
@@ -125,7 +125,7 @@ TEST_F(MonsterDrops, ARepeatedItemIsRefused) {
               "Sorry, you cannot add the FROZEN_FANG item to the MOSS_CRAWLER monster "
               "because it already has this item in its Drops list.");
     EXPECT_EQ(Drop(2)->Text(), "");
-    EXPECT_EQ(Drops(1), "`505:5002``918;8515`abc");
+    EXPECT_EQ(Drops(1), Slots("`505:5002``918;8515`abc"));
 }
 
 TEST_F(MonsterDrops, NoFreeSlotGivesTheTooManyDropsMessage) {
@@ -167,7 +167,7 @@ TEST_F(MonsterDrops, ACancelledOrClosedRateDialogChangesNothing) {
         Click(window->cmdDropRate);
         EXPECT_EQ(modal.Opened(), QStringList({"wItemsList", "wDropRate", "wDropRate"}));
         EXPECT_EQ(Drop(1)->SubItem(2), "50.02%");
-        EXPECT_EQ(Drops(1), "`505:5002``918;8515`abc");
+        EXPECT_EQ(Drops(1), Slots("`505:5002``918;8515`abc"));
         EXPECT_FALSE(LoadingControls);
     }
 }
@@ -185,12 +185,12 @@ TEST_F(MonsterDrops, RemoveAsksAndEmptiesTheSlot) {
         EXPECT_EQ(box.request.buttons, kButtonsYesNo);
     }
     EXPECT_EQ(Drop(1)->Text(), "505");
-    EXPECT_EQ(Drops(1), "`505:5002``918;8515`abc");
+    EXPECT_EQ(Drops(1), Slots("`505:5002``918;8515`abc"));
 
     boxes->Answer(kResultYes);
     Click(window->cmdDropsRemove);
     EXPECT_EQ(DropRow(1), QStringList({"", "", ""}));
-    EXPECT_EQ(Drops(1), "```918:8515`abc");
+    EXPECT_EQ(Drops(1), Slots("```918:8515`abc"));
     // The emptied row can be neither removed nor rated, by button or double-click.
     EXPECT_FALSE(window->cmdDropsRemove->Enabled());
     EXPECT_FALSE(window->cmdDropRate->Enabled());
@@ -201,7 +201,7 @@ TEST_F(MonsterDrops, RemoveAsksAndEmptiesTheSlot) {
     EXPECT_FALSE(window->cmdDropRate->Enabled());
     boxes->Answer(kResultYes);
     Click(window->cmdDropsRemove);
-    EXPECT_EQ(Drops(1), "```918:8515`");
+    EXPECT_EQ(Drops(1), Slots("```918:8515`"));
 
     // The only drop of a monster removed: selected again, it has none.
     ClickMonster(2);
@@ -251,7 +251,7 @@ TEST_F(MonsterDrops, RateShowsTheAnswerInPercent) {
         // The shown rate without "%", in percent.
         EXPECT_EQ(offered, QStringList({before.chopped(1), "1"}));
         EXPECT_EQ(Drop(3)->SubItem(2), c.shown);
-        EXPECT_EQ(Drops(1), "`505:5002``918:" + QString(c.stored) + "`abc");
+        EXPECT_EQ(Drops(1), Slots("`505:5002``918:" + QString(c.stored) + "`abc"));
         EXPECT_FALSE(LoadingControls);
     }
 }
@@ -266,7 +266,7 @@ TEST_F(MonsterDrops, DoubleClickRatesOnlyWhenRateIsEnabled) {
     EXPECT_TRUE(modal.Opened().isEmpty());
     doubleClick(3);
     EXPECT_EQ(modal.Opened(), QStringList({"wDropRate"}));
-    EXPECT_EQ(Drops(1), "`505:5002``918:2500`abc");
+    EXPECT_EQ(Drops(1), Slots("`505:5002``918:2500`abc"));
 
     ClickMonster(3); // no slots: double-click anywhere does nothing
     QTest::mouseDClick(window->lvwDrops->viewport(), Qt::LeftButton, {}, QPoint(10, 10));

@@ -31,6 +31,9 @@
 
 namespace velkor {
 
+// A DropList written with "`" for each slot mark.
+inline QString Slots(const QString& text) { return QString(text).replace(u'`', kDropSlotMark); }
+
 // 24 values: an ID, a name and 22 numbers.
 inline QByteArray MonsterLineBytes(int id, const QByteArray& name, const QByteArray& drops = QByteArray()) {
     QByteArray line = QByteArray::number(id) + ',' + name + ',' + name.toLower();

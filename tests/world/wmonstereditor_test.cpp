@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTimer>
@@ -202,7 +203,7 @@ TEST_F(MonsterEditor, EditsFieldsOneTwoAndTwentyFour) {
     EXPECT_EQ(Field(2, "DMOTION"), "777");
     // Nothing else of the record moved.
     EXPECT_EQ(Field(2, "AMOTION"), "220");
-    EXPECT_EQ(Field(2, "DROPS"), "`505:5002``918;8515");
+    EXPECT_EQ(Field(2, "DROPS"), Slots("`505:5002``918;8515"));
     EXPECT_EQ(Field(1, "ID"), "1000");
 
     Save();
@@ -246,6 +247,59 @@ TEST_F(MonsterEditor, KeyboardMovesChangeWhatTheBoxShowsAndWrites) {
     Type("Crab");
     EXPECT_EQ(Field(3, "JNAME"), "Crab");
     EXPECT_EQ(Field(2, "JNAME"), "Moss");
+}
+
+// The value box takes digits only for a number field; an empty number or
+// one beyond 32 bits is refused where it is typed, and Save waits until the
+// box holds a number. The names take any text.
+TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
+    Open(ThreeMonsters());
+    ClickMonster(2);
+    struct Case {
+        int field;
+        const char* key;
+        QString typed;
+        QString shown;
+        QString stored;
+        QString status; // "" when the status is not about the box
+    };
+    const Case cases[] = {
+        {4, "LV", "12abc", "12", "12", ""},
+        {5, "HP", "-7.5", "75", "75", ""},
+        {6, "EXP", "", "", "50", "Exp takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
+        {7, "JEXP", "2147483647", "2147483647", "2147483647", ""},
+        {1, "ID", "0", "0", "1001", "ID takes a whole number from 1 to 2,147,483,647; 0 is not stored.."},
+        {3, "JNAME", "Moss 2", "Moss 2", "Moss 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ClickField(c.field);
+        Type(c.typed);
+        EXPECT_EQ(Value(), c.shown);
+        EXPECT_EQ(Field(2, c.key), c.stored);
+        if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+        EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
+    }
+    // Another field shows what the record holds; the refused text is gone.
+    EXPECT_EQ(Row(2)->Text(), "1001");
+    ClickField(8);
+    ClickField(6);
+    EXPECT_EQ(Value(), "50");
+    Type("99999999999");
+    EXPECT_EQ(Field(2, "EXP"), "999999999"); // each key stores the number the box then holds
+    EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
+    Save();
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Last().request.text.startsWith(
+        "Exp takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."));
+    EXPECT_FALSE(window->Saved());
+    EXPECT_TRUE(window->isVisible());
+    Type("55");
+    EXPECT_EQ(Status(), "Exp has been stored..");
+    Save();
+    EXPECT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(ReadFile(MonsterFile).contains("\r\n1001,MOSS_CRAWLER,Moss 2,12,75,55,2147483647,70,"));
 }
 
 TEST_F(MonsterEditor, CharactersThatBreakTheLineAreRefused) {
@@ -311,8 +365,8 @@ TEST_F(MonsterEditor, SearchFindsTheFirstMatchFromTheTop) {
 }
 
 // Rows come from the file's bytes: unedited lines go back as the reader took
-// them (short ones filled out, CR and TAB dropped, a slot mark in a drop a
-// slot of its own), edited ones from their records.
+// them (short ones filled out, CR and TAB dropped, a back-quote in a drop
+// kept as its text), edited ones from their records.
 TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     const QByteArray file = "// heading\r\n1000,SHORT\r\n" + MonsterLineBytes(1001, "TAB\tBED") + "\r\r\n" +
                             MonsterLineBytes(1002, "MARKED", "501:70`00") + "\r\n" + MonsterLineBytes(1003, "EDITED") +
@@ -323,7 +377,7 @@ TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     EXPECT_EQ(Row(1)->SubItemCount(), 23);
     EXPECT_EQ(Row(1)->SubItem(2), "");
     EXPECT_EQ(Row(2)->SubItem(1), "TABBED");
-    EXPECT_EQ(Field(3, "DROPS"), "`501:70`00");
+    EXPECT_EQ(Field(3, "DROPS"), Slots("`") + "501:70`00"); // one slot
     ClickMonster(4);
     ClickField(2);
     Type("X");
@@ -331,7 +385,7 @@ TEST_F(MonsterEditor, RowsOfEveryFormSaveAsBeforeBesideAnEditedOne) {
     Save();
     ASSERT_TRUE(window->Saved());
     EXPECT_EQ(ReadFile(MonsterFile), "// heading\r\n1000,SHORT" + kPad + "\r\n" + MonsterLineBytes(1001, "TABBED") +
-                                         "\r\n" + MonsterLineBytes(1002, "MARKED", "501:70,00") + "\r\n" +
+                                         "\r\n" + MonsterLineBytes(1002, "MARKED", "501:70`00") + "\r\n" +
                                          MonsterLineBytes(1003, "EDITED").replace("1003,EDITED,", "1003,X,") +
                                          "\r\n// tail\r\n");
 }
@@ -384,7 +438,7 @@ TEST_F(MonsterEditor, MonsterStatusAndDropsList) {
 
     EXPECT_EQ(FindEmptyDropSlot(*window->lvwDrops), 2);
     // ";" was read as ":", and the rebuild writes ":".
-    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), "`505:5002``918:8515");
+    EXPECT_EQ(RebuildDropsList(*window->lvwDrops), Slots("`505:5002``918:8515"));
 
     ClickRow(window->lvwDrops, 2);
     EXPECT_FALSE(window->cmdDropsRemove->Enabled());

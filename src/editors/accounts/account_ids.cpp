@@ -8,6 +8,15 @@ namespace velkor {
 
 std::int64_t AccountIdNumber(const QString& idText) { return LeadingNumber(idText); }
 
+std::int64_t AccountIdNumber(QByteArrayView idBytes) {
+    // An ID is a few bytes: read as text without making one.
+    constexpr qsizetype kShort = 32;
+    if (idBytes.size() > kShort) return LeadingNumber(QString::fromLatin1(idBytes.data(), idBytes.size()));
+    QChar text[kShort];
+    for (qsizetype i = 0; i < idBytes.size(); ++i) text[i] = QChar(static_cast<uchar>(idBytes[i]));
+    return LeadingNumber(QStringView(text, idBytes.size()));
+}
+
 bool IsGMAccountID(std::int64_t id) { return id >= kFirstGMAccountID; }
 
 bool IsGMNoSpriteAccountID(std::int64_t id) { return IsGMAccountID(id) && id >= kFirstGMNoSpriteAccountID; }

@@ -4,6 +4,7 @@
 // ID text, 0 when there is none). The window keeps the numbers of its rows in
 // an AccountIdIndex, so a search never rescans the rows per candidate.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -18,8 +19,9 @@ inline constexpr std::int64_t kFirstGMAccountID = 100000;
 inline constexpr std::int64_t kFirstFreeGMAccountID = 100001;
 inline constexpr std::int64_t kFirstGMNoSpriteAccountID = 100004;
 
-// The numeric value of an ID text.
+// The numeric value of an ID text, and of an ID as the file's bytes hold it.
 std::int64_t AccountIdNumber(const QString& idText);
+std::int64_t AccountIdNumber(QByteArrayView idBytes);
 
 // Whether an ID belongs to a GM account (100000 and up), and whether that
 // account shows without the GM sprite (outside 100000 to 100003).

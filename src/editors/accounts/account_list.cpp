@@ -112,6 +112,7 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
 
     auto table = std::make_shared<AccountTable>();
     table->Read(std::move(bytes));
+    table->DropIdIndex(); // the window keeps its own count of the IDs
     if (!MaskPasswords) host.SetPasswordBoxMasked(false);
     ListView* list = host.AccountList();
     const int first = list->Count();

@@ -74,19 +74,14 @@ void ReportOrphanCharacter(CharacterTreeHost& host, const QString& accountID) {
 namespace {
 
 // The tree's rows: accounts from 0, then characters. Keys, texts and records
-// are made from the tables' bytes when the tree asks for them; a key is
-// found through the tables' indexes.
+// are made from the tables' bytes when the tree asks for them; an account's
+// key is found through the account table's ID index, a character's through
+// an index made when first asked for.
 class CharacterTreeSource : public TreeSource {
-    struct AccountKeyOf {
-        const AccountTable* table;
-        QByteArrayView operator()(int row) const { return table->Field(row, 0); }
-    };
     struct CharacterKeyOf {
         const CharacterTable* table;
         QByteArrayView operator()(int row) const { return table->AccountAndSlot(row); }
     };
-    AccountKeyOf AccountKey() const { return {accounts_.get()}; }
-    CharacterKeyOf CharacterKey() const { return {characters_.get()}; }
 
 public:
     CharacterTreeSource(std::shared_ptr<const AccountTable> accounts, std::shared_ptr<const CharacterTable> characters)
@@ -125,17 +120,17 @@ public:
         return FindAccount(bytes);
     }
 
-    // The indexes the loader fills as it adds nodes: -1 when the row went
-    // in, else the row that has the key already.
-    int AddAccount(int row) { return accountIndex_.Insert(accounts_->Field(row, 0), row, AccountKey()); }
-    int AddCharacter(int row) { return characterIndex_.Insert(characters_->AccountAndSlot(row), row, CharacterKey()); }
-    int FindAccount(QByteArrayView id) const { return accountIndex_.Find(id, AccountKey()); }
+    int FindAccount(QByteArrayView id) const { return accounts_->FindId(id); }
+    // The first character row with the owner and slot; a row the tree does
+    // not show (an orphan, or one after a clash) has no node, so the tree
+    // finds nothing for it.
     int FindCharacter(QByteArrayView accountAndSlot) const {
-        return characterIndex_.Find(accountAndSlot, CharacterKey());
-    }
-    void Reserve() {
-        accountIndex_.Reserve(accounts_->Count());
-        characterIndex_.Reserve(characters_->Count());
+        if (characterIndex_.Count() == 0 && characters_->Count() > 0) {
+            const CharacterKeyOf keyOf{characters_.get()};
+            characterIndex_.Reserve(characters_->Count());
+            for (int row = 0; row < characters_->Count(); ++row) characterIndex_.Insert(keyOf(row), row, keyOf);
+        }
+        return characterIndex_.Find(accountAndSlot, CharacterKeyOf{characters_.get()});
     }
 
 private:
@@ -150,8 +145,7 @@ private:
 
     std::shared_ptr<const AccountTable> accounts_;
     std::shared_ptr<const CharacterTable> characters_;
-    RowIndex accountIndex_;
-    RowIndex characterIndex_;
+    mutable RowIndex characterIndex_;
 };
 
 } // namespace
@@ -187,7 +181,6 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         if (playersRead) characters->Read(std::move(players), IsDurnapV110);
     }
     auto source = std::make_shared<CharacterTreeSource>(accounts, characters);
-    source->Reserve();
     carry.SetTable(characters);
     tree.SetSource(source, source->Rows());
     TreeNode* root = tree.Add(kRootKey, QStringLiteral("Accounts"));
@@ -198,7 +191,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
     std::vector<TreeNode*> accountNodes(static_cast<size_t>(accounts->Count()), nullptr);
     tree.ReserveChildren(root, accounts->Count());
     for (int row = 0; row < accounts->Count(); ++row) {
-        if (source->AddAccount(row) >= 0) {
+        if (row == accounts->FirstRepeatedRow()) {
             ReportKeyClash(host);
             return;
         }
@@ -227,6 +220,24 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
     }
     for (size_t account = 0; account < children.size(); ++account)
         if (accountNodes[account]) tree.ReserveChildren(accountNodes[account], children[account]);
+    // Two characters with one owner and slot clash. An account's characters
+    // added so far are chained, so that a new one is compared with its few
+    // siblings only; an account with many characters has an index instead.
+    constexpr int kChainedCharacters = 16;
+    std::vector<int> lastOf(static_cast<size_t>(accounts->Count()), -1);
+    std::vector<int> before(static_cast<size_t>(characters->Count()), -1);
+    RowIndex crowded;
+    const auto keyOf = [&characters](int row) { return characters->AccountAndSlot(row); };
+    const auto clashes = [&](int row, int account) {
+        if (children[static_cast<size_t>(account)] > kChainedCharacters)
+            return crowded.Insert(keyOf(row), row, keyOf) >= 0;
+        const QByteArrayView key = keyOf(row);
+        for (int other = lastOf[static_cast<size_t>(account)]; other >= 0; other = before[static_cast<size_t>(other)])
+            if (keyOf(other) == key) return true;
+        before[static_cast<size_t>(row)] = lastOf[static_cast<size_t>(account)];
+        lastOf[static_cast<size_t>(account)] = row;
+        return false;
+    };
     for (int row = 0; row < characters->Count(); ++row) {
         const int account = owners[static_cast<size_t>(row)];
         if (account < 0) {
@@ -234,7 +245,7 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
             ReportOrphanCharacter(host, FromFileBytes(characters->AccountId(row)));
             continue;
         }
-        if (source->AddCharacter(row) >= 0) {
+        if (clashes(row, account)) {
             ReportKeyClash(host);
             return;
         }

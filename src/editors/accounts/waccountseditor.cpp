@@ -255,7 +255,15 @@ void wAccountsEditor::FillAccountEditor() {
     LoadAccounts(*this, carry_, files_.Accounts());
     ids_.Clear();
     ids_.Reserve(lvwAccounts->Count());
-    for (int n = 1; n <= lvwAccounts->Count(); ++n) ids_.Add(lvwAccounts->Item(n)->Text());
+    const AccountTable* table = ShownAccountTable(*lvwAccounts);
+    for (int n = 1; n <= lvwAccounts->Count(); ++n) {
+        const ListItem* row = lvwAccounts->Item(n);
+        // A row shown from the file gives its ID from the file's bytes.
+        if (table && AccountTableOf(row) == table)
+            ids_.Add(AccountIdNumber(table->Field(row->SourceRow(), 0)));
+        else
+            ids_.Add(row->Text());
+    }
     if (FtpEnabled && !files_.FromServer())
         SetAccountEditorStatus(
             QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
+#include <QStyle>
 
 #include <limits>
 
@@ -67,7 +68,9 @@ const QString kDesignStatus = QStringLiteral("All accounts information has been 
 const QString kNoValue = QStringLiteral("--");
 
 // The field table: box name, record key, label caption, page (1 Attributes,
-// 3 Location), column and row of the page's grid.
+// 3 Location), column and row of the page's grid, and whether the field is a
+// number. The servers read every number here as a 32-bit signed integer, and
+// none of them means anything below 0: the boxes take 0 to 2,147,483,647.
 struct FieldRow {
     const char* box;
     const char* key;
@@ -75,9 +78,10 @@ struct FieldRow {
     int page;
     int column;
     int row;
+    bool number = true;
 };
 constexpr FieldRow kFields[wPlayerEditor::kFieldCount] = {
-    {"txtName", "NAME", "Name", 1, 0, 0},
+    {"txtName", "NAME", "Name", 1, 0, 0, false},
     {"txtBaseLevel", "LEVEL", "Base Level", 1, 0, 1},
     {"txtJobLevel", "JOBLEVEL", "Job Level", 1, 0, 2},
     {"txtExperience", "EXP", "Experience", 1, 0, 3},
@@ -98,14 +102,26 @@ constexpr FieldRow kFields[wPlayerEditor::kFieldCount] = {
     {"txtHairType", "HAIRTYPE", "Hair Type", 1, 1, 7},
     {"txtHairColour", "HAIRCOLOR", "Hair Colour", 1, 1, 8},
     {"txtClothesColour", "CLOTHESCOLOR", "Clothes Col", 1, 1, 9},
-    {"txtCurrentLocation", "CURRENTMAP", "Player's Current Location", 3, 0, 0},
+    {"txtCurrentLocation", "CURRENTMAP", "Player's Current Location", 3, 0, 0, false},
     {"txtCurrentLocationX", "CURRENTMAPX", "X Position", 3, 0, 1},
     {"txtCurrentLocationY", "CURRENTMAPY", "Y Position", 3, 1, 1},
-    {"txtSavedLocation", "SAVEMAP", "Player's Saved Location", 3, 0, 2},
+    {"txtSavedLocation", "SAVEMAP", "Player's Saved Location", 3, 0, 2, false},
     {"txtSavedLocationX", "SAVEMAPX", "X Position", 3, 0, 3},
     {"txtSavedLocationY", "SAVEMAPY", "Y Position", 3, 1, 3},
 };
 constexpr int kNameField = 0;
+
+QString LoadedStatus(const TreeNode* node) {
+    return QStringLiteral("The character data for ") + node->Text() + QStringLiteral(" has been loaded..");
+}
+
+// The box as messages name it: its caption; a coordinate by its location.
+QString FieldName(int field) {
+    const FieldRow& row = kFields[field];
+    if (row.page != 3 || !row.number) return QLatin1String(row.caption);
+    return (row.row < 2 ? QStringLiteral("Current location ") : QStringLiteral("Saved location ")) +
+           (row.column == 0 ? u'X' : u'Y');
+}
 
 // The slider table: the field of its box, minimum, maximum (-1: the field
 // named by maxField at the click), tick step.
@@ -300,7 +316,8 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
     imgStatus = Named(new QLabel(this), QStringLiteral("imgStatus"));
     imgStatus->setPixmap(PlayerEditorStatusPicture());
     imgStatus->setGeometry(Twips(120), Twips(7290), Twips(240), Twips(240));
-    labStatus = NewStatusLine(this, QStringLiteral("labStatus"), kDesignStatus, TwipsRect(420, 7200, 4425, 390));
+    // Two lines beside the buttons, so that the longer messages wrap rather than end mid-word.
+    labStatus = NewStatusLine(this, QStringLiteral("labStatus"), kDesignStatus, TwipsRect(420, 7200, 4500, 450));
     cmdSaveChanges =
         NewButton(this, QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"), 4995, 7230, 1290);
     cmdSaveChanges->setToolTip(QStringLiteral("Save any changes made and close the window.."));
@@ -423,6 +440,7 @@ void wPlayerEditor::BuildAttributesPage() {
             NewLabel(location, QString(), QLatin1String(row.caption), left, top, mapRow ? 4500 : 2500);
             box = NewTextBox(location, QLatin1String(row.box), left, top + 255, mapRow ? 4800 : 2520, 2);
         }
+        if (row.number) box->SetNumberRange(NumberRange{});
         box->SetEnabled(false);
     }
     txtName = fields_[0];
@@ -607,6 +625,12 @@ void wPlayerEditor::OpenCharacterEditor() {
     if (tvwAccounts->Count() == 0) {
         SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
         cmdSaveChanges->SetEnabled(false);
+        ShowLoadFailed();
+    } else if (loadFailed_) {
+        // The design text would report a whole load that did not happen.
+        SetCharacterEditorStatus(
+            QStringLiteral("Not every character could be loaded; Save Changes is disabled so that none is lost.."));
+        ShowLoadFailed();
     } else if (FtpEnabled && !files_.FromServer()) {
         SetCharacterEditorStatus(
             QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
@@ -643,7 +667,16 @@ void wPlayerEditor::SetupCharacterEditorToolbars() {
 
 TreeView* wPlayerEditor::AccountTree() { return tvwAccounts; }
 
-void wPlayerEditor::DisableSaveChanges() { cmdSaveChanges->SetEnabled(false); }
+void wPlayerEditor::DisableSaveChanges() {
+    // The loader disables the save for every failure it meets.
+    if (!loaded_) loadFailed_ = true;
+    cmdSaveChanges->SetEnabled(false);
+}
+
+void wPlayerEditor::ShowLoadFailed() {
+    const int side = imgStatus->width();
+    imgStatus->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(side, side));
+}
 
 void wPlayerEditor::SetCharacterEditorStatus(const QString& text) {
     refusalShown_ = false;
@@ -684,6 +717,8 @@ void wPlayerEditor::EmptyPages() {
 
 void wPlayerEditor::tvwAccounts_NodeClick(TreeNode* node) {
     if (Busy() || !node) return;
+    // A number the boxes refused goes with them: the record kept its own.
+    refusedNumbers_.reset();
     // The inventory of the character being left goes into its record first,
     // so that coming back to it keeps the edits.
     if (shown_) BuildEquipmentData();
@@ -777,8 +812,7 @@ void wPlayerEditor::LoadCharacter(TreeNode* node) {
     SetLocationButtonsEnabled(true);
     SetFieldsEnabled(true, false);
     if (serverAccount) cboJob->setEnabled(false);
-    SetCharacterEditorStatus(QStringLiteral("The character data for ") + node->Text() +
-                             QStringLiteral(" has been loaded.."));
+    SetCharacterEditorStatus(LoadedStatus(node));
     SetCharacterButtonsEnabled(true, true);
     cmdItemsAdd->SetEnabled(true);
     shown_ = node;
@@ -849,11 +883,14 @@ void wPlayerEditor::RemoveSelectedCharacter() {
         case CharacterNodeKind::Character:
             break;
     }
+    // Only the character the pages show, never one merely highlighted.
+    if (node != shown_) return;
     // The pages are emptied below: the character they showed keeps its
     // inventory, and nothing writes into the removed node or a neighbour.
     if (shown_ && shown_ != node) BuildEquipmentData();
     shown_ = nullptr;
     const QString name = node->Text();
+    refusedNumbers_.reset();
     tvwAccounts->Remove(node);
     LoadingControls = true;
     EmptyPages();
@@ -868,6 +905,7 @@ void wPlayerEditor::RemoveSelectedCharacter() {
 
 void wPlayerEditor::SaveCharacterChanges() {
     if (Busy() || !cmdSaveChanges->Enabled()) return;
+    if (RefuseUnstoredNumber()) return;
     cmdSaveChanges->SetEnabled(false);
     cmdCloseWindow->SetEnabled(false);
     repaint();
@@ -950,11 +988,34 @@ void wPlayerEditor::StoreField(int field) {
         ShowRefusal(RefusedStatus(field == kNameField));
         return;
     }
+    if (box->CheckNumber() != NumberCheck::kNumber) {
+        // The record keeps its number; Save waits until the box holds one.
+        refusedNumbers_.set(static_cast<size_t>(field));
+        SetCharacterEditorStatus(NumberRefusedText(FieldName(field), text, *box->Range()));
+        return;
+    }
+    if (refusedNumbers_.test(static_cast<size_t>(field))) {
+        refusedNumbers_.reset(static_cast<size_t>(field));
+        if (refusedNumbers_.none()) SetCharacterEditorStatus(LoadedStatus(shown_));
+    }
     SetRecordField(key, text);
     if (field == kNameField) {
         labUsername->setText(text);
         shown_->SetText(text);
     }
+}
+
+bool wPlayerEditor::RefuseUnstoredNumber() {
+    int field = 0;
+    while (field < kFieldCount && !refusedNumbers_.test(static_cast<size_t>(field))) ++field;
+    if (field == kFieldCount) return false;
+    QelTextBoxXP* box = fields_[field];
+    const QString page = kFields[field].page == 1 ? kAttributesPage : kLocationPage;
+    ShowEditorPage(tbrSections->Button(page));
+    box->txtText->setFocus();
+    MsgBoxEx(NumberStopsSaveText(FieldName(field), box->Text(), *box->Range()), kIconWarning, kButtonsOkay,
+             QStringLiteral("Message"), 0, 0, false, false);
+    return true;
 }
 
 void wPlayerEditor::StoreName() { StoreField(0); }

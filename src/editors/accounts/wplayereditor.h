@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -271,6 +272,9 @@ private:
     void LoadCharacter(TreeNode* node);
     // Writes the box's text into the shown character's record, or refuses it.
     void StoreField(int field);
+    // With a number box holding a refused text: its page shown, the box
+    // named in a message, and true (nothing may be saved then).
+    bool RefuseUnstoredNumber();
     void SetRecordField(const QString& key, const QString& value);
     // Selects the job list's entry and runs its handler, as a click would.
     void SetJobSelection(int index);
@@ -285,6 +289,8 @@ private:
     void SortInventoryList(ListView* list, const ColumnHeader& header);
     void UploadPlayers();
     void UnloadWindow() override;
+    // The status picture of a load that failed, in place of the tick.
+    void ShowLoadFailed();
 
     std::array<QelTextBoxXP*, kFieldCount> fields_{};
     std::array<QelTextBoxXP*, 10> placements_{};
@@ -302,8 +308,12 @@ private:
     // A refusal on the status line, and the status it covers until the next edit goes in.
     bool refusalShown_ = false;
     QString statusUnderRefusal_;
+    // The number boxes whose text was refused and is not in the record.
+    std::bitset<kFieldCount> refusedNumbers_;
     bool saved_ = false;
     bool loaded_ = false;
+    // The loader met a failure: the tree is not the whole of the files.
+    bool loadFailed_ = false;
 };
 
 // Opens the Character Editor modally; nothing when one is open or loading.

@@ -5,6 +5,7 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
 #include "ui/controls/text_box.h"
+#include "ui/msgbox.h"
 #include "ui/window_parts.h"
 
 #include <QCloseEvent>
@@ -46,17 +47,38 @@ void WorldEditorWindow::reject() {
     if (closing_) QDialog::reject();
 }
 
-void WorldEditorWindow::ShowRefusal(const QString& text, const std::function<void(const QString&)>& show) {
+void WorldEditorWindow::ShowRefusal(const QString& text) {
     const QString covered = labStatus->text() == refusal_ ? statusUnderRefusal_ : labStatus->text();
-    show(text);
+    ShowEditorStatus(text);
     refusal_ = text;
     statusUnderRefusal_ = covered;
 }
 
-void WorldEditorWindow::ValueStored(const std::function<void(const QString&)>& show) {
+void WorldEditorWindow::ValueStored() {
     if (refusal_.isEmpty()) return;
-    if (labStatus->text() == refusal_) show(statusUnderRefusal_);
+    if (labStatus->text() == refusal_) ShowEditorStatus(statusUnderRefusal_);
     refusal_.clear();
+}
+
+bool WorldEditorWindow::RefuseUnstoredNumber(const QString& fieldName) {
+    if (txtValue->CheckNumber() != NumberCheck::kNumber) {
+        refusedNumber_ = true;
+        ShowEditorStatus(NumberRefusedText(fieldName, txtValue->Text(), *txtValue->Range()));
+        return true;
+    }
+    if (refusedNumber_) {
+        refusedNumber_ = false;
+        ShowEditorStatus(fieldName + QStringLiteral(" has been stored.."));
+    }
+    return false;
+}
+
+bool WorldEditorWindow::NumberStopsSave(const QString& fieldName) {
+    if (!refusedNumber_) return false;
+    txtValue->txtText->setFocus();
+    MsgBoxEx(NumberStopsSaveText(fieldName, txtValue->Text(), *txtValue->Range()), kIconWarning, kButtonsOkay,
+             QStringLiteral("Message"), 0, 0, false, false);
+    return true;
 }
 
 void BringEditorToFront(QWidget* window) {

@@ -14,7 +14,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <span>
 
 class QComboBox;
@@ -77,17 +76,31 @@ protected:
     void reject() override;
 
     // A refusal on the status line covers the status before it only until
-    // the next value goes in: ShowRefusal shows it through show and keeps the
-    // status it covers; ValueStored, run when a value goes in, shows that
-    // status again while the refusal is still the status on show.
-    void ShowRefusal(const QString& text, const std::function<void(const QString&)>& show);
-    void ValueStored(const std::function<void(const QString&)>& show);
+    // the next value goes in: ShowRefusal shows it and keeps the status it
+    // covers; ValueStored, run when a value goes in, shows that status again
+    // while the refusal is still the status on show.
+    void ShowRefusal(const QString& text);
+    void ValueStored();
+
+    // The editor's status line.
+    virtual void ShowEditorStatus(const QString& text) = 0;
+
+    // Before the value box of a number field is stored: true when it holds
+    // no number of its range, so the record keeps its own value, the status
+    // names the field and Save waits; false when the box may be stored.
+    bool RefuseUnstoredNumber(const QString& fieldName);
+    // At Save: true, with a message naming the field, while the value box
+    // holds a number it refused.
+    bool NumberStopsSave(const QString& fieldName);
+    // The box shows a record's value again: nothing refused is left.
+    void ForgetRefusedNumber() { refusedNumber_ = false; }
 
 private:
     bool closing_ = false;
     bool unloaded_ = false;
     QString refusal_;
     QString statusUnderRefusal_;
+    bool refusedNumber_ = false; // the value box holds a number that is in no record
 };
 
 // Shows, raises and activates an open editor window.

@@ -79,6 +79,7 @@ bool LoadMonsterData(MonsterListHost& host, MonsterCarry& carry, const QString& 
         MonsterFileReader reader;
         if (!reader.Open(monsterFile)) return LoadFailed(host, reader.Error());
         MonsterParser parser;
+        parser.Reserve(lines);
         auto table = std::make_shared<MonsterTable>();
         table->Reserve(QFileInfo(monsterFile).size());
         QStringList linesBefore;
@@ -121,10 +122,16 @@ bool SaveMonsterData(MonsterListHost& host, const MonsterCarry& carry, const QSt
     ErrorInfo error;
     // Unchanged rows go out as their line's bytes; only edited ones are made
     // from their records.
-    const auto lineOf = [list](int i, QByteArray& out) {
+    // The list shows one table: it is found once, not for every row.
+    const MonsterTable* table = nullptr;
+    const ListSource* source = nullptr;
+    for (int n = 1; n <= rows && !table; ++n) {
+        table = MonsterTableOf(list->Item(n));
+        if (table) source = list->Item(n)->Source();
+    }
+    const auto lineOf = [list, table, source](int i, QByteArray& out) {
         const ListItem* row = list->Item(i + 1);
-        const MonsterTable* table = MonsterTableOf(row);
-        if (table && !row->HasOwnTag())
+        if (table && row->SourceRow() >= 0 && row->Source() == source && !row->HasOwnTag())
             table->AppendFileLine(out, row->SourceRow());
         else
             AppendMonsterLine(out, row->Tag());

@@ -77,6 +77,18 @@ QString RefusedCharactersStatus() {
         "characters that item_db2.txt cannot hold..");
 }
 
+// The servers read every item field but the names as a 32-bit signed
+// integer, none meaning anything below 0; the file leaves some of them
+// empty, which stays possible, but an item always has an ID of 1 or more.
+NumberRange ItemFieldRange(int index) {
+    NumberRange range;
+    if (index == 1)
+        range.minimum = 1;
+    else
+        range.blank = true;
+    return range;
+}
+
 } // namespace
 
 wItemEditor* wItemEditor::Instance() { return Loaded().data(); }
@@ -274,9 +286,11 @@ void wItemEditor::ShowItemField() {
         const QString key = lvwItems->Column(shownField_->Index()).key.remove(u'_');
         value = GetField(shownItem_->Tag(), key, RecordSeparator, RecordMark);
     }
+    // A value the box refused goes: the box shows what the record holds.
+    ForgetRefusedNumber();
     txtValue->SetText(value);
     const bool name = shownField_ && shownField_->Text() == QStringLiteral("Name");
-    txtValue->SetInputType(name ? 0 : 1);
+    txtValue->SetNumberRange(name ? std::nullopt : std::optional(ItemFieldRange(shownField_->Index())));
     LoadingControls = false;
 }
 
@@ -290,14 +304,15 @@ void wItemEditor::StoreItemField() {
     if (LoadingControls || Busy() || locked_ || !shownItem_ || !shownField_) return;
     if (RefuseLineBreakers(txtValue, u',')) {
         // The cleaned text came back through this handler and is stored.
-        ShowRefusal(RefusedCharactersStatus(), [this](const QString& text) { SetStatus(text); });
+        ShowRefusal(RefusedCharactersStatus());
         return;
     }
     const int index = shownField_->Index();
     const QString key = lvwItems->Column(index).key.remove(u'_');
     if (key.isEmpty()) return;
+    if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownItem_, index, key, txtValue->Text());
-    ValueStored([this](const QString& text) { SetStatus(text); });
+    ValueStored();
 }
 
 void wItemEditor::AdvanceItemField(int& KeyAscii) {
@@ -416,6 +431,7 @@ void wItemEditor::RunItemBatch(bool allRows) {
 
 void wItemEditor::SaveItemChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (shownField_ && NumberStopsSave(shownField_->Text())) return;
     bool written = false;
     {
         // A close asked for while the file is written is refused.

@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 
 #include <cstdlib>
+#include <optional>
 
 namespace velkor {
 namespace {
@@ -73,6 +74,16 @@ std::function<QTime()>& Clock() {
 QPointer<wMonsterEditor>& Loaded() {
     static QPointer<wMonsterEditor> window;
     return window;
+}
+
+// The numbers the value box takes for field row index (from 1): the servers
+// read every value but the names as a 32-bit signed integer, none of them
+// meaning anything below 0, and an ID below 1 is no monster's.
+std::optional<NumberRange> MonsterFieldRange(int index) {
+    if (index == 2 || index == 3) return std::nullopt; // Name, JName
+    NumberRange range;
+    if (index == 1) range.minimum = 1;
+    return range;
 }
 
 // The name shown for a drop's item ID: "" for an ID the item table lacks.
@@ -512,6 +523,9 @@ void wMonsterEditor::ShowMonsterField() { ShowFieldOf(shownMonster_, shownField_
 
 void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
     LoadingControls = true;
+    // A value the box refused goes: the box shows what the record holds.
+    ForgetRefusedNumber();
+    txtValue->SetNumberRange(field ? MonsterFieldRange(field->Index()) : std::nullopt);
     QString value;
     if (monster && field) {
         const QString& key = MonsterValueKeys().value(field->Index() - 1);
@@ -526,7 +540,7 @@ void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
 bool wMonsterEditor::RefuseBadCharacters() {
     // Setting the cleaned text runs the change handler again, which stores it.
     if (!RefuseLineBreakers(txtValue, u',')) return false;
-    ShowRefusal(RefusedCharactersStatus(), [this](const QString& text) { SetMonsterEditorStatus(text); });
+    ShowRefusal(RefusedCharactersStatus());
     return true;
 }
 
@@ -536,8 +550,9 @@ void wMonsterEditor::StoreMonsterField() {
     const int index = shownField_->Index();
     const QString& key = MonsterValueKeys().value(index - 1);
     if (key.isEmpty()) return;
+    if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownMonster_, index, key, txtValue->Text());
-    ValueStored([this](const QString& text) { SetMonsterEditorStatus(text); });
+    ValueStored();
 }
 
 // ---- search and sorting ----
@@ -588,6 +603,7 @@ bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void wMonsterEditor::SaveMonsterChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (shownField_ && NumberStopsSave(shownField_->Text())) return;
     {
         // Until the file is written and sent a close is refused: the upload
         // still needs the window's copy.

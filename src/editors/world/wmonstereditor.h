@@ -56,6 +56,7 @@ public:
     ProgressBar* MonsterProgress() override;
     void SetMonsterEditorEnabled(bool enabled) override;
     void SetMonsterEditorStatus(const QString& text) override;
+    void ShowEditorStatus(const QString& text) override { SetMonsterEditorStatus(text); }
 
     // What the item picker needs to add a drop to the shown monster.
     QString SelectedMonsterName() override;

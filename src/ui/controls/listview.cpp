@@ -102,6 +102,25 @@ private:
 
 // ---- ListItem ----
 
+namespace {
+// Never destroyed: rows may still go after the program's statics.
+NodePool& RowPool() {
+    static NodePool* pool = new NodePool(sizeof(ListItem));
+    return *pool;
+}
+} // namespace
+
+void* ListItem::operator new(std::size_t size) {
+    return size == sizeof(ListItem) ? RowPool().Allocate() : ::operator new(size);
+}
+
+void ListItem::operator delete(void* row, std::size_t size) noexcept {
+    if (size == sizeof(ListItem))
+        RowPool().Free(row);
+    else
+        ::operator delete(row);
+}
+
 ListItem::Own& ListItem::Mine() {
     if (!own_) own_ = std::make_unique<Own>();
     return *own_;
@@ -567,7 +586,7 @@ void ListView::Remove(const std::vector<ListItem*>& items) {
                             : nullptr;
     model_->beginResetModel();
     keysStale_ = true; // the look-up is made again when next needed
-    std::vector<std::unique_ptr<ListItem>> kept;
+    Rows kept;
     kept.reserve(items_.size());
     for (auto& item : items_) {
         if (item->list_) {
@@ -650,40 +669,97 @@ bool ListView::OnCheckBox(const QModelIndex& hit, const QPoint& at) const {
     return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this).contains(at);
 }
 
+QPersistentModelIndex ListView::HighlightedCurrent() const {
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (!current.isValid() || current.row() >= Count() || !items_[static_cast<size_t>(current.row())]->selected_)
+        return QPersistentModelIndex();
+    return QPersistentModelIndex(model_->index(current.row(), 0));
+}
+
+void ListView::KeepHighlight(const QPersistentModelIndex& row) {
+    if (!row.isValid() || row.row() >= Count()) return;
+    const QModelIndex at = model_->index(row.row(), 0);
+    const bool selected = items_[static_cast<size_t>(row.row())]->selected_;
+    if (selected && selectionModel()->currentIndex().row() == at.row()) return;
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    if (!selected)
+        selectionModel()->select(at,
+                                 (multiSelect_ ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
+                                     QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    setAutoScroll(scroll);
+}
+
 void ListView::mousePressEvent(QMouseEvent* event) {
     Flush();
     const QPoint at = event->position().toPoint();
     const QModelIndex hit = indexAt(at);
     const bool onCheckBox = OnCheckBox(hit, at);
+    const QPersistentModelIndex loaded = HighlightedCurrent();
+    const QPersistentModelIndex pressed(hit.isValid() ? model_->index(hit.row(), 0) : QModelIndex());
     QPointer<ListView> self(this);
     QTreeView::mousePressEvent(event);
     if (!self) return;
-    if (onCheckBox && event->button() == Qt::LeftButton) {
+    if (onCheckBox && event->button() == Qt::LeftButton && pressed.isValid()) {
         // Qt leaves the selection alone for a press on a check box; the row
         // clicked is the one every later action (delete, export) must see.
         const bool scroll = hasAutoScroll();
         setAutoScroll(false);
-        selectionModel()->setCurrentIndex(model_->index(hit.row(), 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         setAutoScroll(scroll);
     }
-    if (hit.isValid() && hit.row() < Count()) emit ItemClick(items_[static_cast<size_t>(hit.row())].get());
+    if (!pressed.isValid() || pressed.row() >= Count()) {
+        KeepHighlight(loaded);
+        return;
+    }
+    // A Ctrl-press that took another row than the loaded one out of a
+    // multiple selection loads nothing; any other press loads its row, which
+    // stays highlighted.
+    if (multiSelect_ && !items_[static_cast<size_t>(pressed.row())]->selected_ && loaded.isValid() &&
+        loaded != pressed) {
+        KeepHighlight(loaded);
+        return;
+    }
+    KeepHighlight(pressed);
+    emit ItemClick(items_[static_cast<size_t>(pressed.row())].get());
+}
+
+void ListView::mouseMoveEvent(QMouseEvent* event) {
+    // A drag with a button held would select the rows it passes over.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
     const int button = ButtonCode(event->button());
     const int shift = ShiftState(event->modifiers());
+    // The press chose the row; Qt's release may still select or deselect.
+    const QPersistentModelIndex loaded = HighlightedCurrent();
     QPointer<ListView> self(this);
     QTreeView::mouseReleaseEvent(event);
     if (!self) return;
+    KeepHighlight(loaded);
     emit MouseUp(button, shift, at.x() * 15, at.y() * 15);
 }
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt hands a double click on another row to mousePressEvent, which loads
+    // that row; nothing else of the double click moves the highlight.
+    QPersistentModelIndex loaded = HighlightedCurrent();
     QPointer<ListView> self(this);
+    const QMetaObject::Connection watch = connect(this, &ListView::ItemClick, this, [this, &loaded](ListItem* row) {
+        loaded = QPersistentModelIndex(IndexOf(row));
+    });
     QTreeView::mouseDoubleClickEvent(event);
-    if (self) emit DblClick();
+    if (!self) return;
+    disconnect(watch);
+    KeepHighlight(loaded);
+    emit DblClick();
 }
 
 void ListView::keyPressEvent(QKeyEvent* event) {
@@ -700,6 +776,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
         }
     }
     const QModelIndex before = currentIndex();
+    const QPersistentModelIndex loaded = HighlightedCurrent();
     if (code != typed) {
         QKeyEvent retyped(event->type(), event->key(), event->modifiers(), QString(QChar(code)), event->isAutoRepeat(),
                           static_cast<quint16>(event->count()));
@@ -710,9 +787,15 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     if (!self) return;
     // Enter stays with the list: it is no press of the window's default button.
     if (code == 13) event->accept();
+    // A key that moved the focus loads its row when it highlighted it too;
+    // one that moved the focus alone (Ctrl and an arrow) or took the
+    // highlight off the loaded row (Ctrl+Space) is undone.
     const QModelIndex now = currentIndex();
-    if (now.isValid() && now != before && now.row() < Count())
+    if (now.isValid() && now != before && now.row() < Count() && items_[static_cast<size_t>(now.row())]->selected_) {
         emit ItemClick(items_[static_cast<size_t>(now.row())].get());
+        return;
+    }
+    KeepHighlight(loaded);
 }
 
 } // namespace velkor

@@ -18,7 +18,12 @@
 // Events come from the user only (mouse and keyboard), never from code that
 // fills the list or sets Checked or Selected:
 //   ItemClick(row)       a row pressed with any button, or a keyboard move
-//                        that changes the current row
+//                        that changes the current row; the row it names is
+//                        highlighted and has the focus. A drag with a button
+//                        held selects nothing, and no press or key leaves the
+//                        focus or the highlight off the row last named (a
+//                        Ctrl-press may still take another row out of a
+//                        multiple selection)
 //   ItemCheck(row)       the user toggled a row's check box (mouse or Space)
 //   ColumnClick(header)  a column header clicked; header.index is 1-based
 //   DblClick()           a double click anywhere in the list
@@ -35,6 +40,7 @@
 // rows selected or deselected from code reach the view in one go as well.
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
 
 #include <QColor>
 #include <QHash>
@@ -124,6 +130,11 @@ public:
     void EnsureVisible();
 
     ListView* List() const { return list_; }
+
+    // Rows come from a pool of large blocks: a list of a hundred thousand
+    // rows costs a few page faults, not one per row.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* row, std::size_t size) noexcept;
 
 private:
     friend class ListView;
@@ -240,6 +251,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -250,6 +262,11 @@ private:
     void RenumberFrom(int position) const;
     // Whether a press at this point of the viewport is on the row's check box.
     bool OnCheckBox(const QModelIndex& hit, const QPoint& at) const;
+    // The row with the focus when it is highlighted (the row the windows
+    // show), else none; and after one of the view's own handlers, that row
+    // highlighted with the focus again, whatever the handler did.
+    QPersistentModelIndex HighlightedCurrent() const;
+    void KeepHighlight(const QPersistentModelIndex& row);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void ScheduleFlush();
     QModelIndex IndexOf(const ListItem* item, int column = 0) const;
@@ -263,7 +280,8 @@ private:
     void EnsureKeys() const;
 
     ListViewModel* model_ = nullptr;
-    std::vector<std::unique_ptr<ListItem>> items_;
+    using Rows = std::vector<std::unique_ptr<ListItem>, LargeAllocator<std::unique_ptr<ListItem>>>;
+    Rows items_;
     std::shared_ptr<const ListSource> source_;
     mutable QHash<QString, ListItem*> keys_;
     mutable bool keysStale_ = false;

@@ -18,13 +18,16 @@ class Toolbar;
 void SetListItemColour(ListView* list, int position, const QColor& colour);
 
 // The Tag of a widget (a page frame's page key): its dynamic property "Tag".
+// Tagged siblings stacked over each other are pages: one that a tagged
+// sibling above it covers is hidden, so that no control of a page behind the
+// front one takes the focus, a key or a click; raising it shows it again.
 inline constexpr const char* kTagProperty = "Tag";
 void SetWidgetTag(QWidget* widget, const QString& tag);
 QString WidgetTag(const QWidget* widget);
 
 // Page switching. Brings the first frame whose Tag equals the key (exact) to
-// the front, walking the frames from the first; no match leaves them as they
-// are (null entries, gaps of a control array, are passed over). With a
+// the front (the frames it covers are hidden), walking the frames from the
+// first; no match leaves them as they are (null entries, gaps of a control array, are passed over). With a
 // button number above 0 every button of the toolbar is released and the one
 // at that 1-based position pressed; with raiseToolbar the toolbar is then
 // brought to the front. Works on any array of frame pointers.

@@ -4,6 +4,10 @@
 
 namespace velkor {
 
+namespace {
+constexpr qint64 kFrameMilliseconds = 16;
+} // namespace
+
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setTextVisible(false);
     Show();
@@ -28,11 +32,22 @@ void ProgressBar::Show() {
         return;
     }
     // Advancing row by row through a large file must not redraw the bar each
-    // time: it only moves when its filled part grows by a pixel.
+    // time: it only moves when its filled part grows by a pixel. Qt then
+    // draws it at once, which is done at most once in a frame's time (and at
+    // its ends); in between the new value is drawn with the next paint.
     const qint64 span = std::max(1, width());
     const qint64 pixel = static_cast<qint64>(value_) * span / max_;
-    if (maximum() == max_ && minimum() == 0 && pixel == shownPixel_ && value_ != max_ && value_ != 0) return;
+    const bool end = value_ == max_ || value_ == 0;
+    if (maximum() == max_ && minimum() == 0 && pixel == shownPixel_ && !end) return;
     shownPixel_ = pixel;
+    if (!end && maximum() == max_ && minimum() == 0 && sinceDrawn_.isValid() &&
+        sinceDrawn_.elapsed() < kFrameMilliseconds) {
+        setUpdatesEnabled(false);
+        QProgressBar::setValue(value_);
+        setUpdatesEnabled(true); // asks for a paint, later
+        return;
+    }
+    sinceDrawn_.start();
     setRange(0, max_);
     QProgressBar::setValue(value_);
 }

@@ -3,6 +3,7 @@
 // bar, not Qt's busy animation; values are kept within 0 to Max. Visible is
 // the widget's own (setVisible, isVisible).
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 namespace velkor {
@@ -22,6 +23,7 @@ private:
     int max_ = 100;
     int value_ = 0;
     qint64 shownPixel_ = -1;
+    QElapsedTimer sinceDrawn_; // Qt draws the bar at once: not more than once a frame
 };
 
 } // namespace velkor

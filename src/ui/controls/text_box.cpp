@@ -1,5 +1,6 @@
 #include "ui/controls/text_box.h"
 
+#include "core/numbers.h"
 #include "ui/controls/control_events.h"
 #include "ui/twips.h"
 
@@ -183,7 +184,7 @@ void TextBoxEdit::dropEvent(QDropEvent* event) {
         return;
     }
     const int position = cursorPositionAt(event->position().toPoint());
-    const std::optional<QString> text = box_->AcceptableInsertion(event->mimeData()->text(), position);
+    const std::optional<QString> text = box_->AcceptableInsertion(event->mimeData()->text(), position, 0);
     if (!text) {
         event->ignore();
         return;
@@ -201,7 +202,8 @@ void TextBoxEdit::inputMethodEvent(QInputMethodEvent* event) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    const std::optional<QString> text = box_->AcceptableInsertion(event->commitString(), box_->LiveSelectionEnd());
+    const auto [start, length] = box_->LiveSelection();
+    const std::optional<QString> text = box_->AcceptableInsertion(event->commitString(), start, length);
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(text.value_or(QString()), event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
@@ -357,6 +359,38 @@ int QelTextBoxXP::LiveSelectionEnd() const {
     return txtText->cursorPosition();
 }
 
+std::pair<int, int> QelTextBoxXP::LiveSelection() const {
+    if (txtText->hasSelectedText()) return {txtText->selectionStart(), txtText->selectionLength()};
+    return {txtText->cursorPosition(), 0};
+}
+
+void QelTextBoxXP::SetNumberRange(const std::optional<NumberRange>& range) {
+    range_ = range;
+    inputType_ = range ? 1 : 0;
+}
+
+NumberCheck QelTextBoxXP::CheckNumber() const {
+    return range_ ? CheckNumberText(text_, *range_) : NumberCheck::kNumber;
+}
+
+bool QelTextBoxXP::NumberTakes(const QString& inserted, int start, int length) const {
+    QString result = txtText->text();
+    result.replace(std::clamp(start, 0, int(result.size())), length, inserted);
+    // The start of a number: digits, with a "-" in front and one point where the range has them.
+    qsizetype at = 0;
+    if (range_->minimum < 0 && result.startsWith(u'-')) at = 1;
+    bool point = false;
+    for (; at < result.size(); ++at) {
+        const QChar ch = result.at(at);
+        if (ch == u'.' && range_->fraction && !point) {
+            point = true;
+        } else if (ch < u'0' || ch > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A digit may not go in front of a minus sign: refused when the selection
 // ends before the first "-" of the text.
 bool QelTextBoxXP::MinusSignRefuses(int insertionEnd) const {
@@ -364,11 +398,14 @@ bool QelTextBoxXP::MinusSignRefuses(int insertionEnd) const {
     return insertionEnd < minusPosition;
 }
 
-std::optional<QString> QelTextBoxXP::AcceptableInsertion(const QString& text, int insertionEnd) const {
+std::optional<QString> QelTextBoxXP::AcceptableInsertion(const QString& text, int start, int length) const {
     QString taken = text;
     const qsizetype lineBreak = taken.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (lineBreak >= 0) taken.truncate(lineBreak);
-    if (inputType_ == 1) {
+    if (inputType_ == 1 && range_) {
+        if (!NumberTakes(taken, start, length)) return std::nullopt;
+    } else if (inputType_ == 1) {
+        const int insertionEnd = start + length;
         for (QChar ch : taken) {
             if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
         }
@@ -379,7 +416,8 @@ std::optional<QString> QelTextBoxXP::AcceptableInsertion(const QString& text, in
 
 void QelTextBoxXP::PasteText(const QString& text) {
     if (txtText->isReadOnly()) return;
-    const std::optional<QString> taken = AcceptableInsertion(text, LiveSelectionEnd());
+    const auto [start, length] = LiveSelection();
+    const std::optional<QString> taken = AcceptableInsertion(text, start, length);
     if (taken && !taken->isEmpty()) txtText->insert(*taken);
 }
 
@@ -423,7 +461,20 @@ void QelTextBoxXP::HandleKeyPress(QKeyEvent* event) {
     }
 
     int keyAscii = typed;
-    if (inputType_ == 1 && keyAscii != kKeyBackspace) {
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    const auto [start, length] = LiveSelection();
+    if (inputType_ == 1 && range_ && (digit || keyAscii == '-' || keyAscii == '.')) {
+        // A number box takes what leaves the start of a number of its range.
+        if (!NumberTakes(QString(QChar(keyAscii)), start, length)) {
+            if (!digit) {
+                int currentInputType = inputType_;
+                emit InvalidKeyPressed(currentInputType, keyAscii);
+                if (!self) return;
+                inputType_ = currentInputType;
+            }
+            keyAscii = 0;
+        }
+    } else if (inputType_ == 1 && keyAscii != kKeyBackspace) {
         if (keyAscii < '0' || keyAscii > '9') {
             int currentInputType = inputType_;
             emit InvalidKeyPressed(currentInputType, keyAscii);
@@ -480,6 +531,55 @@ void QelTextBoxXP::HandleMouse(QMouseEvent* event) {
         default:
             break;
     }
+}
+
+NumberCheck CheckNumberText(const QString& text, const NumberRange& range) {
+    if (text.isEmpty()) return range.blank ? NumberCheck::kNumber : NumberCheck::kEmpty;
+    const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;
+    qsizetype digits = 0;
+    bool point = false;
+    for (qsizetype at = digitsFrom; at < text.size(); ++at) {
+        const QChar ch = text.at(at);
+        if (ch >= u'0' && ch <= u'9') {
+            ++digits;
+        } else if (ch == u'.' && range.fraction && !point) {
+            point = true;
+        } else {
+            return NumberCheck::kNotANumber;
+        }
+    }
+    if (digits == 0) return NumberCheck::kNotANumber;
+    if (digitsFrom == 1 && range.minimum >= 0) return NumberCheck::kOutOfRange;
+    bool ok = false;
+    if (range.fraction) {
+        const double value = text.toDouble(&ok);
+        if (!ok || value < static_cast<double>(range.minimum) || value > static_cast<double>(range.maximum))
+            return NumberCheck::kOutOfRange;
+        return NumberCheck::kNumber;
+    }
+    const qlonglong value = text.toLongLong(&ok);
+    // Digits that do not fit 64 bits lie beyond every range.
+    if (!ok || value < range.minimum || value > range.maximum) return NumberCheck::kOutOfRange;
+    return NumberCheck::kNumber;
+}
+
+QString DescribeNumberRange(const NumberRange& range) {
+    const QString kind = range.fraction ? QStringLiteral("a number") : QStringLiteral("a whole number");
+    const QString orNothing = range.blank ? QStringLiteral(" (or nothing)") : QString();
+    if (range.maximum == std::numeric_limits<std::int64_t>::max())
+        return kind + QStringLiteral(" of ") + FormatThousands(range.minimum) + QStringLiteral(" or more") + orNothing;
+    return kind + QStringLiteral(" from ") + FormatThousands(range.minimum) + QStringLiteral(" to ") +
+           FormatThousands(range.maximum) + orNothing;
+}
+
+QString NumberRefusedText(const QString& boxName, const QString& text, const NumberRange& range) {
+    return boxName + QStringLiteral(" takes ") + DescribeNumberRange(range) + QStringLiteral("; ") +
+           (text.isEmpty() ? QStringLiteral("an empty box") : text) + QStringLiteral(" is not stored..");
+}
+
+QString NumberStopsSaveText(const QString& boxName, const QString& text, const NumberRange& range) {
+    return NumberRefusedText(boxName, text, range) +
+           QStringLiteral("||Please enter a number there before saving; nothing has been saved.");
 }
 
 } // namespace velkor

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <utility>
 
 class QMenu;
 class QProxyStyle;
@@ -17,6 +20,29 @@ class QProxyStyle;
 namespace velkor {
 
 class QelTextBoxXP;
+
+// The numbers a number box of a database field takes: whole numbers from
+// minimum to maximum (32-bit signed by default), or, with fraction, numbers
+// with a point and digits after it as well; with blank, an empty box is a
+// value of its own (a field the file leaves empty).
+struct NumberRange {
+    std::int64_t minimum = 0;
+    std::int64_t maximum = std::numeric_limits<std::int32_t>::max();
+    bool fraction = false;
+    bool blank = false;
+};
+enum class NumberCheck { kNumber, kEmpty, kNotANumber, kOutOfRange };
+
+// Whether the text is a number of the range: digits, a "-" in front only
+// where the range has negative numbers, a point only with fraction.
+NumberCheck CheckNumberText(const QString& text, const NumberRange& range);
+// "a whole number from 0 to 2,147,483,647", "a number of 0 or more".
+QString DescribeNumberRange(const NumberRange& range);
+// The status that names a box whose text was refused: "Max HP takes a whole
+// number from 0 to 2,147,483,647; an empty box is not stored..".
+QString NumberRefusedText(const QString& boxName, const QString& text, const NumberRange& range);
+// The same, for the message of a Save that such a box stops.
+QString NumberStopsSaveText(const QString& boxName, const QString& text, const NumberRange& range);
 
 // The line edit inside the box. It hands its keys, pastes, drops and input
 // method text to the box's filter before editing.
@@ -57,6 +83,14 @@ public:
     // 1 takes digits only; 0 and every other value take any text.
     int InputType() const { return inputType_; }
     void SetInputType(int type) { inputType_ = type; }
+    // A number box: digits only (InputType 1), and besides them a leading
+    // "-" where the range has negative numbers and a point where it has
+    // fractions; what is typed or pasted must leave the start of such a
+    // number. No range makes the box one of any text (InputType 0) again.
+    const std::optional<NumberRange>& Range() const { return range_; }
+    void SetNumberRange(const std::optional<NumberRange>& range);
+    // The box's text checked against its range (kNumber without a range).
+    NumberCheck CheckNumber() const;
     bool HighlightOnFocus() const { return highlightOnFocus_; }
     void SetHighlightOnFocus(bool on) { highlightOnFocus_ = on; }
     // Enter typed into the box moves the focus to this control.
@@ -109,10 +143,12 @@ public:
     void SetToolTipText(const QString& text);
     void Refresh();
 
-    // Text that a paste, a drop or an input method would bring, as the box
-    // takes it: cut at its first line break; nullopt when refused (a
-    // non-digit or a digit before the minus sign in digits-only mode).
-    std::optional<QString> AcceptableInsertion(const QString& text, int insertionEnd) const;
+    // Text that a paste, a drop or an input method would bring in place of
+    // length characters from start, as the box takes it: cut at its first
+    // line break; nullopt when refused (a non-digit or a digit before the
+    // minus sign in digits-only mode; what leaves no number's start in a
+    // number box).
+    std::optional<QString> AcceptableInsertion(const QString& text, int start, int length) const;
     // Pastes the text at the caret through the rules above.
     void PasteText(const QString& text);
     void PasteFromClipboard();
@@ -148,11 +184,17 @@ private:
     void HandleMouse(QMouseEvent* event);
     // The live end of the selection, or the caret without one.
     int LiveSelectionEnd() const;
+    // The live selection (start and length), or the caret and 0.
+    std::pair<int, int> LiveSelection() const;
     bool MinusSignRefuses(int insertionEnd) const;
+    // Whether putting inserted in place of length characters from start
+    // leaves the start of a number of the box's range.
+    bool NumberTakes(const QString& inserted, int start, int length) const;
     void ApplyColours();
 
     QString text_;
     int inputType_ = 0;
+    std::optional<NumberRange> range_;
     bool highlightOnFocus_ = false;
     QPointer<QWidget> activateOnReturn_;
     QColor backColor_{255, 255, 255};

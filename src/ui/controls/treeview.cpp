@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -75,6 +77,25 @@ private:
 };
 
 // ---- TreeNode ----
+
+namespace {
+// Never destroyed: nodes may still go after the program's statics.
+NodePool& Nodes() {
+    static NodePool* pool = new NodePool(sizeof(TreeNode));
+    return *pool;
+}
+} // namespace
+
+void* TreeNode::operator new(std::size_t size) {
+    return size == sizeof(TreeNode) ? Nodes().Allocate() : ::operator new(size);
+}
+
+void TreeNode::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(TreeNode))
+        Nodes().Free(node);
+    else
+        ::operator delete(node);
+}
 
 int TreeNode::Index() const {
     if (position_ >= tree_->indexDirtyFrom_) tree_->RenumberFrom(tree_->indexDirtyFrom_);
@@ -416,28 +437,84 @@ void TreeView::Clear() {
     model_->endResetModel();
 }
 
+bool TreeView::OnArrow(const QModelIndex& hit, const QPoint& at) const {
+    if (!hit.isValid() || !itemsExpandable() || model_->rowCount(hit) == 0) return false;
+    if (!rootIsDecorated() && !hit.parent().isValid()) return false;
+    // The arrow fills the last indentation step before the node's text, as
+    // the view draws it.
+    const QRect text = visualRect(hit);
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = isRightToLeft() ? QRect(text.right() + 1, text.top(), indentation(), text.height())
+                                  : QRect(text.left() - indentation(), text.top(), indentation(), text.height());
+    return style()->subElementRect(QStyle::SE_TreeViewDisclosureItem, &option, this).contains(at);
+}
+
+void TreeView::KeepHighlight(TreeNode* node) {
+    if (node && node->removed_) node = nullptr;
+    const QModelIndex current = selectionModel()->currentIndex();
+    if (selected_ == node && (!node || current == IndexOf(node))) return;
+    Select(node);
+}
+
 void TreeView::mousePressEvent(QMouseEvent* event) {
     Flush();
     const QPoint at = event->position().toPoint();
     const QModelIndex hit = indexAt(at);
-    // A press left of the node's own rectangle is on its expand arrow.
-    const bool onNode = hit.isValid() && at.x() >= visualRect(hit).left();
+    // Qt selects the row of a press in its indentation too; only the arrow
+    // is no press on the node.
+    TreeNode* node = OnArrow(hit, at) ? nullptr : NodeOf(hit);
+    TreeNode* before = selected_;
     QPointer<TreeView> self(this);
     QTreeView::mousePressEvent(event);
-    if (!self || !onNode) return;
-    if (TreeNode* node = NodeOf(hit); node && !node->removed_) emit NodeClick(node);
+    if (!self) return;
+    if (node && node->removed_) node = nullptr;
+    KeepHighlight(node ? node : before);
+    if (node) emit NodeClick(node);
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent* event) {
+    // A drag with a button held would select the rows it passes over.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent* event) {
+    // The press chose the node; Qt's release may still select or deselect.
+    TreeNode* loaded = selected_;
+    QPointer<TreeView> self(this);
+    QTreeView::mouseReleaseEvent(event);
+    if (self) KeepHighlight(loaded);
+}
+
+void TreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt hands a double click on another row to mousePressEvent, which loads
+    // that row; nothing else of the double click moves the highlight.
+    Flush();
+    TreeNode* loaded = selected_;
+    QPointer<TreeView> self(this);
+    const QMetaObject::Connection watch =
+        connect(this, &TreeView::NodeClick, this, [&loaded](TreeNode* node) { loaded = node; });
+    QTreeView::mouseDoubleClickEvent(event);
+    if (!self) return;
+    disconnect(watch);
+    KeepHighlight(loaded);
 }
 
 void TreeView::keyPressEvent(QKeyEvent* event) {
     Flush();
     const QModelIndex before = currentIndex();
+    TreeNode* highlighted = selected_;
     QPointer<TreeView> self(this);
     QTreeView::keyPressEvent(event);
     if (!self) return;
     const QModelIndex now = currentIndex();
-    if (now.isValid() && now != before) {
-        if (TreeNode* node = NodeOf(now)) emit NodeClick(node);
-    }
+    TreeNode* node = now.isValid() && now != before ? NodeOf(now) : nullptr;
+    KeepHighlight(node ? node : highlighted);
+    if (node) emit NodeClick(node);
 }
 
 } // namespace velkor

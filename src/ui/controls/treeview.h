@@ -16,10 +16,13 @@
 // present and ErrorNumber::kElementNotFound when the relative is missing; in
 // both cases nothing is added.
 //
-// NodeClick(node) comes from the user only: a press on a node (not on its
-// expand arrow) with any button, or a keyboard move to another node. Code that
-// selects, adds or removes nodes raises none; windows that want the handler
-// to run for a node call it themselves.
+// NodeClick(node) comes from the user only: a press anywhere on a node's row
+// (its text or its indentation, not its expand arrow) with any button, or a
+// keyboard move to another node. The highlighted node is always the one the
+// last NodeClick named: a press on the arrow, a drag with a button held or a
+// Ctrl-press on the highlighted node moves no highlight. Code that selects,
+// adds or removes nodes raises none; windows that want the handler to run for
+// a node call it themselves.
 //
 // As with the list view, nodes added in a row reach the view in one go, so a
 // fill of several hundred thousand nodes costs no signal per node.
@@ -33,6 +36,7 @@
 //     TreeNode* account = tree->AddSourceNode(root, row);
 
 #include "core/errors.h"
+#include "core/large_blocks.h"
 
 #include <QHash>
 #include <QString>
@@ -100,6 +104,11 @@ public:
     void SetSelectedImage(const QString& key);
 
     TreeView* Tree() const { return tree_; }
+
+    // Nodes come from a pool of large blocks: a tree of several hundred
+    // thousand nodes costs a few page faults, not one per node.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 
 private:
     friend class TreeView;
@@ -182,11 +191,20 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TreeNode;
     friend class TreeViewModel;
+    // Whether a press at this point of the viewport is on the expand arrow of
+    // the node whose row it is.
+    bool OnArrow(const QModelIndex& hit, const QPoint& at) const;
+    // After one of the view's own handlers: the highlight is on node (null:
+    // none), whatever the handler did to it.
+    void KeepHighlight(TreeNode* node);
     QModelIndex IndexOf(const TreeNode* node) const;
     TreeNode* NodeOf(const QModelIndex& index) const;
     bool IsCommitted(const TreeNode* node) const;
@@ -197,11 +215,13 @@ private:
     TreeNode* Append(TreeNode* parent, std::unique_ptr<TreeNode> node);
 
     TreeViewModel* model_ = nullptr;
+    template <typename T>
+    using LargeVector = std::vector<T, LargeAllocator<T>>;
     std::unique_ptr<TreeNode> root_;               // hidden; its children are the top level
-    std::vector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
+    LargeVector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
     QHash<QString, TreeNode*> keys_;               // of the nodes of their own
     std::shared_ptr<const TreeSource> source_;
-    std::vector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
+    LargeVector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
     std::vector<TreeNode*> pendingParents_;
     int pendingCount_ = 0;
     bool flushScheduled_ = false;
