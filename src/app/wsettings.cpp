@@ -213,11 +213,10 @@ bool RunFtpLoginTest(const QString& host, const QString& user, const QString& pa
 
 namespace {
 
-QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, QRect place, bool blueCaption) {
+QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, QRect place) {
     auto* frame = new QGroupBox(caption, parent);
     frame->setObjectName(name);
     frame->setGeometry(place);
-    if (blueCaption) frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0, 69, 214); }"));
     return frame;
 }
 
@@ -225,7 +224,7 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, Q
 std::tuple<QGroupBox*, QelTextBoxXP*, QLabel*> MakeBoxFrame(QWidget* page, const QString& name, const QString& caption,
                                                             int top, int height, const QString& boxName, int boxWidth,
                                                             const QString& noteName, const QString& note) {
-    QGroupBox* frame = Frame(page, name, caption, TwipsRect(0, top, 6420, height), true);
+    QGroupBox* frame = Frame(page, name, caption, TwipsRect(0, top, 6420, height));
     return {frame, PlacedTextBox(frame, boxName, TwipsRect(120, 285, boxWidth, 315)),
             PlacedLabel(frame, noteName, note, TwipsRect(120, 690, 6180, height - 735))};
 }
@@ -306,7 +305,7 @@ void wSettings::BuildPathsPage() {
     cmdBrowseDurnap = PlacedButton(fraDirectoryDurnap, QStringLiteral("cmdBrowseDurnap"), QStringLiteral("Browse.."),
                                    TwipsRect(5220, 270, 1095, 345));
     fraDurnapVersion = Frame(page, QStringLiteral("fraDurnapVersion"), QStringLiteral("Durnap Version"),
-                             TwipsRect(0, 2790, 6420, 795), true);
+                             TwipsRect(0, 2790, 6420, 795));
     labDurnapVersion = PlacedLabel(fraDurnapVersion, QStringLiteral("labDurnapVersion"),
                                    QStringLiteral("I am using .."), TwipsRect(120, 360, 1140, 255));
     const QString versions[] = {QStringLiteral("Durnap v1.10"), QStringLiteral("Durnap CVS")};
@@ -389,8 +388,8 @@ void wSettings::BuildFtpPage() {
                                    "machine. Enable FTP mode and fill out the details below and all modifications "
                                    "will be carried out on the remote server."),
                     TwipsRect(660, 60, 5760, 780));
-    fraFTP = Frame(page, QStringLiteral("fraFTP"), QStringLiteral("       Enable FTP Mode "),
-                   TwipsRect(0, 900, 6420, 3240), false);
+    fraFTP =
+        Frame(page, QStringLiteral("fraFTP"), QStringLiteral("       Enable FTP Mode "), TwipsRect(0, 900, 6420, 3240));
     const QString labels[] = {QStringLiteral("Host"), QStringLiteral("Directory"), QStringLiteral("Username"),
                               QStringLiteral("Password")};
     const QString labelNames[] = {QStringLiteral("labFTPHost"), QStringLiteral("labFTPDirectory"),
@@ -429,6 +428,11 @@ void wSettings::BuildFtpPage() {
 void wSettings::FillSettingsWindow() {
     setWindowTitle(ProgramName + QStringLiteral(": Settings"));
     IncrementUsageCounter(QStringLiteral("Settings Launch Total"));
+    // Through the frames' palettes, so that a disabled frame greys its caption
+    // and its boxes keep their disabled look.
+    for (QGroupBox* frame : {fraDirectoryRagnarok, fraDirectoryDurnap, fraDurnapVersion, fraRegistrationFile,
+                             fraRegistrationScript, fraRegistration_KeyCode})
+        PlaceFrameCaption(frame);
     SetupSettingsTree();
     for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(false);
 
@@ -479,11 +483,8 @@ void wSettings::SetupSettingsTree() {
 void wSettings::UpdateFtpControls() {
     const bool on = chkFTP->Value() == 1;
     for (QLabel* label : {labFTPHost, labFTPDirectory, labFTPUsername, labFTPPassword}) label->setEnabled(on);
-    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) {
-        box->SetEnabled(on);
-        // An empty white box looks the same enabled or not: a disabled one takes the window's colour.
-        box->SetBackColor(on ? QColor(255, 255, 255) : palette().color(QPalette::Window));
-    }
+    // The boxes show their state themselves.
+    for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(on);
     // While a test runs its button stays off; the test's end sets it again.
     if (!LoginTestRunning()) cmdFTPTest->SetEnabled(on);
 }

@@ -90,6 +90,50 @@ TEST_F(SettingsLook, TheFtpPageLooksDisabledWhileFtpIsOff) {
     looksOn(false);
 }
 
+// Pixels of the picture that are pure white.
+int WhitePixels(QWidget* widget) {
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) white += shot.pixelColor(x, y) == QColor(Qt::white);
+    return white;
+}
+
+// The registration frames are drawn as disabled as they are: grey captions,
+// boxes that paint no white, and blue captions and white boxes again once
+// registration is enabled.
+TEST_F(SettingsLook, TheRegistrationFramesLookAsDisabledAsTheyAre) {
+    auto window = Open();
+    window->ShowSettingsPage(window->tvwSections->Find(QStringLiteral("_registrations")));
+    ASSERT_EQ(window->chkEnableRegistration->Value(), 0);
+    const QColor blue(0, 69, 214);
+    const auto looksOn = [&](bool on) {
+        for (QGroupBox* frame :
+             {window->fraRegistrationFile, window->fraRegistrationScript, window->fraRegistration_KeyCode}) {
+            SCOPED_TRACE(frame->objectName().toStdString());
+            EXPECT_EQ(frame->isEnabled(), on);
+            const QPalette::ColorGroup group = on ? QPalette::Active : QPalette::Disabled;
+            EXPECT_EQ(frame->palette().color(group, QPalette::WindowText) == blue, on);
+        }
+        for (QelTextBoxXP* box : {window->txtRegistration_RegFilePath, window->txtRegistration_RegScript,
+                                  window->txtRegistration_KeyCode}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const int white = WhitePixels(box);
+            if (on)
+                EXPECT_GT(white, box->width() * box->height() / 2);
+            else
+                EXPECT_EQ(white, 0) << "a disabled box paints no white";
+        }
+    };
+    looksOn(false);
+    QTest::mouseClick(window->chkEnableRegistration, Qt::LeftButton, {}, QPoint(5, 5));
+    looksOn(true);
+    // The other blue captions keep their colour.
+    for (QGroupBox* frame : {window->fraDirectoryRagnarok, window->fraDirectoryDurnap, window->fraDurnapVersion})
+        EXPECT_EQ(frame->palette().color(QPalette::Active, QPalette::WindowText), blue)
+            << frame->objectName().toStdString();
+}
+
 TEST_F(SettingsLook, EveryPageShowsItsTextsWholeWithItsBoxesOnAndOff) {
     auto window = Open();
     for (const char* page : {"_paths", "_misc", "_registrations", "_ftp"}) {
