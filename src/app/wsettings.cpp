@@ -433,6 +433,11 @@ void wSettings::FillSettingsWindow() {
     for (QGroupBox* frame : {fraDirectoryRagnarok, fraDirectoryDurnap, fraDurnapVersion, fraRegistrationFile,
                              fraRegistrationScript, fraRegistration_KeyCode})
         PlaceFrameCaption(frame);
+    // That frame's caption is the caption of the enable box over it, which
+    // stays usable: it keeps its colour while the frame is disabled.
+    QPalette enableCaption = fraRegistrationFile->palette();
+    enableCaption.setColor(QPalette::Disabled, QPalette::WindowText, kFrameCaptionColour);
+    fraRegistrationFile->setPalette(enableCaption);
     SetupSettingsTree();
     for (QelTextBoxXP* box : {txtFTPHost, txtFTPDirectory, txtFTPUsername, txtFTPPassword}) box->SetEnabled(false);
 

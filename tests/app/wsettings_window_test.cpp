@@ -101,7 +101,8 @@ int WhitePixels(QWidget* widget) {
 
 // The registration frames are drawn as disabled as they are: grey captions,
 // boxes that paint no white, and blue captions and white boxes again once
-// registration is enabled.
+// registration is enabled. The first frame's caption is the caption of the
+// enable box over it, which stays usable: it stays blue.
 TEST_F(SettingsLook, TheRegistrationFramesLookAsDisabledAsTheyAre) {
     auto window = Open();
     window->ShowSettingsPage(window->tvwSections->Find(QStringLiteral("_registrations")));
@@ -113,7 +114,8 @@ TEST_F(SettingsLook, TheRegistrationFramesLookAsDisabledAsTheyAre) {
             SCOPED_TRACE(frame->objectName().toStdString());
             EXPECT_EQ(frame->isEnabled(), on);
             const QPalette::ColorGroup group = on ? QPalette::Active : QPalette::Disabled;
-            EXPECT_EQ(frame->palette().color(group, QPalette::WindowText) == blue, on);
+            EXPECT_EQ(frame->palette().color(group, QPalette::WindowText) == blue,
+                      on || frame == window->fraRegistrationFile);
         }
         for (QelTextBoxXP* box : {window->txtRegistration_RegFilePath, window->txtRegistration_RegScript,
                                   window->txtRegistration_KeyCode}) {
