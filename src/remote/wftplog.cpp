@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTime>
 
 #include <algorithm>
@@ -63,6 +64,23 @@ int CellWidth(const ListView& list, const QString& text, bool withIcon) {
     return list.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &list).width();
 }
 
+// Measures an event's row at its column's width, so that an event longer
+// than the column gets the lines it wraps onto.
+class WrappedCellDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappedCellDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem wrapped(option);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        wrapped.rect = QRect(0, 0, view_->header()->sectionSize(index.column()), option.fontMetrics.height());
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeView* view_;
+};
+
 } // namespace
 
 wFTPLog* wFTPLog::Instance() { return Loaded(); }
@@ -94,6 +112,12 @@ wFTPLog::wFTPLog(QWidget* parent) : QWidget(parent) {
     lvwLog->AddColumn(QStringLiteral("_event"), QStringLiteral("Event"), 15);
     // The event column may shrink to its rule's least width.
     lvwLog->header()->setMinimumSectionSize(1);
+    // An event longer than its column wraps onto more lines of its row, so
+    // that it is read whole without scrolling sideways.
+    lvwLog->setWordWrap(true);
+    lvwLog->setUniformRowHeights(false);
+    lvwLog->setTextElideMode(Qt::ElideNone);
+    lvwLog->setItemDelegateForColumn(1, new WrappedCellDelegate(lvwLog));
     lvwLog->move(Twips(45), Twips(45));
     connect(lvwLog, &ListView::DblClick, this, &wFTPLog::lvwLog_DblClick);
 }
@@ -121,9 +145,10 @@ void wFTPLog::Form_Resize() {
     const int listWidth = std::max(width() * 15 - 90, 15);
     const int listHeight = std::max(height() * 15 - 90, 15);
     lvwLog->resize(Twips(listWidth), Twips(listHeight));
-    // The event column fills the list, and grows past it (the list then scrolls
-    // sideways) so that the longest event shows whole.
-    lvwLog->SetColumnWidth(2, std::max({listWidth - kListRoomTwips - timeColumn_, 15, widestEvent_}));
+    // The event column fills the list; its events wrap within it.
+    lvwLog->SetColumnWidth(2, std::max(listWidth - kListRoomTwips - timeColumn_, 15));
+    // The rows take the lines their events need at the new width.
+    lvwLog->doItemsLayout();
 }
 
 void wFTPLog::Form_Unload() {
@@ -150,18 +175,10 @@ void wFTPLog::AddLogRow(int icon, const QString& text) {
     row->SetSmallIcon(icon);
     row->SetTag(QString::number(icon));
     row->SetSubItem(1, text);
-    if (const int needed = CellWidth(*lvwLog, text, false) * 15; needed > widestEvent_) {
-        widestEvent_ = needed;
-        Form_Resize();
-    }
     row->EnsureVisible();
 }
 
-void wFTPLog::ClearLog() {
-    lvwLog->Clear();
-    widestEvent_ = 0;
-    Form_Resize();
-}
+void wFTPLog::ClearLog() { lvwLog->Clear(); }
 
 void wFTPLog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -41,7 +41,6 @@ protected:
 private:
     bool unloaded_ = false;
     int timeColumn_ = 0;
-    int widestEvent_ = 0; // the longest event's cell
 };
 
 // Shows the window (modeless), loading it first when it is not loaded.

@@ -9,7 +9,9 @@
 #include "ui/controls/listview.h"
 #include "ui/twips.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -138,30 +140,64 @@ TEST_F(FtpLogWindow, ResizeRuleKeepsTheListInsideAndTheEventColumnAtLeast15Twips
     }
 }
 
+// Whether each row's event shows whole in its cell: the cell is as tall as
+// the text wrapped at the column's width needs, and the columns stay inside
+// the list's view, so nothing is left to scroll to sideways.
+std::string CutEvents(ListView* list) {
+    list->Flush();
+    QCoreApplication::processEvents();
+    std::string cut;
+    if (list->header()->length() > list->viewport()->width()) cut += "the columns run past the view; ";
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 1);
+        const QRect cell = list->visualRect(index);
+        const QString text = index.data().toString();
+        // The delegate's margins on either side of the text.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        const QRect needed = metrics.boundingRect(QRect(0, 0, cell.width() - 2 * margin, 100000),
+                                                  Qt::TextWordWrap | Qt::AlignLeft, text);
+        if (needed.height() > cell.height() || needed.width() > cell.width() - 2 * margin)
+            cut += "row " + std::to_string(row + 1) + " needs " + std::to_string(needed.width()) + "x" +
+                   std::to_string(needed.height()) + " in " + std::to_string(cell.width()) + "x" +
+                   std::to_string(cell.height()) + "; ";
+    }
+    return cut;
+}
+
 TEST_F(FtpLogWindow, TimesAndLongEventsShowWhole) {
     wFTPLog* window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ListView* list = window->lvwLog;
-    // The view's own measure of a column (public on the base view).
     const auto needs = [list](int column) { return static_cast<QAbstractItemView*>(list)->sizeHintForColumn(column); };
     const QString longEvent =
         "Couldn't download players.txt. Reason: 550 /durnap/etc/players.txt: No such file or "
         "directory (the remote directory was changed by another administrator meanwhile)";
-    FtpLogEvent(3, "short");
+    // Twice: the second time after the log was emptied, as the login test does.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first" : "after the log was emptied");
+        FtpLogEvent(1, "short");
+        FtpLogEvent(3, longEvent);
+        FtpLogEvent(4,
+                    "  Connection was unsuccessful. Reason: Couldn't connect to server: Failed to connect to "
+                    "127.0.0.1 port 1 after 0 ms: Couldn't connect to server");
+        ASSERT_EQ(list->Count(), 3);
+        EXPECT_EQ(list->Item(1)->Text().size(), 8); // hh:mm:ss
+        // The time with its icon and margins, as the view's own delegate needs it.
+        list->Flush();
+        EXPECT_LE(needs(0), list->header()->sectionSize(0));
+        EXPECT_EQ(CutEvents(list), "");
+        EXPECT_GT(list->visualRect(list->model()->index(2, 1)).height(),
+                  list->visualRect(list->model()->index(0, 1)).height())
+            << "the long event takes more lines";
+        ClearFtpLog();
+    }
+    // A narrower window keeps the events whole on more lines, the columns by the window's rule.
     FtpLogEvent(3, longEvent);
-    list->Flush();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(list->Item(1)->Text().size(), 8); // hh:mm:ss
-    // What the view's own delegate needs for the rows it shows, icon and margins included.
-    EXPECT_LE(needs(0), list->header()->sectionSize(0));
-    EXPECT_LE(needs(1), list->header()->sectionSize(1));
-    // A narrower window keeps the event whole; the list scrolls sideways instead.
     window->resize(Twips(3000), window->height());
     QCoreApplication::processEvents();
-    EXPECT_LE(needs(1), list->header()->sectionSize(1));
-    // Emptied, the column goes back to the window's rule.
-    ClearFtpLog();
     EXPECT_EQ(list->ColumnWidth(2), std::max(3000 - 90 - 319 - window->TimeColumnWidth(), 15));
+    EXPECT_EQ(CutEvents(list), "");
 }
 
 TEST_F(FtpLogWindow, DoubleClickShowsTheSelectedRow) {
