@@ -68,6 +68,17 @@ QString FewNames(const QStringList& names, const QString& separator) {
            QStringLiteral(" more");
 }
 
+// What Create Backup put into the backup, and what it could not.
+QString BackupMadeStatus(const QString& name, const QStringList& copied, const QStringList& missing) {
+    QString status = QStringLiteral("Backup \"") + name + QStringLiteral("\" made");
+    status += copied.isEmpty() ? QStringLiteral(" without files")
+                               : QStringLiteral(" of ") + copied.join(QStringLiteral(" and "));
+    if (!missing.isEmpty())
+        status += QStringLiteral("; ") + missing.join(QStringLiteral(" and ")) +
+                  QStringLiteral(" could not be downloaded (the FTP Log says why)");
+    return status + QStringLiteral("..");
+}
+
 const QString kBackupPage = QStringLiteral("_backup");
 const QString kRegistrationPage = QStringLiteral("_registration");
 const QString kSettingsSection = QStringLiteral("Settings");
@@ -470,16 +481,21 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
         return;
     }
 
+    // What went into the folder, for the status line.
+    QStringList copied;
+    QStringList missing;
+    const auto count = [&](bool done, const QString& name) { (done ? copied : missing) << name; };
     if (FtpEnabled) {
-        // The transfers report through the FTP Log alone.
+        // The transfers give their reasons through the FTP Log.
         if (bBackupAccounts) {
             DeleteFileQuiet(folder + kBackupAccountsName);
-            DownloadServerFile(kFtpAccounts, folder + kBackupAccountsName);
+            count(DownloadServerFile(kFtpAccounts, folder + kBackupAccountsName), kBackupAccountsName);
         }
         if (bBackupPlayers) {
             DeleteFileQuiet(folder + kBackupPlayersName);
-            DownloadServerFile(kFtpPlayers, folder + kBackupPlayersName);
+            count(DownloadServerFile(kFtpPlayers, folder + kBackupPlayersName), kBackupPlayersName);
         }
+        SetStatus(BackupMadeStatus(sName, copied, missing));
         return;
     }
     if (bBackupAccounts &&
@@ -492,6 +508,9 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
         fail(error);
         return;
     }
+    if (bBackupAccounts) copied << kBackupAccountsName;
+    if (bBackupPlayers) copied << kBackupPlayersName;
+    SetStatus(BackupMadeStatus(sName, copied, missing));
 }
 
 void wHelperTools::cmdRestoreBackup_Click() {
@@ -561,6 +580,7 @@ void wHelperTools::cmdRemoveBackups_Click() { RemoveBackup(); }
 void wHelperTools::RemoveBackup() {
     const QString location = BackupFolderRoot();
     QStringList links;
+    int removed = 0;
     for (int n = 1; n <= lvwBackups->Count(); ++n) {
         const ListItem* row = lvwBackups->Item(n);
         if (!row->Checked()) continue;
@@ -568,6 +588,7 @@ void wHelperTools::RemoveBackup() {
         ErrorInfo error;
         switch (RemoveBackupFolder(folder, &error)) {
             case FolderRemoval::kDone:
+                ++removed;
                 break;
             case FolderRemoval::kIsLink:
                 // What it points to is not a backup of ours to delete.
@@ -585,6 +606,9 @@ void wHelperTools::RemoveBackup() {
     if (!links.isEmpty())
         SetStatus(QStringLiteral("Left alone, being links and not backup folders: ") +
                   FewNames(Quoted(links), QStringLiteral(", ")) + QStringLiteral(".."));
+    else
+        SetStatus(QString::number(removed) +
+                  (removed == 1 ? QStringLiteral(" backup removed..") : QStringLiteral(" backups removed..")));
 }
 
 void wHelperTools::cmdBrowseBackupDir_Click() {

@@ -1,5 +1,7 @@
 #include "tools/helper_tools_fixture.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace velkor {
@@ -28,6 +30,7 @@ TEST_F(HelperToolsFtp, BackupDownloadsAndRestoreUploads) {
     // The local installation is not what FTP mode backs up.
     EXPECT_EQ(ReadFile(ServerDataDirectory + kBackupAccountsName), kLiveAccounts);
     ASSERT_EQ(ListedFolders(), QStringList({"2003-10-08 - Remote"}));
+    EXPECT_EQ(Status(), "Backup \"Remote\" made of accounts.txt and players.txt..");
 
     // The server's files change; the restore puts the backup back.
     WriteFile(server->DurnapFile(server->AccountsName()), "1\tchanged\tx\t-\tS\t0\n");
@@ -46,6 +49,16 @@ TEST_F(HelperToolsFtp, BackupDownloadsAndRestoreUploads) {
               "Restoring Accounts ... complete.\r\nRestoring Players ... complete.\r\n\r\n\r\n"
               "Restoration complete.");
     EXPECT_EQ(ReadFile(ServerDataDirectory + kBackupAccountsName), kLiveAccounts);
+}
+
+TEST_F(HelperToolsFtp, ABackupSaysWhichFileCouldNotBeDownloaded) {
+    QFile::remove(server->DurnapFile(server->PlayersName()));
+    OpenWindow();
+    ClickCreate(QStringLiteral("Remote"));
+    ASSERT_EQ(ListedFolders(), QStringList({"2003-10-08 - Remote"}));
+    EXPECT_EQ(Status(),
+              "Backup \"Remote\" made of accounts.txt; players.txt could not be downloaded (the FTP Log "
+              "says why)..");
 }
 
 TEST_F(HelperToolsFtp, ABackupWithoutPlayersFailsThatLineOnly) {

@@ -132,6 +132,7 @@ TEST_F(HelperTools, ManualBackupMakesAPrivateDatedFolderOfExactCopies) {
     EXPECT_EQ(Row(1)->Tag(), "2003-10-08 - Manual Backup");
     EXPECT_TRUE(window->cmdRestoreBackup->Enabled());
     EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Status(), "Backup \"Manual Backup\" made of accounts.txt and players.txt..");
 
     // Cancel makes nothing.
     dialogs->Cancel();
@@ -318,6 +319,27 @@ TEST_F(HelperTools, RemoveCheckedRemovesCheckedFoldersAndLeavesLinksAlone) {
     ExpectLiveUntouched();
     EXPECT_EQ(Tree(ServerDataDirectory), QStringList({"accounts.txt", "players.txt"}));
     EXPECT_TRUE(Status().contains("2003-10-04 - linked"));
+}
+
+TEST_F(HelperTools, TheStatusSaysWhatCreateAndRemoveDid) {
+    OpenWindow();
+    window->mPlayers->trigger(); // accounts only
+    ClickCreate(QStringLiteral("first"));
+    EXPECT_EQ(Status(), "Backup \"first\" made of accounts.txt..");
+    window->mPlayers->trigger();
+    window->mAccounts->trigger(); // players only
+    ClickCreate(QStringLiteral("second"));
+    EXPECT_EQ(Status(), "Backup \"second\" made of players.txt..");
+    ASSERT_EQ(Rows(), 2);
+    ClickCheckBox(1);
+    Click(window->cmdRemoveBackups);
+    EXPECT_EQ(Status(), "1 backup removed..");
+    ClickCreate(QStringLiteral("third"));
+    ClickCheckBox(1);
+    ClickCheckBox(2);
+    Click(window->cmdRemoveBackups);
+    EXPECT_EQ(Status(), "2 backups removed..");
+    EXPECT_EQ(Rows(), 0);
 }
 
 TEST_F(HelperTools, ASubFolderInsideABackupStopsRemoval) {
