@@ -110,6 +110,28 @@ TEST_F(ButtonTest, DisabledButtonShowsItsGreyCellAndTakesNoInput) {
     EXPECT_EQ(button->DisplayedCell(), kButtonCellDisabled);
 }
 
+// Pixels of the picture that are clearly coloured (not a grey).
+int ColouredPixels(QWidget* widget, const QRect& area) {
+    const QImage shot = widget->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) coloured += shot.pixelColor(x, y).hsvSaturation() > 100;
+    return coloured;
+}
+
+TEST_F(ButtonTest, ADisabledButtonsPictureDrawsGrey) {
+    QPixmap picture(16, 16);
+    picture.fill(QColor(0, 0, 255));
+    button->SetPictureNormal(picture);
+    const QRect icon = button->IconRect();
+    ASSERT_FALSE(icon.isEmpty());
+    EXPECT_GT(ColouredPixels(button, icon), 100);
+    button->SetEnabled(false);
+    EXPECT_EQ(ColouredPixels(button, icon), 0) << "a disabled button shows no coloured picture";
+    button->SetEnabled(true);
+    EXPECT_GT(ColouredPixels(button, icon), 100);
+}
+
 TEST_F(ButtonTest, MovesShowHoverOrPressedCellAndOnlyInsideRaiseMouseMove) {
     struct Case {
         const char* name;

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 namespace velkor {
@@ -128,7 +130,14 @@ void xpcmdbutton::paintEvent(QPaintEvent*) {
     }
     if (!picture_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(IconRect(), picture_);
+        // Disabled, the picture greys with the caption.
+        if (isEnabled()) {
+            painter.drawPixmap(IconRect(), picture_);
+        } else {
+            QStyleOption option;
+            option.initFrom(this);
+            painter.drawPixmap(IconRect(), style()->generatedIconPixmap(QIcon::Disabled, picture_, &option));
+        }
     }
     if (hasFocus()) {
         // The keyboard focus: a dotted rectangle inside the border.
