@@ -111,14 +111,17 @@ TEST_F(AccountEditorTest, MissingOrEmptyFileLocksTheWindow) {
     Click(window->cmdCreateAccount);
     EXPECT_EQ(window->lvwAccounts->Count(), 1);
     EXPECT_TRUE(window->lvwAccounts->isEnabled());
-    // The first row stays locked, and the status says so.
+    // The first row stays locked, and the status says so; no caret waits in its box.
     EXPECT_FALSE(window->txtUsername->Enabled());
+    EXPECT_FALSE(window->txtUsername->txtText->hasFocus());
+    EXPECT_FALSE(window->txtUsername->hasFocus());
     EXPECT_EQ(Status(),
               "The new account is the first one, which the server keeps for itself and which cannot be edited: "
               "create another to edit its details..");
     EXPECT_EQ(test::DescribeCutTexts(window.get(), {{QStringLiteral("lvwAccounts")}}), "");
     Click(window->cmdCreateAccount);
     EXPECT_TRUE(window->txtUsername->Enabled());
+    EXPECT_TRUE(window->txtUsername->txtText->hasFocus());
     EXPECT_EQ(Status(), "Please edit the new account's details..");
     // The locked window never saves.
     Click(window->cmdSaveChanges);

@@ -418,7 +418,8 @@ void wAccountsEditor::cmdCreateAccount_Click() {
     row->SetChecked(true);
     row->EnsureVisible();
     if (!lvwAccounts->isEnabled()) lvwAccounts->setEnabled(true);
-    txtUsername->setFocus();
+    // A locked first row takes no typing: no caret waits in its box.
+    if (txtUsername->Enabled()) txtUsername->setFocus();
     LoadingControls = false;
     // On an empty list the new account is the first row, which the row click
     // keeps locked: the status says so rather than asking for details.
