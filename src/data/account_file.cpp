@@ -253,12 +253,8 @@ bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
 
 // ---- AccountIdMap ----
 
-namespace {
-
-// The number of a plain decimal ID ("0", or digits without a leading zero,
-// at most 18 of them), plus one so that 0 marks an empty slot; 0 for any
-// other ID.
-std::uint64_t PlainNumberKey(QByteArrayView id) {
+// Plus one, so that 0 marks an empty slot of the table.
+std::uint64_t PlainIdKey(QByteArrayView id) {
     if (id.isEmpty() || id.size() > 18 || (id.size() > 1 && id[0] == '0')) return 0;
     std::uint64_t value = 0;
     for (const char c : id) {
@@ -267,6 +263,8 @@ std::uint64_t PlainNumberKey(QByteArrayView id) {
     }
     return value + 1;
 }
+
+namespace {
 
 std::uint64_t Mix(std::uint64_t key) {
     key ^= key >> 33;
@@ -309,7 +307,7 @@ int AccountIdMap::InsertNumber(std::uint64_t key, int row) {
 }
 
 int AccountIdMap::Insert(QByteArrayView id, int row) {
-    if (const std::uint64_t key = PlainNumberKey(id)) return InsertNumber(key, row);
+    if (const std::uint64_t key = PlainIdKey(id)) return InsertNumber(key, row);
     const QByteArray text = id.toByteArray();
     const auto found = others_.constFind(text);
     if (found != others_.constEnd()) return *found;
@@ -317,8 +315,9 @@ int AccountIdMap::Insert(QByteArrayView id, int row) {
     return -1;
 }
 
-int AccountIdMap::Find(QByteArrayView id) const {
-    const std::uint64_t key = PlainNumberKey(id);
+int AccountIdMap::Find(QByteArrayView id) const { return Find(PlainIdKey(id), id); }
+
+int AccountIdMap::Find(std::uint64_t key, QByteArrayView id) const {
     if (!key) {
         if (others_.isEmpty()) return -1;
         return others_.value(QByteArray::fromRawData(id.data(), id.size()), -1);

@@ -107,6 +107,12 @@ private:
 // number (nearly always), so that a look-up costs no string hash and no
 // visit to the file's bytes. The table's check for repeated IDs and the
 // Character Editor's look-up of a character's account are the same table.
+// The key an ID has in that table: its number plus one for a plain
+// decimal ID ("0", or digits without a leading zero, at most 18 of them);
+// 0 for any other ID. Two plain IDs have one key exactly when their texts
+// are the same.
+std::uint64_t PlainIdKey(QByteArrayView id);
+
 class AccountIdMap {
 public:
     void Reserve(qsizetype count);
@@ -115,6 +121,9 @@ public:
     int Insert(QByteArrayView id, int row);
     // The row under the ID, or -1.
     int Find(QByteArrayView id) const;
+    // The same for an ID whose key (PlainIdKey) is known; id is looked up
+    // by its bytes when the key is 0.
+    int Find(std::uint64_t key, QByteArrayView id) const;
     void Clear();
 
 private:
@@ -160,6 +169,8 @@ public:
     int FirstRepeatedRow() const { return firstRepeatedRow_; }
     // The first row with this ID, or -1; -1 for every ID once the index is dropped.
     int FindId(QByteArrayView id) const { return ids_.Find(id); }
+    // The same for an ID whose PlainIdKey is known (0: looked up by its bytes).
+    int FindId(std::uint64_t key, QByteArrayView id) const { return ids_.Find(key, id); }
     // Lets the ID index go, for a reader that looks up no ID.
     void DropIdIndex() { ids_.Clear(); }
     bool Failed() const { return failed_; }

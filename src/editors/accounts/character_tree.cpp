@@ -121,6 +121,7 @@ public:
     }
 
     int FindAccount(QByteArrayView id) const { return accounts_->FindId(id); }
+    int FindAccount(std::uint64_t key, QByteArrayView id) const { return accounts_->FindId(key, id); }
     // The first character row with the owner and slot; a row the tree does
     // not show (an orphan, or one after a clash) has no node, so the tree
     // finds nothing for it.
@@ -214,26 +215,33 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
     std::vector<int> owners(static_cast<size_t>(characters->Count()));
     std::vector<int> children(static_cast<size_t>(accounts->Count()), 0);
     for (int row = 0; row < characters->Count(); ++row) {
-        const int account = source->FindAccount(characters->AccountId(row));
+        const int account = source->FindAccount(characters->AccountIdKey(row), characters->AccountId(row));
         owners[static_cast<size_t>(row)] = account;
         if (account >= 0) ++children[static_cast<size_t>(account)];
     }
     for (size_t account = 0; account < children.size(); ++account)
         if (accountNodes[account]) tree.ReserveChildren(accountNodes[account], children[account]);
-    // Two characters with one owner and slot clash. An account's characters
-    // added so far are chained, so that a new one is compared with its few
-    // siblings only; an account with many characters has an index instead.
+    // Two characters with one owner and slot clash (siblings share their
+    // owner's ID text). An account's characters added so far are chained,
+    // so that a new one is compared with its few siblings only, by the
+    // slots' numbers where both are plain; an account with many characters
+    // has an index instead.
     constexpr int kChainedCharacters = 16;
     std::vector<int> lastOf(static_cast<size_t>(accounts->Count()), -1);
     std::vector<int> before(static_cast<size_t>(characters->Count()), -1);
     RowIndex crowded;
     const auto keyOf = [&characters](int row) { return characters->AccountAndSlot(row); };
+    const auto sameSlot = [&characters](int a, int b) {
+        const std::uint64_t keyA = characters->SlotKey(a);
+        const std::uint64_t keyB = characters->SlotKey(b);
+        if (keyA || keyB) return keyA == keyB;
+        return characters->Slot(a) == characters->Slot(b);
+    };
     const auto clashes = [&](int row, int account) {
         if (children[static_cast<size_t>(account)] > kChainedCharacters)
             return crowded.Insert(keyOf(row), row, keyOf) >= 0;
-        const QByteArrayView key = keyOf(row);
         for (int other = lastOf[static_cast<size_t>(account)]; other >= 0; other = before[static_cast<size_t>(other)])
-            if (keyOf(other) == key) return true;
+            if (sameSlot(row, other)) return true;
         before[static_cast<size_t>(row)] = lastOf[static_cast<size_t>(account)];
         lastOf[static_cast<size_t>(account)] = row;
         return false;
