@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velkor {
@@ -342,35 +343,88 @@ void AccountTable::Clear() {
     failed_ = false;
 }
 
-void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
+namespace {
+
+// Plain decimal IDs below a bound, as one bit each: what a read that only
+// asks whether an ID repeats sees of nearly every ID, without a hash table.
+class SeenNumbers {
+public:
+    static constexpr std::uint64_t kLimit = std::uint64_t(1) << 24; // a table of 2 MB at most
+    // Whether the number was seen before; it is seen from now on.
+    bool TestAndSet(std::uint64_t number) {
+        const size_t word = static_cast<size_t>(number >> 6);
+        if (word >= bits_.size()) bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+        const std::uint64_t bit = std::uint64_t(1) << (number & 63);
+        const bool seen = bits_[word] & bit;
+        bits_[word] |= bit;
+        return seen;
+    }
+
+private:
+    std::vector<std::uint64_t> bits_;
+};
+
+} // namespace
+
+void AccountTable::Read(QByteArray bytes, qsizetype minLineLength, Ids ids) {
     Clear();
     bytes_ = std::move(bytes);
     const char* const data = bytes_.constData();
     rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
-    ids_.Reserve(static_cast<qsizetype>(rows_.capacity()));
+    const bool indexed = ids == Ids::kIndexed;
+    if (indexed) ids_.Reserve(static_cast<qsizetype>(rows_.capacity()));
+    SeenNumbers seen;
+    // Whether an earlier row has this ID: plain ones below the bound by
+    // their bit, every other one through the index (then dropped).
+    const auto repeated = [&](QByteArrayView id) {
+        if (!indexed) {
+            const std::uint64_t key = PlainIdKey(id);
+            if (key != 0 && key - 1 < SeenNumbers::kLimit) return seen.TestAndSet(key - 1);
+        }
+        return ids_.Insert(id, Count()) >= 0;
+    };
     ForEachLine(bytes_, [&](QByteArrayView raw, bool terminated) {
         if (failed_ || raw.size() < minLineLength) return;
         Row row;
         row.start = raw.data() - data;
         row.length = static_cast<quint32>(raw.size());
         if (terminated) row.eol = data[row.start + raw.size()] == '\r' ? 2 : 1;
+        // Five TABs make the six fields; the line's fields are found again
+        // when asked.
         int found = 0;
         qsizetype at = 0;
-        while (found < kAccountFieldCount) {
+        qsizetype idEnd = 0;
+        while (found < kAccountFieldCount - 1) {
             const void* tab = std::memchr(raw.data() + at, '\t', static_cast<size_t>(raw.size() - at));
             if (!tab) break;
-            row.ends[found] = static_cast<quint32>(static_cast<const char*>(tab) - raw.data());
-            at = row.ends[found++] + 1;
+            at = static_cast<const char*>(tab) - raw.data();
+            if (found++ == 0) idEnd = at;
+            ++at;
         }
         if (found < kAccountFieldCount - 1) {
             failedFields_ = FromBytes(raw).split(u'\t');
             failed_ = true;
             return;
         }
-        if (found == kAccountFieldCount - 1) row.ends[found] = static_cast<quint32>(raw.size());
-        if (ids_.Insert(raw.first(row.ends[0]), Count()) >= 0 && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
+        if (repeated(raw.first(idEnd)) && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
         rows_.push_back(row);
     });
+    if (!indexed) ids_.Clear();
+}
+
+QByteArrayView AccountTable::Field(int row, int n) const {
+    if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const char* const line = bytes_.constData() + r.start;
+    const size_t length = r.length;
+    // Field n begins after the n-th TAB and ends at the next one; the sixth
+    // may end with the line. A row has at least five TABs.
+    size_t from = 0;
+    for (int i = 0; i < n; ++i)
+        from = static_cast<size_t>(static_cast<const char*>(std::memchr(line + from, '\t', length - from)) - line) + 1;
+    const void* tab = std::memchr(line + from, '\t', length - from);
+    const size_t to = tab ? static_cast<size_t>(static_cast<const char*>(tab) - line) : length;
+    return QByteArrayView(line + from, static_cast<qsizetype>(to - from));
 }
 
 QString AccountTable::Record(int row) const {
@@ -437,9 +491,12 @@ QByteArray AccountTable::Serialize(const std::vector<Out>& rows, QByteArrayView 
             AppendAccountLine(line, row.record ? *row.record : QString());
             AppendFileBytes(out, line);
             if (loaded) {
+                // The fields after the sixth, from the TAB that ends it.
                 const Row& r = rows_[static_cast<size_t>(row.row)];
-                out.append(bytes_.constData() + r.start + r.ends[kAccountFieldCount - 1],
-                           r.length - r.ends[kAccountFieldCount - 1]);
+                const QByteArrayView last = Field(row.row, kAccountFieldCount - 1);
+                const char* const end = bytes_.constData() + r.start + r.length;
+                const char* const after = last.data() + last.size();
+                out.append(after, end - after);
             }
         }
         out.append(lineEnd.data(), lineEnd.size());

@@ -82,7 +82,7 @@ private:
 namespace {
 // Never destroyed: nodes may still go after the program's statics.
 NodePool& Nodes() {
-    static NodePool* pool = new NodePool(sizeof(TreeNode));
+    static NodePool* pool = new NodePool(sizeof(TreeNode), NodePool::Backing::Default, alignof(TreeNode));
     return *pool;
 }
 } // namespace
