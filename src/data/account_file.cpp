@@ -1,6 +1,7 @@
 #include "data/account_file.h"
 
 #include "core/record.h"
+#include "data/separator_masks.h"
 #include "platform/text_lines.h"
 
 #include <QSet>
@@ -383,32 +384,47 @@ void AccountTable::Read(QByteArray bytes, qsizetype minLineLength, Ids ids) {
         }
         return ids_.Insert(id, Count()) >= 0;
     };
-    ForEachLine(bytes_, [&](QByteArrayView raw, bool terminated) {
-        if (failed_ || raw.size() < minLineLength) return;
-        Row row;
-        row.start = raw.data() - data;
-        row.length = static_cast<quint32>(raw.size());
-        if (terminated) row.eol = data[row.start + raw.size()] == '\r' ? 2 : 1;
+    // The TABs and LFs are found 64 bytes at a time, in one pass; a line is
+    // taken at its LF (one CR before it dropped), the last one also without.
+    const qsizetype size = bytes_.size();
+    qsizetype lineStart = 0;
+    qsizetype idEnd = 0;
+    int tabs = 0;
+    const auto take = [&](qsizetype end, bool terminated) {
+        qsizetype rawEnd = end;
+        if (terminated && rawEnd > lineStart && data[rawEnd - 1] == '\r') --rawEnd;
+        const QByteArrayView raw(data + lineStart, rawEnd - lineStart);
+        if (raw.size() < minLineLength) return;
         // Five TABs make the six fields; the line's fields are found again
         // when asked.
-        int found = 0;
-        qsizetype at = 0;
-        qsizetype idEnd = 0;
-        while (found < kAccountFieldCount - 1) {
-            const void* tab = std::memchr(raw.data() + at, '\t', static_cast<size_t>(raw.size() - at));
-            if (!tab) break;
-            at = static_cast<const char*>(tab) - raw.data();
-            if (found++ == 0) idEnd = at;
-            ++at;
-        }
-        if (found < kAccountFieldCount - 1) {
+        if (tabs < kAccountFieldCount - 1) {
             failedFields_ = FromBytes(raw).split(u'\t');
             failed_ = true;
             return;
         }
-        if (repeated(raw.first(idEnd)) && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
+        Row row;
+        row.start = lineStart;
+        row.length = static_cast<quint32>(raw.size());
+        if (terminated) row.eol = rawEnd < end ? 2 : 1;
+        if (repeated(raw.first(idEnd - lineStart)) && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
         rows_.push_back(row);
-    });
+    };
+    for (qsizetype at = 0; at < size && !failed_; at += kSeparatorBlock) {
+        const SeparatorMasks masks = size - at >= kSeparatorBlock
+                                         ? MasksOf(data + at, false)
+                                         : MasksOfTail(data + at, static_cast<int>(size - at), false);
+        for (std::uint64_t breaks = masks.breaks; breaks && !failed_; breaks &= breaks - 1) {
+            const qsizetype pos = at + LowestBit(breaks);
+            if (data[pos] == '\t') {
+                if (tabs++ == 0) idEnd = pos;
+                continue;
+            }
+            take(pos, true);
+            lineStart = pos + 1;
+            tabs = 0;
+        }
+    }
+    if (!failed_ && lineStart < size) take(size, false);
     if (!indexed) ids_.Clear();
 }
 

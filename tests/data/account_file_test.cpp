@@ -134,7 +134,15 @@ namespace {
 // repeats and failure that the line-by-line parser gives, on awkward files.
 TEST(AccountFile, TableAgreesWithTheLineParser) {
     const QByteArray longName(70000, 'n');
+    // Lines of every length mod 64, so that line ends and TABs fall on every
+    // place of a block, some short enough to be passed over.
+    QByteArray everyPlace;
+    for (int i = 0; i < 200; ++i)
+        everyPlace += QByteArray::number(i) + "\t" + QByteArray(i % 67, 'u') + "\tpw\t-\tM\t" +
+                      QByteArray::number(i % 5) + (i % 3 ? "\r\n" : "\n") + (i % 7 ? "" : "x\n");
     const QByteArray files[] = {
+        everyPlace,
+        "1\ta\tpw\t-\tS\t0\r\n2\tb\tpw\t-\tF\t0\r",
         "0\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t2024-01-01\tF\t3\r\n",
         "0\tserver\tpw\t-\tS\t0\n\n2\tann\tpw\t-\tF\t3\n\r\nshort\n3\tbob\tpw\t-\tM\t1",
         // Repeated IDs: plain ones, one past where plain numbers have a bit,
