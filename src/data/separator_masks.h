@@ -66,7 +66,18 @@ inline SeparatorMasks MasksOfTail(const char* data, int size, bool withCommas) {
 }
 
 inline int LowestBit(std::uint64_t mask) { return std::countr_zero(mask); }
-inline int BitCount(std::uint64_t mask) { return std::popcount(mask); }
+// Counted in place: without a popcount instruction in the target, the
+// library call std::popcount makes costs more than the count.
+inline int BitCount(std::uint64_t mask) {
+#if defined(__POPCNT__)
+    return std::popcount(mask);
+#else
+    mask -= (mask >> 1) & 0x5555555555555555ULL;
+    mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
+    mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return static_cast<int>((mask * 0x0101010101010101ULL) >> 56);
+#endif
+}
 // The bits below bit n (n from 0 to 64).
 inline std::uint64_t BitsBelow(int n) { return n >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1; }
 
