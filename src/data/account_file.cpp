@@ -449,7 +449,23 @@ QString AccountTable::Record(int row) const {
                              FieldText(row, 5));
 }
 
-bool AccountTable::Disabled(int row) const { return Field(row, 1).contains('|') && Field(row, 2).contains('|'); }
+bool AccountTable::Disabled(int row) const {
+    if (row < 0 || row >= Count()) return false;
+    // One look at the line up to the end of field 2: the loader asks this of every row.
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const char* const line = bytes_.constData() + r.start;
+    int field = 0;
+    bool marked[3] = {};
+    for (quint32 i = 0; i < r.length; ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            if (++field > 2) break;
+        } else if (c == '|') {
+            marked[field] = true;
+        }
+    }
+    return marked[1] && marked[2];
+}
 
 std::pair<qsizetype, qsizetype> AccountTable::GapBefore(int row) const {
     qsizetype from = 0;

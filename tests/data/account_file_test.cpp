@@ -153,6 +153,8 @@ TEST(AccountFile, TableAgreesWithTheLineParser) {
         "05\ta\tpw\t-\tS\t0\r\n5\tb\tpw\t-\tM\t0\r\n",
         // Five TABs only, fields after the sixth, an empty ID, marked names.
         "1\ta\tpw\t-\tS\r\n2\tb|\tp|w\t-\tM\t0\textra\tmore\r\n\tc\tpw\t-\tM\t0\r\n",
+        // The disabled mark only counts in fields 1 and 2.
+        "|1\ta|\tpw\t|\tM\t0\r\n3\tx\ty|\t-|\tM\t0\r\n4\t|\t|\t-\tM\t0\r\n",
         // A line short of fields stops the read.
         "1\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t-\r\n3\tbob\tpw\t-\tM\t1\r\n",
         "1\t" + longName + "\tpw\t-\tM\t0\t" + longName + "\r\n2\tb\tpw\t-\tF\t0\r\n",
