@@ -73,25 +73,21 @@ const PageButton kPages[] = {
     {"_mapserver", "Map Server", QStyle::SP_DirHomeIcon},
 };
 
-// What the poll shows of each server: its program, its name on the lamps
-// and the colour of its console text.
+// What the poll shows of each server: its program, its name on this
+// window's lamps and the colour of its console text.
 struct ServerRow {
     QString* executable;
     const char* name;       // "Login"
-    const char* statusName; // "Login Server", in the Server Status window
     QColor text;
 };
 const ServerRow kServers[] = {
-    {&LoginServerExe, "Login", "Login Server", QColor(0, 255, 0)},
-    {&CharServerExe, "Char", "Char Server", QColor(255, 255, 0)},
-    {&MapServerExe, "Map", "Map Server", QColor(0, 255, 255)},
+    {&LoginServerExe, "Login", QColor(0, 255, 0)},
+    {&CharServerExe, "Char", QColor(255, 255, 0)},
+    {&MapServerExe, "Map", QColor(0, 255, 255)},
 };
 
 QString OfflineText(int index) { return u' ' + QLatin1String(kServers[index].name) + QStringLiteral(": Offline "); }
 QString OnlineText(int index) { return u' ' + QLatin1String(kServers[index].name) + QStringLiteral(": Online "); }
-QString StatusOnlineText(int index) {
-    return u' ' + QLatin1String(kServers[index].statusName) + QStringLiteral(": Online ");
-}
 
 void SetBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velkor {
 namespace {
 
@@ -23,10 +25,13 @@ QPointer<wServerStatus>& Loaded() {
 }
 
 const char* const kLampNames[] = {".. login ..", ".. char ..", ".. map .."};
+const char* const kServerNames[] = {"Login Server", "Char Server", "Map Server"};
 constexpr int kLaunchMilliseconds = 1000;
 const char* const kTag = "Tag";
 
 } // namespace
+
+QString StatusOnlineText(int index) { return u' ' + QLatin1String(kServerNames[index]) + QStringLiteral(": Online "); }
 
 wServerStatus* wServerStatus::Instance() { return Loaded().data(); }
 
@@ -38,15 +43,21 @@ wServerStatus::wServerStatus(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("   Server Status"));
     setWindowIcon(ProgramIcon());
     setFont(WindowFont());
-    // 1665 x 1755 twips with its thin border and small caption: the inside that leaves.
-    setFixedSize(Twips(1575), Twips(1425));
+    // 1665 x 1755 twips with its thin border and small caption: the inside
+    // that leaves. The lamps are as wide as their longest text needs, though,
+    // which is more than that room in most fonts.
+    int lampWidth = Twips(1395);
+    for (int i = 0; i < 3; ++i)
+        lampWidth = std::max(lampWidth, fontMetrics().horizontalAdvance(StatusOnlineText(i)) + 4);
+    const int margin = Twips(90);
+    setFixedSize(Twips(1575) - Twips(1395) + lampWidth, Twips(1425));
     CentreOnScreen(this);
 
     for (int i = 0; i < 3; ++i) {
         QLabel* lamp = Named(new QLabel(this), QStringLiteral("labStatus(%1)").arg(i));
         lamp->setFrameShape(QFrame::Box);
         lamp->setAutoFillBackground(true);
-        lamp->setGeometry(TwipsRect(90, 90 + i * 345, 1395, 285));
+        lamp->setGeometry(margin, Twips(90 + i * 345), lampWidth, Twips(285));
         QPalette palette = lamp->palette();
         palette.setColor(QPalette::Window, ServerStatusColour(kServerOffline));
         lamp->setPalette(palette);

@@ -16,6 +16,9 @@ namespace velkor {
 class KeepWindowAlive;
 class xpcmdbutton;
 
+// The text of an online lamp in this window: " Login Server: Online " for 0.
+QString StatusOnlineText(int index);
+
 class wServerStatus : public QWidget {
     Q_OBJECT
 public:

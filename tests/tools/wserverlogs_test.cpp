@@ -609,6 +609,13 @@ TEST_F(ServerPanelTest, ServerStatusWindow) {
         EXPECT_EQ(status->labServerStatus[i]->parentWidget(), status->labStatus[i]);
         EXPECT_EQ(status->labServerStatus[i]->alignment(), Qt::AlignCenter);
         EXPECT_EQ(status->labStatus[i]->frameShape(), QFrame::Box);
+        // The longest text a lamp shows is read whole, inside the window.
+        QLabel* text = status->labServerStatus[i];
+        EXPECT_EQ(StatusOnlineText(i), QStringLiteral(" %1 Server: Online ").arg(QString::fromLatin1(
+                                           i == 0 ? "Login" : i == 1 ? "Char" : "Map")));
+        EXPECT_LE(text->fontMetrics().horizontalAdvance(StatusOnlineText(i)),
+                  text->contentsRect().width() - 2 * status->labStatus[i]->frameWidth());
+        EXPECT_LE(status->labStatus[i]->geometry().right(), status->width());
     }
     EXPECT_EQ(status->cmdStart->Caption(), "Start");
     EXPECT_EQ(status->cmdStop->Caption(), "Stop");

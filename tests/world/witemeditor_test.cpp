@@ -331,6 +331,47 @@ TEST_F(ItemEditor, SortedSaveKeepsEachLineWithItsItem) {
                                       ItemLineBytes(701, "Red_Herb") + "\n// tail\n");
 }
 
+// The servers read these fields as 32-bit integers: a box stores only a
+// number that fits, or nothing where the file may leave the field empty.
+TEST_F(ItemEditor, NumberFieldsStoreNumbersThatFitOrNothing) {
+    Open(ItemLineBytes(701, "Red_Herb") + "\n");
+    struct Case {
+        int field;
+        const char* key;
+        QString typed;
+        QString stored;
+        QString status; // "" when the status is not about the box
+    };
+    const Case cases[] = {
+        {4, "PRICE", "2147483647", "2147483647", ""},
+        {4, "PRICE", "2147483648", "214748364",
+         "Price takes a whole number from 0 to 2,147,483,647 (or nothing); 2147483648 is not stored.."},
+        {4, "PRICE", "", "", ""},
+        {1, "ID", "", "701", "ID takes a whole number from 1 to 2,147,483,647; an empty box is not stored.."},
+        {1, "ID", "0", "701", "ID takes a whole number from 1 to 2,147,483,647; 0 is not stored.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ClickField(c.field);
+        Type(c.typed);
+        EXPECT_EQ(Field(1, c.key), c.stored);
+        if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+    }
+    // Save waits for a number in the box, naming it.
+    Save();
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(
+        boxes->Last().request.text.startsWith("ID takes a whole number from 1 to 2,147,483,647; 0 is not stored.."));
+    EXPECT_TRUE(window->isVisible());
+    // Another field shows what the record holds; the refused text is gone.
+    ClickField(5);
+    ClickField(1);
+    EXPECT_EQ(Value(), "701");
+    Save();
+    EXPECT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(ReadFile(ItemFile).startsWith("701,Red_Herb,red_herb,3,,"));
+}
+
 TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
     Open(CommentedItems());
     ClickField(2);

@@ -5,6 +5,7 @@
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
 #include "ui/controls/text_box.h"
+#include "ui/msgbox.h"
 #include "ui/window_parts.h"
 
 #include <QCloseEvent>
@@ -44,6 +45,27 @@ void WorldEditorWindow::keyPressEvent(QKeyEvent* event) {
 void WorldEditorWindow::reject() {
     // Only a close that closeEvent allowed hides the window.
     if (closing_) QDialog::reject();
+}
+
+bool WorldEditorWindow::RefuseUnstoredNumber(const QString& fieldName) {
+    if (txtValue->CheckNumber() != NumberCheck::kNumber) {
+        refusedNumber_ = true;
+        ShowEditorStatus(NumberRefusedText(fieldName, txtValue->Text(), *txtValue->Range()));
+        return true;
+    }
+    if (refusedNumber_) {
+        refusedNumber_ = false;
+        ShowEditorStatus(fieldName + QStringLiteral(" has been stored.."));
+    }
+    return false;
+}
+
+bool WorldEditorWindow::NumberStopsSave(const QString& fieldName) {
+    if (!refusedNumber_) return false;
+    txtValue->txtText->setFocus();
+    MsgBoxEx(NumberStopsSaveText(fieldName, txtValue->Text(), *txtValue->Range()), kIconWarning, kButtonsOkay,
+             QStringLiteral("Message"), 0, 0, false, false);
+    return true;
 }
 
 void BringEditorToFront(QWidget* window) {

@@ -75,9 +75,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
+    // The editor's status line.
+    virtual void ShowEditorStatus(const QString& text) = 0;
+
+    // Before the value box of a number field is stored: true when it holds
+    // no number of its range, so the record keeps its own value, the status
+    // names the field and Save waits; false when the box may be stored.
+    bool RefuseUnstoredNumber(const QString& fieldName);
+    // At Save: true, with a message naming the field, while the value box
+    // holds a number it refused.
+    bool NumberStopsSave(const QString& fieldName);
+    // The box shows a record's value again: nothing refused is left.
+    void ForgetRefusedNumber() { refusedNumber_ = false; }
+
 private:
     bool closing_ = false;
     bool unloaded_ = false;
+    bool refusedNumber_ = false; // the value box holds a number that is in no record
 };
 
 // Shows, raises and activates an open editor window.

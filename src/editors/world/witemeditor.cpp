@@ -74,6 +74,18 @@ QString RefusedCharactersStatus() {
         "(a comma would shift every later field of the item); they were left out..");
 }
 
+// The servers read every item field but the names as a 32-bit signed
+// integer, none meaning anything below 0; the file leaves some of them
+// empty, which stays possible, but an item always has an ID of 1 or more.
+NumberRange ItemFieldRange(int index) {
+    NumberRange range;
+    if (index == 1)
+        range.minimum = 1;
+    else
+        range.blank = true;
+    return range;
+}
+
 } // namespace
 
 wItemEditor* wItemEditor::Instance() { return Loaded().data(); }
@@ -266,9 +278,11 @@ void wItemEditor::ShowItemField() {
         const QString key = lvwItems->Column(shownField_->Index()).key.remove(u'_');
         value = GetField(shownItem_->Tag(), key, RecordSeparator, RecordMark);
     }
+    // A value the box refused goes: the box shows what the record holds.
+    ForgetRefusedNumber();
     txtValue->SetText(value);
     const bool name = shownField_ && shownField_->Text() == QStringLiteral("Name");
-    txtValue->SetInputType(name ? 0 : 1);
+    txtValue->SetNumberRange(name ? std::nullopt : std::optional(ItemFieldRange(shownField_->Index())));
     LoadingControls = false;
 }
 
@@ -288,6 +302,7 @@ void wItemEditor::StoreItemField() {
     const int index = shownField_->Index();
     const QString key = lvwItems->Column(index).key.remove(u'_');
     if (key.isEmpty()) return;
+    if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownItem_, index, key, txtValue->Text());
 }
 
@@ -407,6 +422,7 @@ void wItemEditor::RunItemBatch(bool allRows) {
 
 void wItemEditor::SaveItemChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
+    if (shownField_ && NumberStopsSave(shownField_->Text())) return;
     bool written = false;
     {
         // A close asked for while the file is written is refused.

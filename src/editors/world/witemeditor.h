@@ -80,6 +80,7 @@ public:
 
 protected:
     void UnloadEditor() override;
+    void ShowEditorStatus(const QString& text) override { SetStatus(text); }
 
 private:
     void BuildControls();

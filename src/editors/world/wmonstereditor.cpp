@@ -508,7 +508,7 @@ void wMonsterEditor::ShowMonsterField() { ShowFieldOf(shownMonster_, shownField_
 void wMonsterEditor::ShowFieldOf(ListItem* monster, ListItem* field) {
     LoadingControls = true;
     // A value the box refused goes: the box shows what the record holds.
-    refusedValue_ = false;
+    ForgetRefusedNumber();
     txtValue->SetNumberRange(field ? MonsterFieldRange(field->Index()) : std::nullopt);
     QString value;
     if (monster && field) {
@@ -534,16 +534,7 @@ void wMonsterEditor::StoreMonsterField() {
     const int index = shownField_->Index();
     const QString& key = MonsterValueKeys().value(index - 1);
     if (key.isEmpty()) return;
-    if (txtValue->CheckNumber() != NumberCheck::kNumber) {
-        // The record keeps its number; Save waits until the box holds one.
-        refusedValue_ = true;
-        SetMonsterEditorStatus(NumberRefusedText(shownField_->Text(), txtValue->Text(), *txtValue->Range()));
-        return;
-    }
-    if (refusedValue_) {
-        refusedValue_ = false;
-        SetMonsterEditorStatus(shownField_->Text() + QStringLiteral(" has been stored.."));
-    }
+    if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownMonster_, index, key, txtValue->Text());
 }
 
@@ -595,12 +586,7 @@ bool wMonsterEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void wMonsterEditor::SaveMonsterChanges() {
     if (Busy() || locked_ || !cmdSaveChanges->Enabled()) return;
-    if (refusedValue_ && shownField_) {
-        txtValue->txtText->setFocus();
-        MsgBoxEx(NumberStopsSaveText(shownField_->Text(), txtValue->Text(), *txtValue->Range()), kIconWarning,
-                 kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
-        return;
-    }
+    if (shownField_ && NumberStopsSave(shownField_->Text())) return;
     {
         // Until the file is written and sent a close is refused: the upload
         // still needs the window's copy.

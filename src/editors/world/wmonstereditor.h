@@ -56,6 +56,7 @@ public:
     ProgressBar* MonsterProgress() override;
     void SetMonsterEditorEnabled(bool enabled) override;
     void SetMonsterEditorStatus(const QString& text) override;
+    void ShowEditorStatus(const QString& text) override { SetMonsterEditorStatus(text); }
 
     // What the item picker needs to add a drop to the shown monster.
     QString SelectedMonsterName() override;
@@ -128,8 +129,6 @@ private:
     bool pathChanged_ = false;
     bool ftpCopy_ = false;
     bool locked_ = false;
-    // The value box holds a number it refused, which is in no record.
-    bool refusedValue_ = false;
     bool saved_ = false;
 };
 

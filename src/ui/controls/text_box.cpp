@@ -516,7 +516,7 @@ void QelTextBoxXP::HandleMouse(QMouseEvent* event) {
 }
 
 NumberCheck CheckNumberText(const QString& text, const NumberRange& range) {
-    if (text.isEmpty()) return NumberCheck::kEmpty;
+    if (text.isEmpty()) return range.blank ? NumberCheck::kNumber : NumberCheck::kEmpty;
     const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;
     qsizetype digits = 0;
     bool point = false;
@@ -547,10 +547,11 @@ NumberCheck CheckNumberText(const QString& text, const NumberRange& range) {
 
 QString DescribeNumberRange(const NumberRange& range) {
     const QString kind = range.fraction ? QStringLiteral("a number") : QStringLiteral("a whole number");
+    const QString orNothing = range.blank ? QStringLiteral(" (or nothing)") : QString();
     if (range.maximum == std::numeric_limits<std::int64_t>::max())
-        return kind + QStringLiteral(" of ") + FormatThousands(range.minimum) + QStringLiteral(" or more");
+        return kind + QStringLiteral(" of ") + FormatThousands(range.minimum) + QStringLiteral(" or more") + orNothing;
     return kind + QStringLiteral(" from ") + FormatThousands(range.minimum) + QStringLiteral(" to ") +
-           FormatThousands(range.maximum);
+           FormatThousands(range.maximum) + orNothing;
 }
 
 QString NumberRefusedText(const QString& boxName, const QString& text, const NumberRange& range) {

@@ -23,11 +23,13 @@ class QelTextBoxXP;
 
 // The numbers a number box of a database field takes: whole numbers from
 // minimum to maximum (32-bit signed by default), or, with fraction, numbers
-// with a point and digits after it as well.
+// with a point and digits after it as well; with blank, an empty box is a
+// value of its own (a field the file leaves empty).
 struct NumberRange {
     std::int64_t minimum = 0;
     std::int64_t maximum = std::numeric_limits<std::int32_t>::max();
     bool fraction = false;
+    bool blank = false;
 };
 enum class NumberCheck { kNumber, kEmpty, kNotANumber, kOutOfRange };
 
