@@ -7,8 +7,10 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace velkor {
 namespace {
@@ -285,7 +287,13 @@ struct CharacterTable::LineScan {
     int commas[kCommaFields] = {};
     qsizetype idComma = -1;
     qsizetype slotComma = -1;
-    void Begin(qsizetype at) { *this = LineScan(), start = at; }
+    // tabAt is read only below tabs: it is left as it is.
+    void Begin(qsizetype at) {
+        start = at;
+        tabs = 0;
+        std::fill(std::begin(commas), std::end(commas), 0);
+        idComma = slotComma = -1;
+    }
     bool WantsCommas() const { return tabs < kCommaFields; }
 };
 
