@@ -110,8 +110,9 @@ constexpr std::size_t kPoolBlock = kLargePage;
 constexpr std::size_t kHeader = 64; // the Block, with the objects' alignment kept
 } // namespace
 
-NodePool::NodePool(std::size_t objectSize, Backing backing)
-    : size_((std::max(objectSize, sizeof(void*)) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1)),
+NodePool::NodePool(std::size_t objectSize, Backing backing, std::size_t alignment)
+    : size_((std::max(objectSize, sizeof(void*)) + std::max(alignment, alignof(void*)) - 1) &
+            ~(std::max(alignment, alignof(void*)) - 1)),
       blocks_(backing == Backing::Blocks || Mapped(kPoolBlock)) {}
 
 NodePool::~NodePool() {

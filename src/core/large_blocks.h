@@ -42,7 +42,10 @@ public:
     // Default: blocks where the system offers them and no address sanitizer
     // watches (it sees only objects from new); Blocks: always blocks (tests).
     enum class Backing { Default, Blocks };
-    explicit NodePool(std::size_t objectSize, Backing backing = Backing::Default);
+    // Objects lie objectSize apart, rounded up to alignment (the objects'
+    // own alignment is enough: a row of 40 bytes then takes 40, not 48).
+    explicit NodePool(std::size_t objectSize, Backing backing = Backing::Default,
+                      std::size_t alignment = alignof(std::max_align_t));
     ~NodePool();
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;

@@ -1,10 +1,12 @@
 #include "data/account_file.h"
 
 #include "core/record.h"
+#include "data/separator_masks.h"
 #include "platform/text_lines.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace velkor {
@@ -253,12 +255,8 @@ bool CollectAccountUserNames(QByteArrayView bytes, QSet<QByteArray>* names) {
 
 // ---- AccountIdMap ----
 
-namespace {
-
-// The number of a plain decimal ID ("0", or digits without a leading zero,
-// at most 18 of them), plus one so that 0 marks an empty slot; 0 for any
-// other ID.
-std::uint64_t PlainNumberKey(QByteArrayView id) {
+// Plus one, so that 0 marks an empty slot of the table.
+std::uint64_t PlainIdKey(QByteArrayView id) {
     if (id.isEmpty() || id.size() > 18 || (id.size() > 1 && id[0] == '0')) return 0;
     std::uint64_t value = 0;
     for (const char c : id) {
@@ -267,6 +265,8 @@ std::uint64_t PlainNumberKey(QByteArrayView id) {
     }
     return value + 1;
 }
+
+namespace {
 
 std::uint64_t Mix(std::uint64_t key) {
     key ^= key >> 33;
@@ -309,7 +309,7 @@ int AccountIdMap::InsertNumber(std::uint64_t key, int row) {
 }
 
 int AccountIdMap::Insert(QByteArrayView id, int row) {
-    if (const std::uint64_t key = PlainNumberKey(id)) return InsertNumber(key, row);
+    if (const std::uint64_t key = PlainIdKey(id)) return InsertNumber(key, row);
     const QByteArray text = id.toByteArray();
     const auto found = others_.constFind(text);
     if (found != others_.constEnd()) return *found;
@@ -317,8 +317,9 @@ int AccountIdMap::Insert(QByteArrayView id, int row) {
     return -1;
 }
 
-int AccountIdMap::Find(QByteArrayView id) const {
-    const std::uint64_t key = PlainNumberKey(id);
+int AccountIdMap::Find(QByteArrayView id) const { return Find(PlainIdKey(id), id); }
+
+int AccountIdMap::Find(std::uint64_t key, QByteArrayView id) const {
     if (!key) {
         if (others_.isEmpty()) return -1;
         return others_.value(QByteArray::fromRawData(id.data(), id.size()), -1);
@@ -343,35 +344,103 @@ void AccountTable::Clear() {
     failed_ = false;
 }
 
-void AccountTable::Read(QByteArray bytes, qsizetype minLineLength) {
+namespace {
+
+// Plain decimal IDs below a bound, as one bit each: what a read that only
+// asks whether an ID repeats sees of nearly every ID, without a hash table.
+class SeenNumbers {
+public:
+    static constexpr std::uint64_t kLimit = std::uint64_t(1) << 24; // a table of 2 MB at most
+    // Whether the number was seen before; it is seen from now on.
+    bool TestAndSet(std::uint64_t number) {
+        const size_t word = static_cast<size_t>(number >> 6);
+        if (word >= bits_.size()) bits_.resize(std::max(word + 1, bits_.size() * 2), 0);
+        const std::uint64_t bit = std::uint64_t(1) << (number & 63);
+        const bool seen = bits_[word] & bit;
+        bits_[word] |= bit;
+        return seen;
+    }
+
+private:
+    std::vector<std::uint64_t> bits_;
+};
+
+} // namespace
+
+void AccountTable::Read(QByteArray bytes, qsizetype minLineLength, Ids ids) {
     Clear();
     bytes_ = std::move(bytes);
     const char* const data = bytes_.constData();
     rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
-    ids_.Reserve(static_cast<qsizetype>(rows_.capacity()));
-    ForEachLine(bytes_, [&](QByteArrayView raw, bool terminated) {
-        if (failed_ || raw.size() < minLineLength) return;
-        Row row;
-        row.start = raw.data() - data;
-        row.length = static_cast<quint32>(raw.size());
-        if (terminated) row.eol = data[row.start + raw.size()] == '\r' ? 2 : 1;
-        int found = 0;
-        qsizetype at = 0;
-        while (found < kAccountFieldCount) {
-            const void* tab = std::memchr(raw.data() + at, '\t', static_cast<size_t>(raw.size() - at));
-            if (!tab) break;
-            row.ends[found] = static_cast<quint32>(static_cast<const char*>(tab) - raw.data());
-            at = row.ends[found++] + 1;
+    const bool indexed = ids == Ids::kIndexed;
+    if (indexed) ids_.Reserve(static_cast<qsizetype>(rows_.capacity()));
+    SeenNumbers seen;
+    // Whether an earlier row has this ID: plain ones below the bound by
+    // their bit, every other one through the index (then dropped).
+    const auto repeated = [&](QByteArrayView id) {
+        if (!indexed) {
+            const std::uint64_t key = PlainIdKey(id);
+            if (key != 0 && key - 1 < SeenNumbers::kLimit) return seen.TestAndSet(key - 1);
         }
-        if (found < kAccountFieldCount - 1) {
+        return ids_.Insert(id, Count()) >= 0;
+    };
+    // The TABs and LFs are found 64 bytes at a time, in one pass; a line is
+    // taken at its LF (one CR before it dropped), the last one also without.
+    const qsizetype size = bytes_.size();
+    qsizetype lineStart = 0;
+    qsizetype idEnd = 0;
+    int tabs = 0;
+    const auto take = [&](qsizetype end, bool terminated) {
+        qsizetype rawEnd = end;
+        if (terminated && rawEnd > lineStart && data[rawEnd - 1] == '\r') --rawEnd;
+        const QByteArrayView raw(data + lineStart, rawEnd - lineStart);
+        if (raw.size() < minLineLength) return;
+        // Five TABs make the six fields; the line's fields are found again
+        // when asked.
+        if (tabs < kAccountFieldCount - 1) {
             failedFields_ = FromBytes(raw).split(u'\t');
             failed_ = true;
             return;
         }
-        if (found == kAccountFieldCount - 1) row.ends[found] = static_cast<quint32>(raw.size());
-        if (ids_.Insert(raw.first(row.ends[0]), Count()) >= 0 && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
+        Row row;
+        row.start = lineStart;
+        row.length = static_cast<quint32>(raw.size());
+        if (terminated) row.eol = rawEnd < end ? 2 : 1;
+        if (repeated(raw.first(idEnd - lineStart)) && firstRepeatedRow_ < 0) firstRepeatedRow_ = Count();
         rows_.push_back(row);
-    });
+    };
+    for (qsizetype at = 0; at < size && !failed_; at += kSeparatorBlock) {
+        const SeparatorMasks masks = size - at >= kSeparatorBlock
+                                         ? MasksOf(data + at, false)
+                                         : MasksOfTail(data + at, static_cast<int>(size - at), false);
+        for (std::uint64_t breaks = masks.breaks; breaks && !failed_; breaks &= breaks - 1) {
+            const qsizetype pos = at + LowestBit(breaks);
+            if (data[pos] == '\t') {
+                if (tabs++ == 0) idEnd = pos;
+                continue;
+            }
+            take(pos, true);
+            lineStart = pos + 1;
+            tabs = 0;
+        }
+    }
+    if (!failed_ && lineStart < size) take(size, false);
+    if (!indexed) ids_.Clear();
+}
+
+QByteArrayView AccountTable::Field(int row, int n) const {
+    if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const char* const line = bytes_.constData() + r.start;
+    const size_t length = r.length;
+    // Field n begins after the n-th TAB and ends at the next one; the sixth
+    // may end with the line. A row has at least five TABs.
+    size_t from = 0;
+    for (int i = 0; i < n; ++i)
+        from = static_cast<size_t>(static_cast<const char*>(std::memchr(line + from, '\t', length - from)) - line) + 1;
+    const void* tab = std::memchr(line + from, '\t', length - from);
+    const size_t to = tab ? static_cast<size_t>(static_cast<const char*>(tab) - line) : length;
+    return QByteArrayView(line + from, static_cast<qsizetype>(to - from));
 }
 
 QString AccountTable::Record(int row) const {
@@ -380,7 +449,23 @@ QString AccountTable::Record(int row) const {
                              FieldText(row, 5));
 }
 
-bool AccountTable::Disabled(int row) const { return Field(row, 1).contains('|') && Field(row, 2).contains('|'); }
+bool AccountTable::Disabled(int row) const {
+    if (row < 0 || row >= Count()) return false;
+    // One look at the line up to the end of field 2: the loader asks this of every row.
+    const Row& r = rows_[static_cast<size_t>(row)];
+    const char* const line = bytes_.constData() + r.start;
+    int field = 0;
+    bool marked[3] = {};
+    for (quint32 i = 0; i < r.length; ++i) {
+        const char c = line[i];
+        if (c == '\t') {
+            if (++field > 2) break;
+        } else if (c == '|') {
+            marked[field] = true;
+        }
+    }
+    return marked[1] && marked[2];
+}
 
 std::pair<qsizetype, qsizetype> AccountTable::GapBefore(int row) const {
     qsizetype from = 0;
@@ -438,9 +523,12 @@ QByteArray AccountTable::Serialize(const std::vector<Out>& rows, QByteArrayView 
             AppendAccountLine(line, row.record ? *row.record : QString());
             AppendFileBytes(out, line);
             if (loaded) {
+                // The fields after the sixth, from the TAB that ends it.
                 const Row& r = rows_[static_cast<size_t>(row.row)];
-                out.append(bytes_.constData() + r.start + r.ends[kAccountFieldCount - 1],
-                           r.length - r.ends[kAccountFieldCount - 1]);
+                const QByteArrayView last = Field(row.row, kAccountFieldCount - 1);
+                const char* const end = bytes_.constData() + r.start + r.length;
+                const char* const after = last.data() + last.size();
+                out.append(after, end - after);
             }
         }
         out.append(lineEnd.data(), lineEnd.size());

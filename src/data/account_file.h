@@ -107,6 +107,12 @@ private:
 // number (nearly always), so that a look-up costs no string hash and no
 // visit to the file's bytes. The table's check for repeated IDs and the
 // Character Editor's look-up of a character's account are the same table.
+// The key an ID has in that table: its number plus one for a plain
+// decimal ID ("0", or digits without a leading zero, at most 18 of them);
+// 0 for any other ID. Two plain IDs have one key exactly when their texts
+// are the same.
+std::uint64_t PlainIdKey(QByteArrayView id);
+
 class AccountIdMap {
 public:
     void Reserve(qsizetype count);
@@ -115,6 +121,9 @@ public:
     int Insert(QByteArrayView id, int row);
     // The row under the ID, or -1.
     int Find(QByteArrayView id) const;
+    // The same for an ID whose key (PlainIdKey) is known; id is looked up
+    // by its bytes when the key is 0.
+    int Find(std::uint64_t key, QByteArrayView id) const;
     void Clear();
 
 private:
@@ -133,20 +142,19 @@ private:
 // nothing is copied out of the bytes until someone asks for a field.
 class AccountTable {
 public:
+    // What a read keeps of the IDs: the index FindId looks in, or (for a
+    // reader that looks up no ID) only whether and where an ID repeats.
+    enum class Ids { kIndexed, kRepeatsOnly };
     // Takes the file's bytes; lines shorter than minLineLength are passed
     // over (and kept for the save). A line with fewer than six fields stops
     // the read: it becomes no row, and FailedFields() holds its fields.
-    void Read(QByteArray bytes, qsizetype minLineLength = kMinAccountLineLength);
+    void Read(QByteArray bytes, qsizetype minLineLength = kMinAccountLineLength, Ids ids = Ids::kIndexed);
     void Clear();
 
     int Count() const { return static_cast<int>(rows_.size()); }
-    // n from 0 to 5. Inline: the loaders look up every row's ID through it.
-    QByteArrayView Field(int row, int n) const {
-        if (row < 0 || row >= Count() || n < 0 || n >= kAccountFieldCount) return QByteArrayView();
-        const Row& r = rows_[static_cast<size_t>(row)];
-        const qsizetype from = n == 0 ? 0 : r.ends[n - 1] + 1;
-        return QByteArrayView(bytes_.constData() + r.start + from, r.ends[n] - from);
-    }
+    // n from 0 to 5: found in the row's line when asked (a line is short, and
+    // six ends per row would hold nearly as much as the file again).
+    QByteArrayView Field(int row, int n) const;
     QString FieldText(int row, int n) const { return FromBytes(Field(row, n)); }
     // The AccountRecord of a row (ACCOUNTIDOLD = ACCOUNTID).
     QString Record(int row) const;
@@ -160,8 +168,8 @@ public:
     int FirstRepeatedRow() const { return firstRepeatedRow_; }
     // The first row with this ID, or -1; -1 for every ID once the index is dropped.
     int FindId(QByteArrayView id) const { return ids_.Find(id); }
-    // Lets the ID index go, for a reader that looks up no ID.
-    void DropIdIndex() { ids_.Clear(); }
+    // The same for an ID whose PlainIdKey is known (0: looked up by its bytes).
+    int FindId(std::uint64_t key, QByteArrayView id) const { return ids_.Find(key, id); }
     bool Failed() const { return failed_; }
     const QStringList& FailedFields() const { return failedFields_; }
 
@@ -180,10 +188,9 @@ public:
 
 private:
     struct Row {
-        qsizetype start = 0;                   // of the line
-        quint32 ends[kAccountFieldCount] = {}; // where each field ends, from start
-        quint32 length = 0;                    // of the line without its line end
-        quint8 eol = 0;                        // the line end's length
+        qsizetype start = 0; // of the line
+        quint32 length = 0;  // of the line without its line end
+        quint8 eol = 0;      // the line end's length
     };
     static QString FromBytes(QByteArrayView bytes) { return QString::fromLatin1(bytes.data(), bytes.size()); }
     // The passed-over bytes before a row, and after the last.

@@ -1,12 +1,16 @@
 #include "data/character_file.h"
 
 #include "core/record.h"
+#include "data/account_file.h"
+#include "data/separator_masks.h"
 #include "platform/text_lines.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace velkor {
 namespace {
@@ -228,14 +232,6 @@ QString RecordOf(QByteArrayView raw, const LineSplit& s, bool v110, QString& wid
     return BuildRecord(Prefixes(v110), raw, wide, s.values);
 }
 
-// Whether the writer gives the line back as it stands from its record and
-// extras: then an unchanged line may be copied as bytes.
-bool WrittenAsItStands(const LineSplit& s) {
-    if (s.fieldCount <= kCharacterFieldCount) return false; // the writer adds fields and the final TAB
-    const QByteArrayView equipment = s.fields[15];
-    return equipment.isEmpty() || equipment.back() == ' ';
-}
-
 } // namespace
 
 CharactersParse ParseCharacters(QByteArrayView bytes, bool v110) {
@@ -280,40 +276,134 @@ void CharacterTable::Clear() {
     failed_ = false;
 }
 
+// What Read knows of the line it is in: where it began, the TABs so far
+// (the first kCharacterFieldCount of them), the commas in each of the first
+// fields and where the first two of field 1 stand.
+struct CharacterTable::LineScan {
+    static constexpr int kCommaFields = 14; // fields 0 to 13
+    qsizetype start = 0;
+    int tabs = 0;
+    qsizetype tabAt[kCharacterFieldCount] = {};
+    int commas[kCommaFields] = {};
+    qsizetype idComma = -1;
+    qsizetype slotComma = -1;
+    // tabAt is read only below tabs: it is left as it is.
+    void Begin(qsizetype at) {
+        start = at;
+        tabs = 0;
+        std::fill(std::begin(commas), std::end(commas), 0);
+        idComma = slotComma = -1;
+    }
+    bool WantsCommas() const { return tabs < kCommaFields; }
+};
+
+bool CharacterTable::TakeLine(const LineScan& scan, qsizetype end, bool terminated, quint32& empty) {
+    const char* const data = bytes_.constData();
+    qsizetype lineEnd = end;
+    if (terminated && lineEnd > scan.start && data[lineEnd - 1] == '\r') --lineEnd;
+    const QByteArrayView raw(data + scan.start, lineEnd - scan.start);
+    if (raw.isEmpty()) {
+        ++empty;
+        return true;
+    }
+    const auto& keys = CharacterFieldKeys(v110_);
+    bool whole = scan.tabs + 1 >= kMinCharacterFields;
+    for (int f = 0; whole && f < LineScan::kCommaFields; ++f)
+        if (HasParts(f) && scan.commas[f] < keys[f].size() - 1) whole = false;
+    if (!whole) {
+        failed_ = true;
+        failedLine_ = FromFileBytes(raw);
+        trailingEmpty_ = empty;
+        return false;
+    }
+    const auto fieldEnd = [&](int f) { return f < scan.tabs ? scan.tabAt[f] : lineEnd; };
+    const auto offset = [&](qsizetype at) { return static_cast<quint32>(at - scan.start); };
+    Row row;
+    row.start = scan.start;
+    row.length = static_cast<quint32>(raw.size());
+    row.idStart = offset(scan.tabAt[0] + 1);
+    row.idLength = static_cast<quint32>(scan.idComma - (scan.tabAt[0] + 1));
+    row.slotEnd = offset(scan.slotComma >= 0 ? scan.slotComma : fieldEnd(1));
+    row.nameStart = offset(scan.tabAt[1] + 1);
+    row.nameLength = static_cast<quint32>(fieldEnd(2) - (scan.tabAt[1] + 1));
+    row.emptyBefore = empty;
+    // The writer adds fields and the final TAB to a line of fewer fields,
+    // and a blank after a non-empty EQUIPMENT.
+    if (scan.tabs >= kCharacterFieldCount) {
+        const qsizetype equipmentStart = scan.tabAt[14] + 1;
+        row.asItStands = scan.tabAt[15] == equipmentStart || data[scan.tabAt[15] - 1] == ' ';
+    }
+    row.idKey = PlainIdKey(QByteArrayView(data + scan.start + row.idStart, row.idLength));
+    row.slotKey = PlainIdKey(QByteArrayView(data + scan.start + row.idStart + row.idLength + 1,
+                                            row.slotEnd - row.idStart - row.idLength - 1));
+    empty = 0;
+    rows_.push_back(row);
+    return true;
+}
+
 void CharacterTable::Read(QByteArray bytes, bool v110) {
     Clear();
     v110_ = v110;
     bytes_ = std::move(bytes);
-    const auto& keys = CharacterFieldKeys(v110);
     const char* const data = bytes_.constData();
-    rows_.reserve(static_cast<size_t>(CountLineEnds(bytes_) + 1));
+    const qsizetype size = bytes_.size();
+    // Room for lines of a few hundred bytes; memory not written to is not
+    // held, and more lines only grow the table.
+    rows_.reserve(static_cast<size_t>(size / 256 + 16));
     quint32 empty = 0;
-    LineSplit split;
-    ForEachLine(bytes_, [&](QByteArrayView raw, bool) {
-        if (failed_) return;
-        if (raw.isEmpty()) {
-            ++empty;
-            return;
+    LineScan scan;
+    // The separators are found 64 bytes at a time; a new line starts a new
+    // block, and once a line's eighteenth TAB is found only its end matters.
+    qsizetype at = 0;
+    while (at < size) {
+        const bool commasWanted = scan.WantsCommas();
+        const SeparatorMasks masks = size - at >= kSeparatorBlock
+                                         ? MasksOf(data + at, commasWanted)
+                                         : MasksOfTail(data + at, static_cast<int>(size - at), commasWanted);
+        std::uint64_t breaks = masks.breaks;
+        std::uint64_t commas = masks.commas;
+        qsizetype next = at + kSeparatorBlock;
+        for (;;) {
+            const int bit = breaks ? LowestBit(breaks) : kSeparatorBlock;
+            if (commas && scan.WantsCommas()) {
+                std::uint64_t mine = commas & BitsBelow(bit);
+                commas &= ~mine;
+                if (mine) {
+                    if (scan.tabs == 1) {
+                        for (std::uint64_t left = mine; left && scan.slotComma < 0; left &= left - 1) {
+                            const qsizetype comma = at + LowestBit(left);
+                            (scan.idComma < 0 ? scan.idComma : scan.slotComma) = comma;
+                        }
+                    }
+                    scan.commas[scan.tabs] += BitCount(mine);
+                }
+            }
+            if (bit == kSeparatorBlock) break;
+            breaks &= breaks - 1;
+            const qsizetype pos = at + bit;
+            if (data[pos] == '\n') {
+                if (!TakeLine(scan, pos, true, empty)) return;
+                scan.Begin(pos + 1);
+                next = pos + 1;
+                break;
+            }
+            scan.tabAt[scan.tabs++] = pos;
+            if (scan.tabs == kCharacterFieldCount) {
+                const void* lf = std::memchr(data + pos + 1, '\n', static_cast<size_t>(size - pos - 1));
+                if (!lf) {
+                    next = size;
+                    break;
+                }
+                const qsizetype end = static_cast<const char*>(lf) - data;
+                if (!TakeLine(scan, end, true, empty)) return;
+                scan.Begin(end + 1);
+                next = end + 1;
+                break;
+            }
         }
-        if (!SplitLine(raw, keys, split)) {
-            failed_ = true;
-            failedLine_ = FromFileBytes(raw);
-            return;
-        }
-        Row row;
-        row.start = raw.data() - data;
-        row.length = static_cast<quint32>(raw.size());
-        const auto offset = [&](QByteArrayView piece) { return static_cast<quint32>(piece.data() - raw.data()); };
-        row.idStart = offset(split.fields[1]);
-        row.idLength = static_cast<quint32>(split.values[1].size());
-        row.slotEnd = offset(split.values[2]) + static_cast<quint32>(split.values[2].size());
-        row.nameStart = offset(split.fields[2]);
-        row.nameLength = static_cast<quint32>(split.fields[2].size());
-        row.emptyBefore = empty;
-        row.asItStands = WrittenAsItStands(split);
-        empty = 0;
-        rows_.push_back(row);
-    });
+        at = next;
+    }
+    if (scan.start < size && !TakeLine(scan, size, false, empty)) return;
     trailingEmpty_ = empty;
 }
 

@@ -13,6 +13,7 @@
 #include "core/large_blocks.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -90,6 +91,19 @@ public:
         const Row& r = rows_[static_cast<size_t>(row)];
         return QByteArrayView(bytes_.constData() + r.start + r.idStart, r.slotEnd - r.idStart);
     }
+    // The PlainIdKey of the owner's ID and of the slot (0 where either is
+    // no plain decimal number): found at the read, so that the tree's fill
+    // finds owners and clashing slots without going back to the lines.
+    std::uint64_t AccountIdKey(int row) const {
+        return row < 0 || row >= Count() ? 0 : rows_[static_cast<size_t>(row)].idKey;
+    }
+    std::uint64_t SlotKey(int row) const {
+        return row < 0 || row >= Count() ? 0 : rows_[static_cast<size_t>(row)].slotKey;
+    }
+    QByteArrayView Slot(int row) const { // part 1 of field 1
+        const QByteArrayView both = AccountAndSlot(row);
+        return both.isEmpty() ? both : both.sliced(AccountId(row).size() + 1);
+    }
     QByteArrayView Name(int row) const { // field 2
         if (row < 0 || row >= Count()) return QByteArrayView();
         const Row& r = rows_[static_cast<size_t>(row)];
@@ -114,6 +128,8 @@ public:
 
 private:
     struct Row {
+        std::uint64_t idKey = 0;
+        std::uint64_t slotKey = 0;
         qsizetype start = 0; // of the line
         quint32 length = 0;  // without its line end
         quint32 idStart = 0; // field 1, from start
@@ -124,6 +140,11 @@ private:
         quint32 emptyBefore = 0; // empty lines right before the line
         bool asItStands = false; // the writer gives the line back byte for byte
     };
+
+    // Ends the line from start to end (its line end excluded) that Read
+    // scanned; false when it is no character line.
+    struct LineScan;
+    bool TakeLine(const LineScan& scan, qsizetype end, bool terminated, quint32& empty);
 
     QByteArray bytes_;
     std::vector<Row, LargeAllocator<Row>> rows_;

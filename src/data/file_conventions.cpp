@@ -128,12 +128,15 @@ bool LineFileWriter::Commit() {
         if (error_.number == 0) error_ = {ErrorNumber::kBadFileName, ErrorDescription(ErrorNumber::kBadFileName)};
         return false;
     }
-    if (!file_.Prepare()) return Fail(file_.Error());
-    if (options_.passEvents) {
+    // The file goes to disk during the window events and the pauses, which
+    // last as long as ever.
+    const auto pause = [] {
         QCoreApplication::processEvents();
         QThread::msleep(100);
         QThread::msleep(100);
-    }
+    };
+    if (!file_.Prepare(options_.passEvents ? std::function<void()>(pause) : std::function<void()>()))
+        return Fail(file_.Error());
     if (!file_.Finish()) return Fail(file_.Error());
     Release();
     return true;

@@ -230,8 +230,10 @@ ItemEditorTable ItemEditorTable::Parse(QByteArray bytes) {
     else
         table.tail_ = QByteArray(data + heldStart, written - heldStart);
     table.bytes_.truncate(table.rows_.empty() ? 0 : heldStart);
+    // Squeezed only when much is spare: a squeeze copies, and for a moment
+    // holds both.
     if (table.bytes_.capacity() > table.bytes_.size() + table.bytes_.size() / 8) table.bytes_.squeeze();
-    table.rows_.shrink_to_fit();
+    if (table.rows_.capacity() > table.rows_.size() + table.rows_.size() / 8) table.rows_.shrink_to_fit();
     return table;
 }
 

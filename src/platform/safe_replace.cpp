@@ -310,7 +310,9 @@ bool SafeFileWriter::Write(const char* data, qsizetype size) {
     return Flush() && WriteOut(data, size);
 }
 
-bool SafeFileWriter::Prepare() {
+bool SafeFileWriter::Prepare() { return Prepare(nullptr); }
+
+bool SafeFileWriter::Prepare(const std::function<void()>& meanwhile) {
     if (prepared_) return true;
     if (fd_ < 0) {
         if (error_.isEmpty()) error_ = QStringLiteral("no file is open for writing");
@@ -318,7 +320,18 @@ bool SafeFileWriter::Prepare() {
     }
     if (!Flush()) return false;
     Step();
-    if (::fsync(fd_) != 0) return Fail(QStringLiteral("cannot flush %1 to disk: %2").arg(temp_, ErrnoText(errno)));
+    int syncError = 0;
+    if (meanwhile) {
+        // The other thread only syncs the descriptor; everything else (the
+        // names, the failure) stays on this one, after it has ended.
+        const int fd = fd_;
+        std::thread sync([fd, &syncError] { syncError = ::fsync(fd) == 0 ? 0 : errno; });
+        meanwhile();
+        sync.join();
+    } else if (::fsync(fd_) != 0) {
+        syncError = errno;
+    }
+    if (syncError != 0) return Fail(QStringLiteral("cannot flush %1 to disk: %2").arg(temp_, ErrnoText(syncError)));
     // The file stays open, and so locked, until it is in place: no clean-up
     // takes it for a leftover meanwhile.
     prepared_ = true;

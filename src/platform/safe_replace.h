@@ -53,6 +53,10 @@ public:
     // caller replacing several files can prepare them all before any rename.
     // The file stays open (and locked) until Finish or Abort.
     bool Prepare();
+    // The same, with meanwhile run on the calling thread while the system
+    // writes the file to disk: a caller that waits anyway before its rename
+    // (a fixed pause) waits for the disk at the same time.
+    bool Prepare(const std::function<void()>& meanwhile);
     // Renames a prepared file over its target.
     bool Finish();
     void Abort();

@@ -380,5 +380,54 @@ TEST_F(TreeViewTest, ANameWiderThanTheTreeShowsWholeAndTheTreeScrollsSideways) {
         << last.data().toString().toStdString();
 }
 
+// A fill of many rows at once gives the tree a fill row by row gives it.
+TEST_F(TreeViewTest, SourceRowsAddedAtOnceStandAsAddedOneByOne) {
+    auto source = std::make_shared<CountingSource>();
+    // parentOf for rows 4 to 19: an account (0 to 2), the top level (3), none (-1).
+    const std::vector<int> parentOf = {0, 1, -1, 0, 2, 3, 1, 1, -1, 2, 0, 0, 3, 1, 2, 0};
+    TreeView oneByOne;
+    const auto fill = [&](TreeView& each, bool atOnce) {
+        each.SetSource(source, 20);
+        TreeNode* root = each.Add("_accounts", "Accounts");
+        each.AddSourceNode(root, 9); // already shown: the fill passes it over
+        if (atOnce) {
+            each.AddSourceNodes({root}, std::vector<int>{0, 0, 0}, 0);
+        } else {
+            for (int row = 0; row < 3; ++row) each.AddSourceNode(root, row);
+        }
+        const std::vector<TreeNode*> parents = {each.SourceNode(0), each.SourceNode(1), each.SourceNode(2), nullptr};
+        if (atOnce) {
+            each.AddSourceNodes(parents, parentOf, 4);
+        } else {
+            for (size_t i = 0; i < parentOf.size(); ++i)
+                if (parentOf[i] >= 0)
+                    each.AddSourceNode(parents[static_cast<size_t>(parentOf[i])], 4 + static_cast<int>(i));
+        }
+        each.Item(1)->SetExpanded(true);
+        QApplication::processEvents();
+    };
+    fill(*tree, true);
+    fill(oneByOne, false);
+    const auto shape = [](TreeView& each) {
+        QStringList lines;
+        for (int i = 1; i <= each.Count(); ++i) {
+            TreeNode* node = each.Item(i);
+            lines << node->Text() + " under " + (node->Parent() ? node->Parent()->Text() : "-") + " with " +
+                         QString::number(node->Children()) + " at " + QString::number(node->Index());
+        }
+        for (TreeNode* node : each.SourceNode(0)->ChildNodes()) lines << "row0 has " + node->Text();
+        return lines;
+    };
+    EXPECT_EQ(shape(*tree), shape(oneByOne));
+    EXPECT_EQ(tree->Count(), 1 + 1 + 3 + 13);
+    EXPECT_EQ(tree->SourceNode(6), nullptr); // parentOf -1
+    EXPECT_EQ(tree->Find("_row13")->Parent(), tree->Find("_row2"));
+    // In the view each stands in its row under its parent.
+    EXPECT_EQ(tree->model()->rowCount(IndexOfText("row0")), 5);
+    EXPECT_EQ(IndexOfText("row14").parent(), IndexOfText("row0"));
+    EXPECT_EQ(IndexOfText("row14").row(), 2);                // after rows 4 and 7
+    EXPECT_EQ(IndexOfText("row16").parent(), QModelIndex()); // the top level
+}
+
 } // namespace
 } // namespace velkor

@@ -126,3 +126,73 @@ TEST(AccountFile, EditedRecordIsWrittenFromItsFields) {
 
 } // namespace
 } // namespace velkor
+
+namespace velkor {
+namespace {
+
+// The table read both ways gives the fields, records, disabled marks,
+// repeats and failure that the line-by-line parser gives, on awkward files.
+TEST(AccountFile, TableAgreesWithTheLineParser) {
+    const QByteArray longName(70000, 'n');
+    // Lines of every length mod 64, so that line ends and TABs fall on every
+    // place of a block, some short enough to be passed over.
+    QByteArray everyPlace;
+    for (int i = 0; i < 200; ++i)
+        everyPlace += QByteArray::number(i) + "\t" + QByteArray(i % 67, 'u') + "\tpw\t-\tM\t" +
+                      QByteArray::number(i % 5) + (i % 3 ? "\r\n" : "\n") + (i % 7 ? "" : "x\n");
+    const QByteArray files[] = {
+        everyPlace,
+        "1\ta\tpw\t-\tS\t0\r\n2\tb\tpw\t-\tF\t0\r",
+        "0\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t2024-01-01\tF\t3\r\n",
+        "0\tserver\tpw\t-\tS\t0\n\n2\tann\tpw\t-\tF\t3\n\r\nshort\n3\tbob\tpw\t-\tM\t1",
+        // Repeated IDs: plain ones, one past where plain numbers have a bit,
+        // and texts that are no plain number ("05" is not "5").
+        "5\ta\tpw\t-\tS\t0\r\n05\tb\tpw\t-\tM\t0\r\n7\tc\tpw\t-\tM\t0\r\n5\td\tpw\t-\tM\t0\r\n",
+        "99999999\ta\tpw\t-\tS\t0\r\n3\tb\tpw\t-\tM\t0\r\n99999999\tc\tpw\t-\tM\t0\r\n",
+        "x7\ta\tpw\t-\tS\t0\r\n05\tb\tpw\t-\tM\t0\r\nx7\tc\tpw\t-\tM\t0\r\n",
+        "05\ta\tpw\t-\tS\t0\r\n5\tb\tpw\t-\tM\t0\r\n",
+        // Five TABs only, fields after the sixth, an empty ID, marked names.
+        "1\ta\tpw\t-\tS\r\n2\tb|\tp|w\t-\tM\t0\textra\tmore\r\n\tc\tpw\t-\tM\t0\r\n",
+        // The disabled mark only counts in fields 1 and 2.
+        "|1\ta|\tpw\t|\tM\t0\r\n3\tx\ty|\t-|\tM\t0\r\n4\t|\t|\t-\tM\t0\r\n",
+        // A line short of fields stops the read.
+        "1\tserver\tpw\t-\tS\t0\r\n2\tann\tsecret\t-\r\n3\tbob\tpw\t-\tM\t1\r\n",
+        "1\t" + longName + "\tpw\t-\tM\t0\t" + longName + "\r\n2\tb\tpw\t-\tF\t0\r\n",
+        "",
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.left(80).toStdString());
+        const AccountsParse parsed = ParseAccounts(file);
+        const size_t whole = parsed.accounts.size() - (parsed.failed ? 1 : 0);
+        for (const AccountTable::Ids ids : {AccountTable::Ids::kIndexed, AccountTable::Ids::kRepeatsOnly}) {
+            AccountTable table;
+            table.Read(file, kMinAccountLineLength, ids);
+            EXPECT_EQ(table.Failed(), parsed.failed);
+            EXPECT_EQ(table.RepeatedId(), parsed.repeatedId);
+            ASSERT_EQ(static_cast<size_t>(table.Count()), whole);
+            if (parsed.failed) EXPECT_EQ(table.FailedFields(), parsed.accounts.back().fields);
+            for (int row = 0; row < table.Count(); ++row) {
+                const ParsedAccount& account = parsed.accounts[static_cast<size_t>(row)];
+                for (int n = 0; n < kAccountFieldCount; ++n)
+                    EXPECT_EQ(table.FieldText(row, n), account.fields.value(n)) << row << " " << n;
+                EXPECT_EQ(table.Record(row), account.record);
+                EXPECT_EQ(table.Disabled(row), IsDisabledAccount(account.fields[1], account.fields[2]));
+            }
+            // Written back unedited, and with every row given its record: the same bytes.
+            std::vector<AccountTable::Out> asRead;
+            std::vector<AccountTable::Out> asRecords;
+            std::vector<QString> records;
+            for (int row = 0; row < table.Count(); ++row) records.push_back(table.Record(row));
+            for (int row = 0; row < table.Count(); ++row) {
+                asRead.push_back({row, nullptr});
+                asRecords.push_back({row, &records[static_cast<size_t>(row)]});
+            }
+            EXPECT_EQ(table.Serialize(asRead, "\r\n"), table.Serialize(asRecords, "\r\n"));
+            if (ids == AccountTable::Ids::kIndexed && table.Count() > 0 && !table.RepeatedId())
+                EXPECT_EQ(table.FindId(table.Field(table.Count() - 1, 0)), table.Count() - 1);
+        }
+    }
+}
+
+} // namespace
+} // namespace velkor

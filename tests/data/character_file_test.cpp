@@ -1,11 +1,13 @@
 #include "data/character_file.h"
 
 #include "core/record.h"
+#include "data/account_file.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velkor {
 namespace {
@@ -227,6 +229,69 @@ TEST(CharacterTable, EditsRemovalsAndNewRowsInOneWrite) {
     int writes = 0;
     EXPECT_FALSE(table.Write({{0, nullptr}, {1, nullptr}, {2, nullptr}}, [&](QByteArrayView) { return ++writes < 3; }));
     EXPECT_EQ(writes, 3);
+}
+
+// The table finds its lines' separators many bytes at a time: whatever the
+// lines hold and wherever their separators fall, it reads what the
+// line-by-line reader reads and stops at the same line.
+TEST(CharacterTable, ReadsWhatTheLineReaderReads) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    const char pieces[] = {'\t', ',', ',', 'a', '7', ' ', '\r', '\xac'};
+    const auto mangled = [&](QByteArray line) {
+        // A few bytes changed or put in: separators most of all.
+        for (std::uint32_t n = next(4); n > 0; --n) {
+            const qsizetype at = next(static_cast<std::uint32_t>(line.size() + 1));
+            const char piece = pieces[next(sizeof pieces)];
+            if (next(2) && at < line.size())
+                line[at] = piece;
+            else
+                line.insert(at, piece);
+        }
+        return line;
+    };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const bool v110 = round % 3 != 0;
+        QByteArray file;
+        int owner = 0; // the carry of the line reader tells lines apart by their owner and slot
+        for (int n = next(6); n > 0; --n) {
+            QByteArray line = v110 ? kV110 : kCvs;
+            // Lines of many lengths, so that separators fall on every place of a block.
+            line.replace("harbor_town.gat", QByteArray(static_cast<qsizetype>(next(70)), 'h'));
+            line.replace("Ann", QByteArray(static_cast<qsizetype>(next(40)), 'n') + (next(3) ? "" : ",x"));
+            line.replace(",4,12,8", QByteArray(",4,12,8") + QByteArray(static_cast<qsizetype>(next(3)), ','));
+            line.replace(v110 ? "\t2,0\t" : "\t3,1\t", "\t" + QByteArray(next(6) ? "" : "0") +
+                                                           QByteArray::number(++owner) + (next(5) ? "," : ",0") +
+                                                           QByteArray::number(next(3)) + "\t");
+            if (next(3) == 0) line = mangled(line);
+            if (next(8) == 0) line.clear();
+            file += line;
+            file += next(2) ? "\r\n" : "\n";
+        }
+        if (next(2)) file.chop(next(3));
+        CharacterTable table;
+        table.Read(file, v110);
+        const CharactersParse parsed = ParseCharacters(file, v110);
+        ASSERT_EQ(table.Failed(), parsed.failed) << file.toStdString();
+        EXPECT_EQ(table.FailedLine(), parsed.failedLine);
+        ASSERT_EQ(table.Count(), static_cast<int>(parsed.characters.size()));
+        std::vector<CharacterTable::Out> rows;
+        for (int r = 0; r < table.Count(); ++r) {
+            const ParsedCharacter& c = parsed.characters[static_cast<size_t>(r)];
+            EXPECT_EQ(table.Record(r), c.record);
+            EXPECT_EQ(QString::fromLatin1(table.Name(r)), c.name);
+            EXPECT_EQ(QString::fromLatin1(table.AccountAndSlot(r)), c.accountId + "," + c.slot);
+            EXPECT_EQ(QString::fromLatin1(table.Slot(r)), c.slot);
+            EXPECT_EQ(table.AccountIdKey(r), PlainIdKey(table.AccountId(r)));
+            EXPECT_EQ(table.SlotKey(r), PlainIdKey(table.Slot(r)));
+            rows.push_back({r, nullptr});
+        }
+        if (!parsed.failed) EXPECT_EQ(table.Serialize(rows), RoundTrip(file, v110)) << file.toStdString();
+    }
 }
 
 TEST(CharacterTable, ABadLineStopsTheRead) {

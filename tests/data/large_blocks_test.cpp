@@ -23,6 +23,26 @@ TEST(LargeBlocks, VectorGrowsShrinksAndKeepsItsElements) {
     EXPECT_EQ(moved.size(), 10u);
 }
 
+// A pool told its objects' own alignment packs them that close, and still
+// keeps each one aligned and apart from the next.
+TEST(LargeBlocks, PoolPacksObjectsAtTheirOwnAlignment) {
+    struct Object {
+        std::uint64_t words[5];
+    };
+    NodePool pool(sizeof(Object), NodePool::Backing::Blocks, alignof(Object));
+    std::vector<Object*> objects;
+    for (int i = 0; i < 60'000; ++i) { // past the first block
+        auto* object = static_cast<Object*>(pool.Allocate());
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(object) % alignof(Object), 0u);
+        for (std::uint64_t& word : object->words) word = static_cast<std::uint64_t>(i);
+        objects.push_back(object);
+    }
+    EXPECT_EQ(reinterpret_cast<char*>(objects[1]) - reinterpret_cast<char*>(objects[0]),
+              static_cast<std::ptrdiff_t>(sizeof(Object)));
+    for (size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i]->words[0], i) << i;
+    for (Object* object : objects) pool.Free(object);
+}
+
 // The pool hands out distinct, aligned room across several blocks, gives
 // freed room out again, and survives every object going (its blocks back
 // to the system) and coming again.

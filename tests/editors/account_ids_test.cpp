@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 namespace velkor {
 namespace {
 
@@ -76,6 +79,38 @@ TEST(AccountIds, IndexGrowsAndForgetsNumbersWhoseRowsWent) {
     EXPECT_EQ(AccountIdNumber(QByteArrayView("100003x")), 100003);
     EXPECT_EQ(AccountIdNumber(QByteArrayView(" -12")), AccountIdNumber(QStringLiteral(" -12")));
     EXPECT_EQ(AccountIdNumber(QByteArrayView(QByteArray(40, '9'))), AccountIdNumber(QString(40, u'9')));
+}
+
+// Against a plain count per number, over adds and removes of small numbers,
+// repeated ones, numbers on both sides of where the bits end, huge and
+// negative ones: every count, and the first free number, agree.
+TEST(AccountIds, IndexCountsAsAPlainCountPerNumberDoes) {
+    const std::int64_t numbers[] = {0,       1,        2,        3,        63,       64,         65, 100000,     100003,
+                                    2000000, 16777215, 16777216, 16777217, 99999999, 2147483647, -1, -2147483648};
+    std::map<std::int64_t, int> plain;
+    AccountIdIndex index;
+    std::uint32_t random = 12345;
+    for (int step = 0; step < 4000; ++step) {
+        random = random * 1103515245u + 12345u;
+        const std::int64_t id = numbers[(random >> 8) % std::size(numbers)];
+        if ((random >> 20) % 3 == 0) {
+            index.Remove(id);
+            if (auto it = plain.find(id); it != plain.end() && --it->second == 0) plain.erase(it);
+        } else {
+            index.Add(id);
+            ++plain[id];
+        }
+        for (const std::int64_t n : numbers) {
+            const auto it = plain.find(n);
+            ASSERT_EQ(index.Count(n), it == plain.end() ? 0 : it->second) << "step " << step << " number " << n;
+            ASSERT_EQ(index.Contains(n), it != plain.end());
+        }
+        std::int64_t free = 64;
+        while (plain.count(free)) ++free;
+        ASSERT_EQ(index.FirstFree(64), free);
+    }
+    index.Clear();
+    for (const std::int64_t n : numbers) EXPECT_EQ(index.Count(n), 0);
 }
 
 TEST(AccountIds, ClassesOfIds) {

@@ -151,6 +151,43 @@ TEST_F(CharactersTest, KeyClashStopsAndDisablesTheSave) {
     EXPECT_TRUE(boxes.Last().text.contains("Velkor will not permit you to modify this file"));
 }
 
+// Two characters clash when their owner and slot texts are the same; the
+// slots are compared as numbers only where that tells the same.
+TEST_F(CharactersTest, SlotsClashByTheirText) {
+    struct Case {
+        const char* what;
+        std::vector<QByteArray> owners; // "owner,slot" of each line in turn
+        bool clash;
+    };
+    std::vector<QByteArray> crowded; // more characters than a chain holds, the last a twin of the first
+    for (int slot = 0; slot < 20; ++slot) crowded.push_back("2," + QByteArray::number(slot));
+    crowded.push_back("2,0");
+    const Case cases[] = {
+        {"the same slot", {"2,1", "3,1", "2,1"}, true},
+        {"a leading zero", {"2,1", "2,01"}, false},
+        {"slots that are no numbers", {"2,x", "2,y", "2,x"}, true},
+        {"a number and a word", {"2,1", "2,one"}, false},
+        {"numbers too large to keep", {"2,99999999999", "2,99999999998", "2,99999999999"}, true},
+        {"a part after the slot", {"2,1,7", "2,1,8"}, true},
+        {"many characters of one account", crowded, true},
+        {"many without a twin", std::vector<QByteArray>(crowded.begin(), crowded.end() - 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file;
+        int id = 0;
+        for (const QByteArray& owner : c.owners) file += Character(QByteArray::number(++id), owner, "N") + "\r\n";
+        test::WriteFile(players, file);
+        test::ScriptedMsgBoxes boxes;
+        FakeCharacterEditor fresh;
+        LoadAccountsIntoPlayerEditor(fresh, carry, accounts, players);
+        EXPECT_EQ(fresh.saveDisabled, c.clash);
+        EXPECT_EQ(boxes.Count(), c.clash ? 1 : 0);
+        // The characters before the clash are on the tree; none after it.
+        EXPECT_EQ(fresh.tree.Count(), 4 + static_cast<int>(c.owners.size()) - (c.clash ? 1 : 0));
+    }
+}
+
 TEST_F(CharactersTest, BadLineIsReportedAndTheSaveDisabled) {
     test::ScriptedMsgBoxes boxes;
     test::WriteFile(players, Character("1", "2,0", "Ann") + "\r\n \r\n" + Character("3", "3,0", "Bob") + "\r\n");

@@ -92,6 +92,31 @@ TEST(SafeReplace, PreparedFilesAreRenamedOnlyOnFinish) {
     EXPECT_EQ(test::ReadFile(dir + "/a.txt"), QByteArray("a-new"));
 }
 
+TEST(SafeReplace, WorkWhileTheFileGoesToDiskSeesItWholeAndTheOldFileInPlace) {
+    const QString dir = test::NewDirectory();
+    test::WriteFile(dir + "/a.txt", "a-old");
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir + "/a.txt", ".new"));
+    ASSERT_TRUE(writer.Write("a-new"));
+    int runs = 0;
+    QByteArray seenTarget;
+    QByteArray seenTemporary;
+    ASSERT_TRUE(writer.Prepare([&] {
+        ++runs;
+        seenTarget = test::ReadFile(dir + "/a.txt");
+        seenTemporary = test::ReadFile(dir + "/a.txt.new");
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seenTarget, QByteArray("a-old"));
+    EXPECT_EQ(seenTemporary, QByteArray("a-new"));
+    // Prepared once: a second call neither syncs nor runs the work again.
+    EXPECT_TRUE(writer.Prepare([&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(test::ReadFile(dir + "/a.txt"), QByteArray("a-new"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a.txt.new"));
+}
+
 TEST(SafeReplace, AbandonedWriterRemovesItsTemporary) {
     const QString dir = test::NewDirectory();
     test::WriteFile(dir + "/a.txt", "a-old");

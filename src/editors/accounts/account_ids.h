@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace velkor {
 
@@ -28,29 +29,45 @@ std::int64_t AccountIdNumber(QByteArrayView idBytes);
 bool IsGMAccountID(std::int64_t id);
 bool IsGMNoSpriteAccountID(std::int64_t id);
 
-// The numbers of the rows' IDs, each with how many rows carry it.
+// The numbers of the rows' IDs, each with how many rows carry it. Numbers
+// from 0 up to a bound (all that accounts have in practice) are a bit each;
+// a number carried more than once, or beyond the bound, is counted apart.
 class AccountIdIndex {
 public:
-    void Clear() { counts_.clear(); }
-    void Reserve(qsizetype rows) { counts_.reserve(rows); }
+    void Clear() {
+        bits_.clear();
+        others_.clear();
+    }
+    void Reserve(qsizetype rows) { others_.reserve(rows / 64); }
     void Add(const QString& idText) { Add(AccountIdNumber(idText)); }
-    void Add(std::int64_t id) { ++counts_[id]; }
+    void Add(std::int64_t id);
     void Remove(const QString& idText) { Remove(AccountIdNumber(idText)); }
     void Remove(std::int64_t id);
     void Change(const QString& oldText, const QString& newText) {
         Remove(oldText);
         Add(newText);
     }
-    bool Contains(std::int64_t id) const { return counts_.contains(id); }
+    bool Contains(std::int64_t id) const { return Dense(id) ? Bit(id) : others_.contains(id); }
     // How many rows carry the number.
-    int Count(std::int64_t id) const { return counts_.value(id, 0); }
+    int Count(std::int64_t id) const;
 
     // The smallest number from first up that no row carries. 32 bits as the
     // IDs are; no upper bound short of that.
     std::int32_t FirstFree(std::int64_t first) const;
 
 private:
-    QHash<std::int64_t, int> counts_;
+    // Numbers below this have a bit (a table of 2 MB at most).
+    static constexpr std::int64_t kDenseLimit = std::int64_t(1) << 24;
+    static bool Dense(std::int64_t id) { return id >= 0 && id < kDenseLimit; }
+    bool Bit(std::int64_t id) const {
+        const size_t word = static_cast<size_t>(id) >> 6;
+        return word < bits_.size() && (bits_[word] >> (id & 63) & 1);
+    }
+
+    std::vector<std::uint64_t> bits_;
+    // A dense number carried more than once: how many times beyond the
+    // first; any other number: how many times.
+    QHash<std::int64_t, int> others_;
 };
 
 } // namespace velkor

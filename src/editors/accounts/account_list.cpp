@@ -111,8 +111,9 @@ bool LoadAccounts(AccountListHost& host, AccountsCarry& carry, const QString& ac
     }
 
     auto table = std::make_shared<AccountTable>();
-    table->Read(std::move(bytes));
-    table->DropIdIndex(); // the window keeps its own count of the IDs
+    // The window keeps its own count of the IDs; the table only tells
+    // whether one repeats.
+    table->Read(std::move(bytes), kMinAccountLineLength, AccountTable::Ids::kRepeatsOnly);
     if (!MaskPasswords) host.SetPasswordBoxMasked(false);
     ListView* list = host.AccountList();
     const int first = list->Count();

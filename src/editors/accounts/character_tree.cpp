@@ -3,6 +3,7 @@
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/general.h"
+#include "core/large_blocks.h"
 #include "core/record.h"
 #include "data/account_file.h"
 #include "data/file_conventions.h"
@@ -15,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -121,6 +123,7 @@ public:
     }
 
     int FindAccount(QByteArrayView id) const { return accounts_->FindId(id); }
+    int FindAccount(std::uint64_t key, QByteArrayView id) const { return accounts_->FindId(key, id); }
     // The first character row with the owner and slot; a row the tree does
     // not show (an orphan, or one after a clash) has no node, so the tree
     // finds nothing for it.
@@ -188,14 +191,12 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         ReportLoadError(host, accountsFile, {ErrorNumber::kPathFileAccess, readError});
         return;
     }
-    std::vector<TreeNode*> accountNodes(static_cast<size_t>(accounts->Count()), nullptr);
-    tree.ReserveChildren(root, accounts->Count());
-    for (int row = 0; row < accounts->Count(); ++row) {
-        if (row == accounts->FirstRepeatedRow()) {
-            ReportKeyClash(host);
-            return;
-        }
-        accountNodes[static_cast<size_t>(row)] = tree.AddSourceNode(root, row);
+    // The accounts before the first repeated ID go in; the clash ends the load.
+    const int shownAccounts = accounts->RepeatedId() ? accounts->FirstRepeatedRow() : accounts->Count();
+    tree.AddSourceNodes({root}, std::vector<int>(static_cast<size_t>(shownAccounts), 0), 0);
+    if (accounts->RepeatedId()) {
+        ReportKeyClash(host);
+        return;
     }
     if (accounts->Failed()) {
         ReportLoadError(host, accountsFile, Error(ErrorNumber::kSubscriptOutOfRange));
@@ -209,47 +210,66 @@ void LoadAccountsIntoPlayerEditor(CharacterTreeHost& host, CharactersCarry& carr
         return;
     }
     const int firstCharacter = accounts->Count();
-    // Each character's account is found once, and each account's list of
-    // children is made at its size before the first goes in.
-    std::vector<int> owners(static_cast<size_t>(characters->Count()));
-    std::vector<int> children(static_cast<size_t>(accounts->Count()), 0);
-    for (int row = 0; row < characters->Count(); ++row) {
-        const int account = source->FindAccount(characters->AccountId(row));
-        owners[static_cast<size_t>(row)] = account;
-        if (account >= 0) ++children[static_cast<size_t>(account)];
+    // Each character's account is found once, by the number the read kept;
+    // what the fill needs of each row and each account stands in one block.
+    struct CharacterRow {
+        int owner = -1;         // the account row; -1 for none
+        int before = -1;        // the sibling added before it
+        std::uint32_t slot = 0; // the slot's number plus one; 0: compared by its bytes
+    };
+    struct AccountRow {
+        int children = 0;
+        int last = -1; // the last character added under it
+    };
+    const size_t count = static_cast<size_t>(characters->Count());
+    std::vector<CharacterRow, LargeAllocator<CharacterRow>> rows(count);
+    std::vector<AccountRow, LargeAllocator<AccountRow>> owners(static_cast<size_t>(accounts->Count()));
+    for (size_t row = 0; row < count; ++row) {
+        const int r = static_cast<int>(row);
+        const int account = source->FindAccount(characters->AccountIdKey(r), characters->AccountId(r));
+        rows[row].owner = account;
+        const std::uint64_t slot = characters->SlotKey(r);
+        rows[row].slot = slot <= UINT32_MAX ? static_cast<std::uint32_t>(slot) : 0;
+        if (account >= 0) ++owners[static_cast<size_t>(account)].children;
     }
-    for (size_t account = 0; account < children.size(); ++account)
-        if (accountNodes[account]) tree.ReserveChildren(accountNodes[account], children[account]);
-    // Two characters with one owner and slot clash. An account's characters
-    // added so far are chained, so that a new one is compared with its few
-    // siblings only; an account with many characters has an index instead.
+    // Two characters with one owner and slot clash (siblings share their
+    // owner's ID text). An account's characters so far are chained, so that
+    // a new one is compared with its few siblings only, by the slots'
+    // numbers where both are plain; an account with many characters has an
+    // index instead.
     constexpr int kChainedCharacters = 16;
-    std::vector<int> lastOf(static_cast<size_t>(accounts->Count()), -1);
-    std::vector<int> before(static_cast<size_t>(characters->Count()), -1);
     RowIndex crowded;
     const auto keyOf = [&characters](int row) { return characters->AccountAndSlot(row); };
-    const auto clashes = [&](int row, int account) {
-        if (children[static_cast<size_t>(account)] > kChainedCharacters)
-            return crowded.Insert(keyOf(row), row, keyOf) >= 0;
-        const QByteArrayView key = keyOf(row);
-        for (int other = lastOf[static_cast<size_t>(account)]; other >= 0; other = before[static_cast<size_t>(other)])
-            if (keyOf(other) == key) return true;
-        before[static_cast<size_t>(row)] = lastOf[static_cast<size_t>(account)];
-        lastOf[static_cast<size_t>(account)] = row;
+    const auto clashes = [&](int row, AccountRow& owner) {
+        if (owner.children > kChainedCharacters) return crowded.Insert(keyOf(row), row, keyOf) >= 0;
+        CharacterRow& mine = rows[static_cast<size_t>(row)];
+        for (int other = owner.last; other >= 0; other = rows[static_cast<size_t>(other)].before) {
+            const std::uint32_t slot = rows[static_cast<size_t>(other)].slot;
+            if (mine.slot || slot ? mine.slot == slot : characters->Slot(row) == characters->Slot(other)) return true;
+        }
+        mine.before = owner.last;
+        owner.last = row;
         return false;
     };
-    for (int row = 0; row < characters->Count(); ++row) {
-        const int account = owners[static_cast<size_t>(row)];
+    // The characters before a clash go in, in file order, all at once.
+    std::vector<int, LargeAllocator<int>> parentOf(count, -1);
+    bool clash = false;
+    for (size_t row = 0; row < count && !clash; ++row) {
+        const int account = rows[row].owner;
         if (account < 0) {
             // The line leaves the file at the next save; what stood before it passes on.
-            ReportOrphanCharacter(host, FromFileBytes(characters->AccountId(row)));
+            ReportOrphanCharacter(host, FromFileBytes(characters->AccountId(static_cast<int>(row))));
             continue;
         }
-        if (clashes(row, account)) {
-            ReportKeyClash(host);
-            return;
-        }
-        tree.AddSourceNode(accountNodes[static_cast<size_t>(account)], firstCharacter + row);
+        clash = clashes(static_cast<int>(row), owners[static_cast<size_t>(account)]);
+        if (!clash) parentOf[row] = account;
+    }
+    std::vector<TreeNode*> accountNodes(static_cast<size_t>(accounts->Count()));
+    for (int row = 0; row < accounts->Count(); ++row) accountNodes[static_cast<size_t>(row)] = tree.SourceNode(row);
+    tree.AddSourceNodes(accountNodes, parentOf, firstCharacter);
+    if (clash) {
+        ReportKeyClash(host);
+        return;
     }
     if (characters->Failed()) {
         ReportLoadError(host, playersFile, Error(ErrorNumber::kSubscriptOutOfRange));

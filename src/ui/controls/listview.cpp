@@ -105,7 +105,7 @@ private:
 namespace {
 // Never destroyed: rows may still go after the program's statics.
 NodePool& RowPool() {
-    static NodePool* pool = new NodePool(sizeof(ListItem));
+    static NodePool* pool = new NodePool(sizeof(ListItem), NodePool::Backing::Default, alignof(ListItem));
     return *pool;
 }
 } // namespace

@@ -27,8 +27,8 @@ public:
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override {
         if (column != 0 || row < 0) return QModelIndex();
         const TreeNode* owner = parent.isValid() ? tree_->NodeOf(parent) : tree_->root_.get();
-        if (!owner || row >= owner->committedChildren_) return QModelIndex();
-        return createIndex(row, 0, owner->children_[static_cast<size_t>(row)]);
+        if (!owner || row >= tree_->CommittedChildren(owner)) return QModelIndex();
+        return createIndex(row, 0, tree_->ChildAt(owner, row));
     }
 
     QModelIndex parent(const QModelIndex& child) const override {
@@ -40,8 +40,10 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         if (parent.column() > 0) return 0;
         const TreeNode* owner = parent.isValid() ? tree_->NodeOf(parent) : tree_->root_.get();
-        return owner ? owner->committedChildren_ : 0;
+        return owner ? tree_->CommittedChildren(owner) : 0;
     }
+
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override { return rowCount(parent) > 0; }
 
     int columnCount(const QModelIndex& = QModelIndex()) const override { return 1; }
 
@@ -81,7 +83,7 @@ private:
 namespace {
 // Never destroyed: nodes may still go after the program's statics.
 NodePool& Nodes() {
-    static NodePool* pool = new NodePool(sizeof(TreeNode));
+    static NodePool* pool = new NodePool(sizeof(TreeNode), NodePool::Backing::Default, alignof(TreeNode));
     return *pool;
 }
 } // namespace
@@ -103,6 +105,16 @@ int TreeNode::Index() const {
 }
 
 TreeNode* TreeNode::Parent() const { return parent_ == tree_->root_.get() ? nullptr : parent_; }
+
+int TreeNode::Children() const { return tree_->ChildCount(this); }
+
+std::vector<TreeNode*> TreeNode::ChildNodes() const {
+    std::vector<TreeNode*> children;
+    const int count = Children();
+    children.reserve(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row) children.push_back(tree_->ChildAt(this, row));
+    return children;
+}
 
 void TreeNode::Changed() {
     if (tree_->IsCommitted(this)) tree_->model_->NodeChanged(tree_->IndexOf(this));
@@ -165,7 +177,7 @@ void TreeNode::SetSelectedImage(const QString& key) {
 
 void TreeNode::SetExpanded(bool expanded) {
     tree_->Flush();
-    expanded_ = expanded;
+    tree_->NoteExpanded(this, expanded);
     tree_->setExpanded(tree_->IndexOf(this), expanded);
 }
 
@@ -181,7 +193,7 @@ void TreeNode::SetSelected(bool selected) {
 void TreeNode::EnsureVisible() {
     tree_->Flush();
     for (TreeNode* up = Parent(); up; up = up->Parent()) {
-        up->expanded_ = true;
+        tree_->NoteExpanded(up, true);
         tree_->setExpanded(tree_->IndexOf(up), true);
     }
     tree_->scrollTo(tree_->IndexOf(this));
@@ -204,10 +216,10 @@ TreeView::TreeView(QWidget* parent)
     setExpandsOnDoubleClick(true);
     setModel(model_);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (TreeNode* node = NodeOf(index)) node->expanded_ = true;
+        if (TreeNode* node = NodeOf(index)) NoteExpanded(node, true);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (TreeNode* node = NodeOf(index)) node->expanded_ = false;
+        if (TreeNode* node = NodeOf(index)) NoteExpanded(node, false);
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const QModelIndexList chosen = selectionModel()->selectedIndexes();
@@ -258,7 +270,31 @@ void TreeView::SetSource(std::shared_ptr<const TreeSource> source, int rows) {
 
 void TreeView::ReserveChildren(TreeNode* parent, int count) {
     if (!parent) parent = root_.get();
-    if (count > 0) parent->children_.reserve(parent->children_.size() + static_cast<size_t>(count));
+    if (count > 0) Room(parent, count);
+}
+
+TreeView::Family& TreeView::Room(TreeNode* node, int room) {
+    if (node->family_ < 0) {
+        node->family_ = static_cast<int>(families_.size());
+        families_.push_back(Family{});
+    }
+    Family* family = &families_[static_cast<size_t>(node->family_)];
+    if (family->capacity - family->count >= room) return *family;
+    // A run that is full moves to the end with room to spare; the room it
+    // leaves behind is not used again until the tree is cleared.
+    const int capacity = family->capacity == 0 ? room : std::max(family->count + room, family->capacity * 2);
+    const size_t start = children_.size();
+    children_.resize(start + static_cast<size_t>(capacity), nullptr);
+    std::copy_n(children_.begin() + family->start, family->count, children_.begin() + static_cast<qsizetype>(start));
+    family->start = static_cast<int>(start);
+    family->capacity = capacity;
+    return *family;
+}
+
+void TreeView::NoteExpanded(TreeNode* node, bool expanded) {
+    if (expanded && !node->expanded_) expandedNodes_.push_back(node);
+    if (!expanded && node->expanded_) std::erase(expandedNodes_, node);
+    node->expanded_ = expanded;
 }
 
 TreeNode* TreeView::AddSourceNode(TreeNode* parent, int row) {
@@ -269,6 +305,54 @@ TreeNode* TreeView::AddSourceNode(TreeNode* parent, int row) {
     TreeNode* added = Append(parent, std::unique_ptr<TreeNode>(new TreeNode(this, parent, row)));
     sourceNodes_[static_cast<size_t>(row)] = added;
     return added;
+}
+
+void TreeView::AddSourceNodes(const std::vector<TreeNode*>& parents, std::span<const int> parentOf, int firstRow) {
+    if (!source_ || firstRow < 0 || static_cast<size_t>(firstRow) >= sourceNodes_.size()) return;
+    const size_t rows = std::min(parentOf.size(), sourceNodes_.size() - static_cast<size_t>(firstRow));
+    TreeNode** const shown = sourceNodes_.data() + firstRow;
+    const auto takes = [&](size_t i) {
+        const int parent = parentOf[i];
+        return parent >= 0 && static_cast<size_t>(parent) < parents.size() && !shown[i];
+    };
+    std::vector<int> counts(parents.size(), 0);
+    size_t taken = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        if (!takes(i)) continue;
+        ++counts[static_cast<size_t>(parentOf[i])];
+        ++taken;
+    }
+    if (taken == 0) return;
+    // Where each parent's next child goes, and where its run starts.
+    std::vector<int> next(parents.size(), 0);
+    std::vector<int> start(parents.size(), 0);
+    for (size_t p = 0; p < parents.size(); ++p) {
+        if (counts[p] == 0) continue;
+        TreeNode* parent = parents[p] ? parents[p] : root_.get();
+        Family& family = Room(parent, counts[p]);
+        next[p] = family.start + family.count;
+        start[p] = family.start;
+        family.count += counts[p];
+        if (!parent->pendingListed_) {
+            parent->pendingListed_ = true;
+            pendingParents_.push_back(parent);
+        }
+    }
+    nodes_.reserve(nodes_.size() + taken);
+    for (size_t i = 0; i < rows; ++i) {
+        if (!takes(i)) continue;
+        const size_t p = static_cast<size_t>(parentOf[i]);
+        TreeNode* parent = parents[p] ? parents[p] : root_.get();
+        auto* node = new TreeNode(this, parent, firstRow + static_cast<int>(i));
+        node->position_ = Count();
+        const int slot = next[p]++;
+        node->rowInParent_ = slot - start[p];
+        children_[static_cast<size_t>(slot)] = node;
+        nodes_.emplace_back(node);
+        shown[i] = node;
+    }
+    pendingCount_ += static_cast<int>(taken);
+    ScheduleFlush();
 }
 
 TreeNode* TreeView::Find(const QString& key) const {
@@ -282,8 +366,9 @@ TreeNode* TreeView::Find(const QString& key) const {
 TreeNode* TreeView::Append(TreeNode* parent, std::unique_ptr<TreeNode> node) {
     TreeNode* added = node.get();
     added->position_ = Count();
-    added->rowInParent_ = parent->Children();
-    parent->children_.push_back(added);
+    Family& family = Room(parent, 1);
+    added->rowInParent_ = family.count;
+    children_[static_cast<size_t>(family.start + family.count++)] = added;
     nodes_.push_back(std::move(node));
     if (!parent->pendingListed_) {
         parent->pendingListed_ = true;
@@ -302,14 +387,9 @@ void TreeView::ScheduleFlush() {
 
 bool TreeView::IsCommitted(const TreeNode* node) const {
     for (; node != root_.get(); node = node->parent_) {
-        if (node->rowInParent_ >= node->parent_->committedChildren_) return false;
+        if (node->rowInParent_ >= CommittedChildren(node->parent_)) return false;
     }
     return true;
-}
-
-void TreeView::CommitSubtree(TreeNode* node) {
-    node->committedChildren_ = node->Children();
-    for (TreeNode* child : node->children_) CommitSubtree(child);
 }
 
 void TreeView::Flush() {
@@ -318,16 +398,14 @@ void TreeView::Flush() {
     if (pendingCount_ > kResetThreshold) {
         TreeNode* selected = selected_;
         model_->beginResetModel();
-        CommitSubtree(root_.get());
+        for (Family& family : families_) family.committed = family.count;
         model_->endResetModel();
         selected_ = nullptr;
         for (TreeNode* parent : pendingParents_) parent->pendingListed_ = false;
         pendingParents_.clear();
         pendingCount_ = 0;
         // A reset forgets what was expanded and selected: give it back.
-        for (const auto& node : nodes_) {
-            if (node->expanded_) setExpanded(IndexOf(node.get()), true);
-        }
+        for (TreeNode* node : expandedNodes_) setExpanded(IndexOf(node), true);
         if (selected) Select(selected);
         return;
     }
@@ -337,12 +415,20 @@ void TreeView::Flush() {
     for (TreeNode* parent : parents) {
         parent->pendingListed_ = false;
         // A parent the view does not know yet comes with its ancestor's insert.
-        if (!IsCommitted(parent) || parent->committedChildren_ >= parent->Children()) continue;
+        Family* family = FamilyOf(parent);
+        if (!family || !IsCommitted(parent) || family->committed >= family->count) continue;
         const QModelIndex at = parent == root_.get() ? QModelIndex() : IndexOf(parent);
-        model_->beginInsertRows(at, parent->committedChildren_, parent->Children() - 1);
-        for (int i = parent->committedChildren_; i < parent->Children(); ++i)
-            CommitSubtree(parent->children_[static_cast<size_t>(i)]);
-        parent->committedChildren_ = parent->Children();
+        model_->beginInsertRows(at, family->committed, family->count - 1);
+        // The new children come with what was added under them.
+        std::vector<const TreeNode*> under;
+        for (int i = family->committed; i < family->count; ++i) under.push_back(ChildAt(parent, i));
+        for (size_t i = 0; i < under.size(); ++i) {
+            if (Family* theirs = FamilyOf(under[i])) {
+                theirs->committed = theirs->count;
+                for (int c = 0; c < theirs->count; ++c) under.push_back(ChildAt(under[i], c));
+            }
+        }
+        family->committed = family->count;
         model_->endInsertRows();
     }
 }
@@ -393,10 +479,11 @@ void TreeView::Remove(TreeNode* node) {
     // The node and everything under it.
     std::vector<TreeNode*> gone{node};
     for (size_t i = 0; i < gone.size(); ++i)
-        gone.insert(gone.end(), gone[i]->children_.begin(), gone[i]->children_.end());
+        for (int c = 0; c < gone[i]->Children(); ++c) gone.push_back(ChildAt(gone[i], c));
     int firstPosition = INT_MAX;
     for (TreeNode* each : gone) {
         each->removed_ = true;
+        if (each->expanded_) NoteExpanded(each, false);
         firstPosition = std::min(firstPosition, each->Index() - 1);
         if (each->sourceRow_ >= 0)
             sourceNodes_[static_cast<size_t>(each->sourceRow_)] = nullptr;
@@ -410,11 +497,15 @@ void TreeView::Remove(TreeNode* node) {
     TreeNode* parent = node->parent_;
     const int row = node->rowInParent_;
     model_->beginRemoveRows(parent == root_.get() ? QModelIndex() : IndexOf(parent), row, row);
-    parent->children_.erase(parent->children_.begin() + row);
-    --parent->committedChildren_;
-    for (size_t i = static_cast<size_t>(row); i < parent->children_.size(); ++i)
-        parent->children_[i]->rowInParent_ = static_cast<int>(i);
+    Family& family = *FamilyOf(parent);
+    const auto first = children_.begin() + family.start;
+    std::copy(first + row + 1, first + family.count, first + row);
+    --family.count;
+    --family.committed;
+    for (int i = row; i < family.count; ++i) ChildAt(parent, i)->rowInParent_ = i;
     model_->endRemoveRows();
+    for (TreeNode* each : gone)
+        if (Family* theirs = FamilyOf(each)) theirs->count = theirs->committed = 0;
     // The view forgot the removed rows; the selection went with them.
     if (selected_ && selected_->removed_) selected_ = nullptr;
     std::erase_if(nodes_, [](const std::unique_ptr<TreeNode>& each) { return each->removed_; });
@@ -424,11 +515,13 @@ void TreeView::Remove(TreeNode* node) {
 void TreeView::Clear() {
     model_->beginResetModel();
     nodes_.clear();
+    families_.clear();
+    children_.clear();
+    expandedNodes_.clear();
     keys_.clear();
     source_.reset();
     sourceNodes_.clear();
-    root_->children_.clear();
-    root_->committedChildren_ = 0;
+    root_->family_ = -1;
     root_->pendingListed_ = false;
     pendingParents_.clear();
     pendingCount_ = 0;

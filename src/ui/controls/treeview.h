@@ -44,6 +44,7 @@
 
 #include <climits>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace velkor {
@@ -87,8 +88,8 @@ public:
     // The parent node; null at the top level.
     TreeNode* Parent() const;
     // The number of children, and the children in the order added.
-    int Children() const { return static_cast<int>(children_.size()); }
-    const std::vector<TreeNode*>& ChildNodes() const { return children_; }
+    int Children() const;
+    std::vector<TreeNode*> ChildNodes() const;
 
     bool Expanded() const { return expanded_; }
     void SetExpanded(bool expanded);
@@ -126,17 +127,19 @@ private:
     QString Pick(bool Own::*has, QString Own::*value, QString (TreeSource::*get)(int) const) const;
     void Changed();
 
+    // A node is small and holds no list of its own: its children stand in
+    // the tree's list of families, so that a tree of several hundred
+    // thousand nodes is a few large blocks.
     TreeView* tree_;
     TreeNode* parent_; // the tree's hidden root for top-level nodes
     std::unique_ptr<Own> own_;
-    std::vector<TreeNode*> children_;
     int sourceRow_ = -1;
     int rowInParent_ = 0;
-    int committedChildren_ = 0; // children the view has been told of: a prefix
+    int family_ = -1;          // its children: TreeView::families_; -1 for none yet
+    mutable int position_ = 0; // 0-based order of adding; see TreeView::indexDirtyFrom_
     bool pendingListed_ = false;
     bool expanded_ = false;
     bool removed_ = false;
-    mutable int position_ = 0; // 0-based order of adding; see TreeView::indexDirtyFrom_
 };
 
 class TreeViewModel;
@@ -165,6 +168,17 @@ public:
     void SetSource(std::shared_ptr<const TreeSource> source, int rows);
     const TreeSource* Source() const { return source_.get(); }
     TreeNode* AddSourceNode(TreeNode* parent, int row);
+    // Many rows at once, as AddSourceNode adds them one after the other:
+    // row firstRow + i as the last child of parents[parentOf[i]] (null: at
+    // the top level), for every i whose parentOf is not -1. A parent's new
+    // children take one run made at its size, so that a fill of several
+    // hundred thousand rows visits each parent once, not once per child.
+    void AddSourceNodes(const std::vector<TreeNode*>& parents, std::span<const int> parentOf, int firstRow);
+    // The node that shows a row of the source; null for none.
+    TreeNode* SourceNode(int row) const {
+        return row >= 0 && static_cast<size_t>(row) < sourceNodes_.size() ? sourceNodes_[static_cast<size_t>(row)]
+                                                                          : nullptr;
+    }
     // Room for count more children of parent (null: the top level), so that
     // a fill that knows its sizes grows no list.
     void ReserveChildren(TreeNode* parent, int count);
@@ -202,13 +216,38 @@ private:
     // Whether a press at this point of the viewport is on the expand arrow of
     // the node whose row it is.
     bool OnArrow(const QModelIndex& hit, const QPoint& at) const;
+    // A node's children, in the order added: a run of children_, with room
+    // to grow; committed of them the view has been told of (a prefix).
+    struct Family {
+        int start = 0;
+        int count = 0;
+        int capacity = 0;
+        int committed = 0;
+    };
+    Family* FamilyOf(const TreeNode* node) { return node->family_ >= 0 ? &families_[node->family_] : nullptr; }
+    const Family* FamilyOf(const TreeNode* node) const {
+        return node->family_ >= 0 ? &families_[static_cast<size_t>(node->family_)] : nullptr;
+    }
+    int ChildCount(const TreeNode* node) const {
+        const Family* family = FamilyOf(node);
+        return family ? family->count : 0;
+    }
+    int CommittedChildren(const TreeNode* node) const {
+        const Family* family = FamilyOf(node);
+        return family ? family->committed : 0;
+    }
+    TreeNode* ChildAt(const TreeNode* node, int row) const {
+        return children_[static_cast<size_t>(families_[static_cast<size_t>(node->family_)].start + row)];
+    }
+    // Room for at least room children of node in one run.
+    Family& Room(TreeNode* node, int room);
+    void NoteExpanded(TreeNode* node, bool expanded);
     // After one of the view's own handlers: the highlight is on node (null:
     // none), whatever the handler did to it.
     void KeepHighlight(TreeNode* node);
     QModelIndex IndexOf(const TreeNode* node) const;
     TreeNode* NodeOf(const QModelIndex& index) const;
     bool IsCommitted(const TreeNode* node) const;
-    void CommitSubtree(TreeNode* node);
     void RenumberFrom(int position) const;
     void ScheduleFlush();
     void Select(TreeNode* node);
@@ -219,7 +258,10 @@ private:
     using LargeVector = std::vector<T, LargeAllocator<T>>;
     std::unique_ptr<TreeNode> root_;               // hidden; its children are the top level
     LargeVector<std::unique_ptr<TreeNode>> nodes_; // in the order of adding
-    QHash<QString, TreeNode*> keys_;               // of the nodes of their own
+    LargeVector<Family> families_;
+    LargeVector<TreeNode*> children_;      // the families' runs
+    std::vector<TreeNode*> expandedNodes_; // the nodes marked expanded, so a reset finds them at once
+    QHash<QString, TreeNode*> keys_;       // of the nodes of their own
     std::shared_ptr<const TreeSource> source_;
     LargeVector<TreeNode*> sourceNodes_; // by source row; null for rows not shown
     std::vector<TreeNode*> pendingParents_;
