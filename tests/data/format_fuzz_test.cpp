@@ -5,7 +5,6 @@
 // writer. What comes back must be the file as it was, but for the changes
 // the formats always make (line ends, the padding of short lines, the
 // removals the loaders tell of); a file the loader refuses is never saved.
-// Cases the fuzz found stand by name in the tables of cases below it.
 
 #include "data/account_file.h"
 #include "data/account_save.h"
@@ -14,132 +13,23 @@
 #include "data/item_file.h"
 #include "data/monster_file.h"
 #include "platform/text_lines.h"
+#include "support/format_mutator.h"
 #include "support/test_env.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
-#include <random>
-#include <string>
 
 namespace velkor {
 namespace {
 
-// ---- the mutations ----
-
-class Mutator {
-public:
-    explicit Mutator(std::uint32_t seed) : random_(seed) {}
-
-    QByteArray Mutate(QByteArray file) {
-        for (int n = Below(4) + 1; n > 0; --n) MutateOnce(file);
-        return file;
-    }
-    int Below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
-
-private:
-    char Piece() {
-        static const char kPieces[] = {'\t', '\n', '\r', ',', '`', ':', '|', '-', '/', '=', ' ', '\0'};
-        switch (Below(4)) {
-            case 0:
-                return static_cast<char>('0' + Below(10));
-            case 1:
-                return static_cast<char>(0x80 + Below(0x80));
-            default:
-                return kPieces[Below(sizeof kPieces)];
-        }
-    }
-    // The lines with their line ends, and where each starts.
-    static std::vector<std::pair<qsizetype, qsizetype>> Lines(const QByteArray& file) {
-        std::vector<std::pair<qsizetype, qsizetype>> lines;
-        for (qsizetype start = 0; start < file.size();) {
-            qsizetype end = file.indexOf('\n', start);
-            end = end < 0 ? file.size() : end + 1;
-            lines.emplace_back(start, end - start);
-            start = end;
-        }
-        return lines;
-    }
-    void MutateOnce(QByteArray& file) {
-        const qsizetype at = file.isEmpty() ? 0 : Below(static_cast<int>(file.size()));
-        switch (Below(9)) {
-            case 0:
-            case 1:
-                file.insert(at, Piece());
-                break;
-            case 2:
-                if (!file.isEmpty()) file.remove(at, 1);
-                break;
-            case 3:
-            case 4:
-                if (!file.isEmpty()) file[at] = Piece();
-                break;
-            case 5: { // a line twice
-                const auto lines = Lines(file);
-                if (lines.empty()) break;
-                const auto [start, length] = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
-                QByteArray line = file.mid(start, length);
-                if (!line.endsWith('\n')) line += "\r\n";
-                file.insert(start, line);
-                break;
-            }
-            case 6: { // a line cut out, or cut short
-                const auto lines = Lines(file);
-                if (lines.empty()) break;
-                const auto [start, length] = lines[static_cast<size_t>(Below(static_cast<int>(lines.size())))];
-                if (Below(2))
-                    file.remove(start, length);
-                else
-                    file.remove(start + length / 2, length - length / 2);
-                break;
-            }
-            case 7: // no last line end
-                while (file.endsWith('\n') || file.endsWith('\r')) file.chop(1);
-                break;
-            case 8: // a very long field
-                file.insert(at, QByteArray(Below(8) == 0 ? 70000 : 300 + Below(300), Below(2) ? '7' : 'x'));
-                break;
-        }
-    }
-
-    std::mt19937 random_;
-};
-
-// The lines as every reader splits them.
-QList<QByteArray> SplitLines(const QByteArray& file) {
-    QList<QByteArray> lines;
-    ForEachLine(file, [&](QByteArrayView line, bool) { lines.append(line.toByteArray()); });
-    return lines;
-}
-
-QByteArray Joined(const QList<QByteArray>& lines, QByteArrayView lineEnd) {
-    QByteArray out;
-    for (const QByteArray& line : lines) {
-        out += line;
-        out += lineEnd;
-    }
-    return out;
-}
-
-std::string Shown(const QByteArray& bytes) {
-    std::string out;
-    for (const char c : bytes.left(400)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u == '\\')
-            out += "\\\\";
-        else if (u >= 0x20 && u < 0x7f)
-            out += c;
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", u);
-            out += hex;
-        }
-    }
-    return out;
-}
+using test::FormatMutator;
+using test::Joined;
+using test::Shown;
+using test::SplitLines;
+using test::WrittenCharacterLine;
 
 // ---- accounts.txt ----
 
@@ -164,19 +54,6 @@ std::optional<QByteArray> SavedAccounts(const QByteArray& file, const QString& l
 }
 
 // ---- players.txt ----
-
-// A line as the character writer gives it back: a line short of fields gets
-// them and the final TAB, a non-empty EQUIPMENT its closing blank.
-QByteArray WrittenCharacterLine(const QByteArray& line) {
-    if (line.isEmpty()) return line;
-    QList<QByteArray> fields = line.split('\t');
-    if (fields.size() <= kCharacterFieldCount) {
-        while (fields.size() < kCharacterFieldCount) fields.append(QByteArray());
-        fields.append(QByteArray());
-    }
-    if (!fields[15].isEmpty() && !fields[15].endsWith(' ')) fields[15] += ' ';
-    return fields.join('\t');
-}
 
 std::optional<QByteArray> SavedCharacters(const QByteArray& file, bool v110, bool fromRecords) {
     CharacterTable table;
@@ -365,7 +242,7 @@ constexpr int kRounds = 2000;
 constexpr int kThroughFileEvery = 50;
 
 TEST(FormatFuzz, AccountsComeBackAsTheyWere) {
-    Mutator mutator(0x5eed0001u);
+    FormatMutator mutator(0x5eed0001u);
     for (int round = 0; round < kRounds; ++round) {
         const QByteArray file = mutator.Mutate(kAccounts);
         const QString lineEnd = round % 2 ? kLineEndLF : kLineEndCRLF;
@@ -377,7 +254,7 @@ TEST(FormatFuzz, AccountsComeBackAsTheyWere) {
 }
 
 TEST(FormatFuzz, CharactersComeBackAsTheyWere) {
-    Mutator mutator(0x5eed0002u);
+    FormatMutator mutator(0x5eed0002u);
     for (int round = 0; round < kRounds; ++round) {
         const bool v110 = round % 2 == 0;
         const QByteArray line = v110 ? kCharacterV110 : kCharacterCvs;
@@ -390,7 +267,7 @@ TEST(FormatFuzz, CharactersComeBackAsTheyWere) {
 }
 
 TEST(FormatFuzz, MonstersComeBackAsTheyWere) {
-    Mutator mutator(0x5eed0003u);
+    FormatMutator mutator(0x5eed0003u);
     const QString path = test::NewDirectory() + "/monster2.txt";
     for (int round = 0; round < kRounds; ++round) {
         const QByteArray file = mutator.Mutate(kMonsters);
@@ -402,7 +279,7 @@ TEST(FormatFuzz, MonstersComeBackAsTheyWere) {
 }
 
 TEST(FormatFuzz, ItemsComeBackAsTheyWere) {
-    Mutator mutator(0x5eed0004u);
+    FormatMutator mutator(0x5eed0004u);
     const QString path = test::NewDirectory() + "/item_db2.txt";
     for (int round = 0; round < kRounds; ++round) {
         const QByteArray file = mutator.Mutate(kItems);
