@@ -3,10 +3,12 @@
 #include "core/general.h"
 #include "core/numbers.h"
 #include "core/settings.h"
+#include "data/file_conventions.h"
 #include "data/server_config.h"
 #include "platform/profile_ini.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/imagelist.h"
 #include "ui/controls/pages.h"
@@ -26,6 +28,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace velkor {
 namespace {
@@ -107,6 +111,8 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
                                    QelTextBoxXP** boxOut, xpcmdbutton** browseOut, xpcmdbutton** autoOut) {
         *labelOut = PlacedLabel(page, label, caption, TwipsRect(120, top, 5400, 225));
         *boxOut = PlacedTextBox(page, box, TwipsRect(120, top + 240, 5415, 315));
+        // Only Browse and Auto set the path: typed text would show a path grf-files.txt does not hold.
+        (*boxOut)->SetLocked(true);
         *browseOut = PlacedButton(page, browse, QString(), TwipsRect(5595, top + 225, 405, 345));
         (*browseOut)->SetPictureNormal(StandardPicture(QStyle::SP_DirOpenIcon, 16));
         *autoOut = PlacedButton(page, autoButton, QStringLiteral("Auto"), TwipsRect(6060, top + 225, 780, 345));
@@ -139,12 +145,25 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
                        QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
     fraMultipliers = Placed(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
                             TwipsRect(120, 1110, 6720, 1260));
-    const auto multiplier = [this](const QString& name, const QString& labelName, const QString& caption, int top,
-                                   QLabel** label) {
-        QelTextBoxXP* box = PlacedTextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315));
+    // The frame's border lies under its caption, lower than the design's
+    // frame had it: the rows move down to clear it, and the frame grows to
+    // hold them (rising as far as its page needs).
+    const QRect inside = fraMultipliers->contentsRect();
+    const int clearBorder = std::max(0, inside.top() + 2 - Twips(255));
+    const int bottomMargin = fraMultipliers->height() - inside.bottom() - 1;
+    const int needed = Twips(915 + 315) + clearBorder + 2 + bottomMargin;
+    if (needed > fraMultipliers->height()) {
+        const int rise = std::max(0, fraMultipliers->y() + needed - (page->height() - 2));
+        fraMultipliers->setGeometry(fraMultipliers->x(), fraMultipliers->y() - rise, fraMultipliers->width(), needed);
+    }
+    const auto multiplier = [this, clearBorder](const QString& name, const QString& labelName, const QString& caption,
+                                                int top, QLabel** label) {
+        QelTextBoxXP* box =
+            PlacedTextBox(fraMultipliers, name, TwipsRect(240, top, 1020, 315).translated(0, clearBorder));
         box->SetInputType(1);
         box->SetAlignment(2);
-        *label = PlacedLabel(fraMultipliers, labelName, caption, TwipsRect(1380, top + 45, 5220, 255));
+        *label = PlacedLabel(fraMultipliers, labelName, caption,
+                             TwipsRect(1380, top + 45, 5220, 255).translated(0, clearBorder));
         return box;
     };
     txtMultiplerBase = multiplier(QStringLiteral("txtMultiplerBase"), QStringLiteral("labMultiplerBase"),
@@ -186,6 +205,13 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
     connect(cmdBrowseSData, &xpcmdbutton::Click, this, &wServerSetup::cmdBrowseSData_Click);
     connect(cmdAutoGetSDataPath, &xpcmdbutton::Click, this, &wServerSetup::cmdAutoGetSDataPath_Click);
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, &wServerSetup::cmdCloseWindow_Click);
+    // Every change is written as it is made, so Enter and Escape both close the window.
+    UseDialogKeys(this, [this] { cmdCloseWindow_Click(); }, [this] { cmdCloseWindow_Click(); });
+    connect(cmdCloseWindow, &xpcmdbutton::KeyPress, this, [this](int& KeyAscii) {
+        if (KeyAscii != 13) return;
+        KeyAscii = 0;
+        cmdCloseWindow_Click();
+    });
 }
 
 // ---- load ----
@@ -194,6 +220,8 @@ void wServerSetup::LoadServerSetup() {
     PlaceFrameCaption(fraMultipliers);
     PlaceFrameCaption(fraInformation);
     IncrementUsageCounter(QStringLiteral("ServerSetup Launch Total"));
+    // What a change killed midway left beside the files goes before they are read.
+    RecoverInterruptedSave({LoginServerConfigFile, MapServerConfigFile, GrfFilesFile});
 
     if (!IsDurnapV110) {
         const auto fill = [](QelCheckBoxXP* box, const QString& key, const QString& defaultValue, const QString& file) {
@@ -202,12 +230,10 @@ void wServerSetup::LoadServerSetup() {
         fill(chkUsersCreateAccounts, kNewAccountsKey, QStringLiteral("1"), LoginServerConfigFile);
         fill(chkEnableSuperGMs, kSuperGmsKey, QStringLiteral("0"), MapServerConfigFile);
         fill(chkJobChangeClasses, kJobChangeKey, QStringLiteral("0"), MapServerConfigFile);
-        // Filling a box is a change of its own, written like a keystroke.
-        loading_ = true;
-        txtMultiplerBase->SetText(GetServerConfigValue(kBaseMultKey, kMultiplierDefault, MapServerConfigFile));
-        txtMultiplerJob->SetText(GetServerConfigValue(kJobMultKey, kMultiplierDefault, MapServerConfigFile));
-        txtMultiplerDrop->SetText(GetServerConfigValue(kDropMultKey, kMultiplierDefault, MapServerConfigFile));
-        loading_ = false;
+        // Filling the boxes writes nothing: opening the window leaves the file as it is.
+        ShowFileMultiplier(txtMultiplerBase, kBaseMultKey);
+        ShowFileMultiplier(txtMultiplerJob, kJobMultKey);
+        ShowFileMultiplier(txtMultiplerDrop, kDropMultKey);
     }
 
     txtData->SetText(GetServerConfigPath(QStringLiteral("data"),
@@ -292,8 +318,8 @@ void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
     const QString text = box->Text();
     if (!IsMultiplierText(text)) {
         ShowFileMultiplier(box, key);
-        // A value the file holds already is left there unsaid; a typed one is told once.
-        if (!loading_ && !multiplierRefusalTold_) {
+        // Told once while the window is open.
+        if (!multiplierRefusalTold_) {
             multiplierRefusalTold_ = true;
             MsgBoxEx(QStringLiteral("A multiplier is a whole number from 0 to 2147483647, so \"") + text +
                          QStringLiteral("\" was not written. The box shows what the file holds."),
@@ -303,9 +329,19 @@ void wServerSetup::WriteMultiplier(QelTextBoxXP* box, const QString& key) {
     }
     const ServerConfigResult result =
         SetServerConfigValue(key, text.isEmpty() ? QStringLiteral("0") : text, MapServerConfigFile, false);
-    if (!result.Failed()) return;
+    if (result.status == ServerConfigStatus::kWritten) {
+        if (text.isEmpty()) {
+            // The file holds 0 now, so the box shows it, selected so that the next digit takes its place.
+            ShowFileMultiplier(box, key);
+            box->txtText->selectAll();
+        }
+        return;
+    }
     ShowFileMultiplier(box, key);
-    Written(result, MapServerConfigFile);
+    if (result.status == ServerConfigStatus::kKeyAbsent)
+        TellMissingLine(key, MapServerConfigFile);
+    else
+        Written(result, MapServerConfigFile);
 }
 
 void wServerSetup::txtMultiplerBase_Change() { WriteMultiplier(txtMultiplerBase, kBaseMultKey); }

@@ -103,7 +103,6 @@ private:
 
     QSet<QString> reportedFiles_;
     QSet<QString> reportedMissingLines_;
-    bool loading_ = false;
     bool showingFileValue_ = false;
     bool multiplierRefusalTold_ = false;
 };

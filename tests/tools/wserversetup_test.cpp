@@ -116,10 +116,8 @@ TEST_F(ServerSetupTest, TheCvsLoadShowsTheFilesValues) {
     EXPECT_TRUE(window->txtSData->Enabled());
     EXPECT_TRUE(window->chkEnableSuperGMs->Enabled());
     EXPECT_EQ(boxes.Count(), 0);
-    // Filling the multiplier boxes rewrote their lines; the check boxes and a
-    // key without a line wrote nothing.
-    EXPECT_EQ(ReadFile(MapServerConfigFile),
-              "// map server\nsuper_gms: 1\njob_change22: yes\nbase_mult: 3\ndrop_mult: 7\n");
+    // Opening the window writes nothing: not the multipliers' lines, not the line ends.
+    EXPECT_EQ(ReadFile(MapServerConfigFile), kMap);
     EXPECT_EQ(ReadFile(LoginServerConfigFile), kLogin);
     EXPECT_EQ(ReadFile(GrfFilesFile), "data: C:\\ro\\data.grf\r\n");
 
@@ -318,7 +316,7 @@ TEST_F(ServerSetupTest, AMultiplierFitsThirtyTwoBits) {
         const char* shown;
     } cases[] = {{"2147483647", "2147483647", "2147483647"},
                  {"2147483648", "2147483647", "2147483647"},
-                 {"", "0", ""},
+                 {"", "0", "0"},
                  {"12a", "0", "0"},
                  {"-5", "0", "0"},
                  {"007", "007", "007"}};
@@ -341,23 +339,36 @@ TEST_F(ServerSetupTest, MultiplierChangesWriteTheirTextOrZero) {
     Type(window->txtMultiplerBase, "3x5"); // digits only
     EXPECT_EQ(window->txtMultiplerBase->Text(), "35");
     EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\nbase_mult: 35\r\n"));
+    // An emptied box shows the 0 the file now holds, selected, so the next digit takes its place.
     Type(window->txtMultiplerDrop, "");
-    EXPECT_EQ(window->txtMultiplerDrop->Text(), "");
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "0");
+    EXPECT_EQ(window->txtMultiplerDrop->txtText->selectedText(), "0");
     EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\ndrop_mult: 0\r\n"));
-    // A key that no line holds is not added.
+    QTest::keyClicks(window->txtMultiplerDrop->txtText, "8");
+    EXPECT_EQ(window->txtMultiplerDrop->Text(), "8");
+    EXPECT_TRUE(ReadFile(MapServerConfigFile).contains("\r\ndrop_mult: 8\r\n"));
+    EXPECT_EQ(boxes.Count(), 0);
+    // A key that no line holds is not added: the box shows the default again, and the user is told once.
     const QByteArray before = ReadFile(MapServerConfigFile);
     Type(window->txtMultiplerJob, "4");
     EXPECT_EQ(ReadFile(MapServerConfigFile), before);
     EXPECT_FALSE(before.contains("job_mult"));
-    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(window->txtMultiplerJob->Text(), "1");
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains("\"job_mult\" line"));
+    Type(window->txtMultiplerJob, "5");
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 TEST_F(ServerSetupTest, AMissingMapConfigurationGivesOneMessage) {
     WriteFile(LoginServerConfigFile, kLogin);
     Open();
-    ASSERT_EQ(boxes.Count(), 1); // from filling the first multiplier box
-    EXPECT_TRUE(boxes.Last().request.text.contains(MapServerConfigFile));
+    // Opening says nothing: it writes nothing.
+    EXPECT_EQ(boxes.Count(), 0);
     Type(window->txtMultiplerBase, "234");
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().request.text.contains(MapServerConfigFile));
+    EXPECT_EQ(window->txtMultiplerBase->Text(), "1");
     Type(window->txtMultiplerJob, "5");
     ClickCheck(window->chkEnableSuperGMs);
     EXPECT_EQ(window->chkEnableSuperGMs->Value(), 0);
@@ -508,6 +519,85 @@ TEST_F(ServerSetupTest, CloseWindowCloses) {
     Open();
     Click(window->cmdCloseWindow);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Every change is written as it is made: Enter and Escape close the window
+// wherever the focus is, and nothing is written by them.
+TEST_F(ServerSetupTest, EnterAndEscapeCloseTheWindow) {
+    WriteFiles(kLogin, kMap, "data:/game/data.grf\r\n");
+    const struct {
+        const char* name;
+        QWidget* (*focus)(wServerSetup&);
+        Qt::Key key;
+    } cases[] = {
+        {"Escape in the Data.grf box", [](wServerSetup& w) -> QWidget* { return w.txtData->txtText; }, Qt::Key_Escape},
+        {"Enter in the Data.grf box", [](wServerSetup& w) -> QWidget* { return w.txtData->txtText; }, Qt::Key_Return},
+        {"Enter on Close Window", [](wServerSetup& w) -> QWidget* { return w.cmdCloseWindow; }, Qt::Key_Return},
+        {"Escape on Close Window", [](wServerSetup& w) -> QWidget* { return w.cmdCloseWindow; }, Qt::Key_Escape},
+        {"Enter in a multiplier box", [](wServerSetup& w) -> QWidget* { return w.txtMultiplerBase->txtText; },
+         Qt::Key_Enter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (c.focus(*window) == window->txtMultiplerBase->txtText) ClickPage(QStringLiteral("_serverconfig"));
+        QWidget* focus = c.focus(*window);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key);
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(ReadFile(LoginServerConfigFile), kLogin);
+    EXPECT_EQ(ReadFile(MapServerConfigFile), kMap);
+    EXPECT_EQ(ReadFile(GrfFilesFile), "data:/game/data.grf\r\n");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+// Only Browse and Auto set an archive's path: the boxes take no typing, yet
+// their text can still be selected and copied.
+TEST_F(ServerSetupTest, TheArchiveBoxesTakeNoTyping) {
+    const QByteArray grf = "data:/game/data.grf\r\nsdata:/game/sdata.grf\r\n";
+    WriteFiles(kLogin, kMap, grf);
+    Open();
+    for (QelTextBoxXP* box : {window->txtData, window->txtSData}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QString shown = box->Text();
+        box->txtText->setFocus();
+        QTest::keyClick(box->txtText, Qt::Key_End);
+        QTest::keyClicks(box->txtText, "XYZ");
+        QTest::keyClick(box->txtText, Qt::Key_Backspace);
+        box->PasteText(QStringLiteral("pasted"));
+        EXPECT_EQ(box->Text(), shown);
+        EXPECT_TRUE(box->txtText->isReadOnly());
+        QTest::keyClick(box->txtText, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->txtText->selectedText(), shown);
+    }
+    EXPECT_EQ(ReadFile(GrfFilesFile), grf);
+    // Auto still sets the box.
+    Click(window->cmdAutoGetDataPath);
+    EXPECT_EQ(window->txtData->Text(), Short("data.grf"));
+}
+
+// The multiplier rows sit inside their frame's border, clear of it, and the
+// frame inside its page, in either layout.
+TEST_F(ServerSetupTest, TheMultipliersSitInsideTheirFrame) {
+    for (const bool v110 : {false, true}) {
+        SCOPED_TRACE(v110 ? "1.10" : "CVS");
+        IsDurnapV110 = v110;
+        Open();
+        ClickPage(QStringLiteral("_serverconfig"));
+        const QRect inside = window->fraMultipliers->contentsRect();
+        const QList<QWidget*> rows = {window->txtMultiplerBase, window->txtMultiplerJob, window->txtMultiplerDrop,
+                                      window->labMultiplerBase, window->labMultiplerJob, window->labMultiplerDrop};
+        for (QWidget* row : rows) {
+            SCOPED_TRACE(row->objectName().toStdString());
+            EXPECT_TRUE(inside.contains(row->geometry()))
+                << row->geometry().top() << " " << row->geometry().bottom() << " in " << inside.top() << " "
+                << inside.bottom();
+        }
+        EXPECT_GT(window->txtMultiplerBase->geometry().top(), inside.top());
+        EXPECT_TRUE(window->fraContainer[1]->rect().contains(window->fraMultipliers->geometry()));
+        EXPECT_GT(window->fraMultipliers->y(), window->chkJobChangeClasses->geometry().bottom());
+    }
 }
 
 TEST_F(ServerSetupTest, BothPagesShowTheirTextsWholeInEitherLayout) {
