@@ -122,6 +122,14 @@ wTracker::wTracker(QWidget* parent) : QDialog(parent) {
     txtLangType = new QelTextBoxXP(this, QStringLiteral("txtLangType"));
     txtLangType->hide();
 
+    for (QelTextBoxXP* box : {txtName, txtServerDescriptionShort, txtAdminName, txtPort, txtServerDescriptionLong,
+                              txtRegWeb, txtEMail, txtLocation, txtLangType})
+        connect(box, &QelTextBoxXP::Change, this, [this, box] {
+            RefuseUnstorableText(box, box->Text(), [box](const QString& text) { box->SetText(text); });
+        });
+    connect(cboIP, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        RefuseUnstorableText(cboIP, text, [this](const QString& old) { cboIP->setEditText(old); });
+    });
     for (QelTextBoxXP* box : {txtName, txtAdminName, txtServerDescriptionShort, txtPort, txtLangType, txtRegWeb})
         connect(box, &QelTextBoxXP::Change, this, [this] { EnablePublishing(); });
     connect(cboIP, &QComboBox::editTextChanged, this, [this](const QString&) { EnablePublishing(); });
@@ -322,7 +330,22 @@ void wTracker::GenerateKeyCode() {
     EnablePublishing();
 }
 
-void wTracker::SaveTrackerInformation() {
+void wTracker::RefuseUnstorableText(QWidget* box, const QString& text,
+                                    const std::function<void(const QString&)>& restore) {
+    if (restoring_) return;
+    const QString refusal = INIValueRefusal(text);
+    if (refusal.isEmpty()) {
+        storable_[box] = text;
+        return;
+    }
+    restoring_ = true;
+    restore(storable_.value(box));
+    restoring_ = false;
+    MsgBoxEx(refusal + QStringLiteral("||The box keeps what it held before."), kIconWarning, kButtonsOkay,
+             QStringLiteral("Character not allowed.."), 0, 0, false, false);
+}
+
+bool wTracker::SaveTrackerInformation() {
     const QString values[] = {txtName->Text(),
                               txtAdminName->Text(),
                               txtServerDescriptionShort->Text(),
@@ -338,12 +361,28 @@ void wTracker::SaveTrackerInformation() {
                             QStringLiteral("IP"),           QStringLiteral("Port"),
                             QStringLiteral("LanguageType"), QStringLiteral("RegWeb"),
                             QStringLiteral("EMail"),        QStringLiteral("Location")};
-    for (int i = 0; i < 10; ++i) WriteINI(kSection, keys[i], values[i], IniFile);
-    WriteINI(kSection, QStringLiteral("KeyCode"), TrackerKeyCode, IniFile);
     QString* globals[] = {&TrackerServerName, &TrackerAdminNames, &TrackerDescription,  &TrackerDescriptionLong,
                           &TrackerAddress,    &TrackerPort,       &TrackerLanguageType, &TrackerRegWeb,
                           &TrackerEMail,      &TrackerLocation};
-    for (int i = 0; i < 10; ++i) *globals[i] = values[i];
+    int written = 0;
+    // The details in use follow the file: each value once it is stored, none after one that is not.
+    for (; written < 10; ++written) {
+        if (!WriteINI(kSection, keys[written], values[written], IniFile)) break;
+        *globals[written] = values[written];
+    }
+    if (written == 10 && WriteINI(kSection, QStringLiteral("KeyCode"), TrackerKeyCode, IniFile)) return true;
+    const QString key = written < 10 ? keys[written] : QStringLiteral("KeyCode");
+    QString text = QStringLiteral("There was an error while saving the tracker settings: \"") + key +
+                   QStringLiteral("\" could not be written to the settings file (") + IniFile + QStringLiteral(").");
+    if (written == 0)
+        text += QStringLiteral(" No setting was saved: every one keeps the value it had.");
+    else
+        text += QStringLiteral(" The ") + QString::number(written) +
+                (written == 1 ? QStringLiteral(" setting before it was") : QStringLiteral(" settings before it were")) +
+                QStringLiteral(" saved; it and the ones after it keep the values they had.");
+    MsgBoxEx(text + QStringLiteral(" The window stays open. Click OK to continue."), kIconWarning, kButtonsOkay,
+             QStringLiteral("SaveTrackerInformation()"), 0, 0, false, false);
+    return false;
 }
 
 void wTracker::DoServerPublish(int Mode) {
@@ -359,7 +398,7 @@ void wTracker::DoServerPublish(int Mode) {
 
 void wTracker::cmdSaveChanges_Click() {
     if (HoldWhileRunning(this, [this] { cmdSaveChanges_Click(); })) return;
-    SaveTrackerInformation();
+    if (!SaveTrackerInformation()) return;
     accept();
 }
 
@@ -372,13 +411,13 @@ void wTracker::cmdServerOnline_Click() {
     const WindowRoutine publishing(this, CloseWhileRunning::kWaits);
     if (!ValidateServerInfo(false)) return;
     if (!CheckIPClass(cboIP->currentText())) return;
-    SaveTrackerInformation();
+    if (!SaveTrackerInformation()) return;
     DoServerPublish(0);
 }
 
 void wTracker::cmdServerOffline_Click() {
     const WindowRoutine publishing(this, CloseWhileRunning::kWaits);
-    SaveTrackerInformation();
+    if (!SaveTrackerInformation()) return;
     DoServerPublish(1);
 }
 

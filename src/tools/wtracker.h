@@ -4,6 +4,9 @@
 // browser.
 
 #include <QDialog>
+#include <QHash>
+
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -30,7 +33,8 @@ public:
     bool ValidateServerInfo(bool bQuiet);
     void EnablePublishing();
     void GenerateKeyCode();
-    void SaveTrackerInformation();
+    // False, the user told, when the settings file did not take every value.
+    bool SaveTrackerInformation();
     void DoServerPublish(int Mode);
 
     void cmdSaveChanges_Click();
@@ -68,6 +72,12 @@ private:
     QGroupBox* AddFrame(int index, QWidget* page, const QString& caption, int top);
     void SetupTrackerToolbar();
     bool CheckIPClass(const QString& address);
+    // Text the settings file cannot hold is refused where it is typed: the
+    // box goes back to what it held and the user is told why.
+    void RefuseUnstorableText(QWidget* box, const QString& text, const std::function<void(const QString&)>& restore);
+
+    QHash<QWidget*, QString> storable_;
+    bool restoring_ = false;
 };
 
 // The main window's Tracker button: the window, loaded and shown modally.

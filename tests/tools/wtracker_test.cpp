@@ -248,6 +248,90 @@ TEST_F(TrackerTest, SaveWritesTheKeysInOrderAndCancelWritesNothingElse) {
     }
 }
 
+// Velkor.ini keeps one byte per character: a character beyond that is
+// refused where it is typed or pasted, with a word, and never stored as "?".
+TEST_F(TrackerTest, TextTheSettingsFileCannotHoldIsRefusedWhereItIsTyped) {
+    SetComplete();
+    wTracker* w = Open();
+    test::ScriptedMsgBoxes boxes;
+    // The first letter would have replaced the whole name: the name stays, the rest is typed after it.
+    Type(w->txtName, QStringLiteral("Сервер & Co"));
+    EXPECT_EQ(w->txtName->Text(), "Durnap Test & Co");
+    ASSERT_EQ(boxes.Count(), 6); // one for each letter refused
+    EXPECT_TRUE(boxes.Last().request.text.contains(QStringLiteral("\"р\" cannot be stored in the settings file")));
+    EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+
+    // Pasted whole, into any box: refused whole, the box keeps its text.
+    const struct {
+        QelTextBoxXP* box;
+        const char* key;
+    } boxesOfText[] = {{w->txtName, "Name"},
+                       {w->txtAdminName, "Admin Name"},
+                       {w->txtServerDescriptionShort, "Description"},
+                       {w->txtServerDescriptionLong, "Description Long"},
+                       {w->txtRegWeb, "RegWeb"},
+                       {w->txtEMail, "EMail"},
+                       {w->txtLocation, "Location"}};
+    for (const auto& c : boxesOfText) {
+        SCOPED_TRACE(c.key);
+        const QString before = c.box->Text();
+        const int shown = boxes.Count();
+        c.box->txtText->selectAll();
+        c.box->PasteText(QStringLiteral("Сервер & Co"));
+        EXPECT_EQ(c.box->Text(), before);
+        EXPECT_EQ(boxes.Count(), shown + 1);
+    }
+    w->cboIP->setEditText(QStringLiteral("сервер.example.org"));
+    EXPECT_EQ(w->cboIP->currentText(), "1.2.3.4");
+
+    // What is saved is what the boxes show, and no "?".
+    Type(w->txtLocation, QStringLiteral("Zürich"));
+    Click(w->cmdSaveChanges);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Ini(QStringLiteral("Name")), "Durnap Test & Co");
+    EXPECT_EQ(Ini(QStringLiteral("Location")), QStringLiteral("Zürich"));
+    EXPECT_FALSE(test::ReadFile(IniFile).contains('?'));
+
+    // Below the window, the settings file refuses such text rather than store "?".
+    EXPECT_FALSE(WriteINI(QStringLiteral("Tracker Information"), QStringLiteral("Name"), QStringLiteral("Сервер"),
+                          IniFile));
+    EXPECT_EQ(Ini(QStringLiteral("Name")), "Durnap Test & Co");
+}
+
+// A save the settings file does not take is told, the window stays open
+// with what was typed, and nothing is announced; the next save can work.
+TEST_F(TrackerTest, ASaveThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
+    SetComplete();
+    wTracker* w = Open();
+    Type(w->txtLocation, QStringLiteral("Harbour Town"));
+    const QByteArray ini = test::ReadFile(IniFile);
+    // The owner may not write it: the program leaves such a file alone.
+    ASSERT_TRUE(QFile::setPermissions(IniFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    test::ScriptedMsgBoxes boxes;
+    test::ShellRecorder shell;
+    for (xpcmdbutton* button : {w->cmdSaveChanges, w->cmdServerOffline, w->cmdServerOnline}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const int shown = boxes.Count();
+        Click(button);
+        ASSERT_EQ(boxes.Count(), shown + 1);
+        EXPECT_TRUE(boxes.Last().request.text.contains(QStringLiteral("could not be written to the settings file (") +
+                                                       IniFile + ")"));
+        EXPECT_TRUE(boxes.Last().request.text.contains("No setting was saved"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->txtLocation->Text(), "Harbour Town");
+        EXPECT_EQ(TrackerLocation, "");
+        EXPECT_EQ(TrackerServerName, "Durnap Test");
+        EXPECT_EQ(shell.Count(), 0);
+    }
+    EXPECT_EQ(test::ReadFile(IniFile), ini);
+
+    ASSERT_TRUE(QFile::setPermissions(IniFile, QFile::ReadOwner | QFile::WriteOwner));
+    Click(w->cmdSaveChanges);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(Ini(QStringLiteral("Location")), "Harbour Town");
+    EXPECT_EQ(TrackerLocation, "Harbour Town");
+}
+
 TEST_F(TrackerTest, AStoredKeyOfAnotherLengthIsReplacedAndWrittenEvenWhenCancelled) {
     SetComplete();
     TrackerKeyCode = QStringLiteral("12345");
