@@ -1,6 +1,7 @@
 #include "app/quit_rule.h"
 
 #include "core/settings.h"
+#include "remote/wftplog.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -49,6 +50,14 @@ protected:
 
 void SetQuitAction(std::function<void()> action) { QuitAction() = std::move(action); }
 
+void CloseOtherWindows(const QWidget* mainWindow) {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != mainWindow && CountsAsOpen(widget)) open.append(widget);
+    for (const QPointer<QWidget>& widget : open)
+        if (widget && CountsAsOpen(widget)) widget->close();
+}
+
 void QuitIfNoWindowLeft() {
     // One look for all the hides and closes of one turn of the event loop.
     static bool pending = false;
@@ -58,7 +67,8 @@ void QuitIfNoWindowLeft() {
         pending = false;
         if (!QuittingFlag) return;
         for (const QWidget* widget : QApplication::topLevelWidgets())
-            if (CountsAsOpen(widget)) return;
+            if (CountsAsOpen(widget) && !qobject_cast<const wFTPLog*>(widget)) return;
+        if (FtpLogLoaded) UnloadFtpLogWindow();
         if (QuitAction())
             QuitAction()();
         else

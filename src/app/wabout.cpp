@@ -5,6 +5,7 @@
 #include "core/web_addresses.h"
 #include "ui/artwork.h"
 #include "ui/controls/command_button.h"
+#include "ui/controls/dialog_keys.h"
 #include "ui/controls/etched_rule.h"
 #include "ui/controls/hyperlink.h"
 #include "ui/loading.h"
@@ -157,6 +158,14 @@ wAbout::wAbout(QWidget* parent) : QDialog(parent) {
     cmdCloseWindow->SetCaption(QStringLiteral("Close Window"));
     cmdCloseWindow->setGeometry(Twips(4695), Twips(5445), Twips(1485), Twips(345));
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CloseAbout(); });
+    // The window only shows: Enter and Escape close it wherever the focus is,
+    // Enter on Close Window too (the program's buttons take no Enter themselves).
+    UseDialogKeys(this, [this] { CloseAbout(); }, [this] { CloseAbout(); });
+    connect(cmdCloseWindow, &xpcmdbutton::KeyPress, this, [this](int& KeyAscii) {
+        if (KeyAscii != 13) return;
+        KeyAscii = 0;
+        CloseAbout();
+    });
 }
 
 void wAbout::ShowAboutInfo() {

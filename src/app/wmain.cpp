@@ -329,7 +329,10 @@ void wMain::CreateToolButtons() {
     }
     cmdUpdateCheck->setToolTip(QStringLiteral("Check for any Velkor updates.."));
     cmdServersViewMode->SetEnabled(false);
-    connect(cmdAccountsEditor, &xpcmdbutton::KeyUp, this, &wMain::cmdAccountsEditor_KeyUp);
+    // The shortcut keys are the Account Editor button's; a click moves the
+    // focus to the button clicked, so every button passes them on.
+    for (const ToolButtonRow& row : kToolButtons)
+        connect(this->*row.member, &xpcmdbutton::KeyUp, this, &wMain::cmdAccountsEditor_KeyUp);
 
     // Tab order from the Account Editor button, which holds the shortcut keys.
     QWidget* order[] = {cmdAccountsEditor, cmdPlayerEditor, cmdMonsterEditor, cmdItemEditor,
@@ -538,6 +541,8 @@ void wMain::ShutDownMainWindow() {
     if (ServerLogLoaded) UnloadServerLogsWindow();
     DeleteTempFiles();
     RemoveTrayIcon(imgSystray, this);
+    // The program ends with this window: what else is open closes as its own close box would.
+    CloseOtherWindows(this);
     // Hidden in the tray, the window's close ends no visible window: the rule is asked here.
     QuitIfNoWindowLeft();
 }

@@ -258,6 +258,10 @@ void wMsgBoxEx::showEvent(QShowEvent* event) {
         bar->setValue(bar->maximum());
     }
     if (tmrAutoClose->interval() > 0 && !tmrAutoClose->isActive()) tmrAutoClose->start();
+    // The box asks for the keyboard itself: one shown before any other window
+    // of the program is active would otherwise get no key, Enter included.
+    raise();
+    activateWindow();
     if (defaultButton_) defaultButton_->setFocus(Qt::ActiveWindowFocusReason);
 }
 

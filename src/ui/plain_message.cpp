@@ -2,9 +2,27 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace velkor {
 namespace {
+
+// The platform's box, which asks for the keyboard when it shows, with the
+// focus on its default button: one shown before any other window of the
+// program is active would otherwise get no key, Enter included.
+class FocusedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        raise();
+        activateWindow();
+        if (QPushButton* button = defaultButton()) button->setFocus(Qt::ActiveWindowFocusReason);
+    }
+};
+
 std::function<void(const PlainMessage&)>& Hook() {
     static std::function<void(const PlainMessage&)> hook;
     return hook;
@@ -24,7 +42,9 @@ bool AskPlainQuestion(const QString& text, const QString& title, QWidget* parent
         Hook()(message);
         return false;
     }
-    QMessageBox box(QMessageBox::Question, message.title, message.text, QMessageBox::Yes | QMessageBox::No, parent);
+    FocusedMessageBox box(QMessageBox::Question, message.title, message.text, QMessageBox::Yes | QMessageBox::No,
+                          parent);
+    box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
@@ -54,7 +74,8 @@ void ShowPlainMessage(PlainIcon icon, const QString& text, const QString& title,
         case PlainIcon::None:
             break;
     }
-    QMessageBox box(qtIcon, message.title, message.text, QMessageBox::Ok, parent);
+    FocusedMessageBox box(qtIcon, message.title, message.text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
 

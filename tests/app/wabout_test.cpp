@@ -5,6 +5,7 @@
 #include "support/shell_recorder.h"
 #include "support/test_env.h"
 #include "support/text_fit.h"
+#include "ui/controls/command_button.h"
 #include "ui/controls/hyperlink.h"
 #include "ui/loading.h"
 
@@ -50,6 +51,23 @@ TEST_F(AboutTest, EveryLinkShowsAndOpensItsOwnAddressUnderOurExampleDomains) {
     }
     QTest::mouseClick(window.imgDonate, Qt::LeftButton, {}, window.imgDonate->rect().center());
     EXPECT_EQ(shell.Last().path, "http://www.velkor.example.org/misc/velkor_donation.html");
+}
+
+// The window only shows: Enter and Escape close it, on its button as anywhere else.
+TEST_F(AboutTest, EnterAndEscapeCloseTheWindow) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        for (const bool onButton : {true, false}) {
+            SCOPED_TRACE(static_cast<int>(key));
+            SCOPED_TRACE(onButton);
+            wAbout window;
+            window.ShowAboutInfo();
+            window.show();
+            QWidget* target = onButton ? static_cast<QWidget*>(window.cmdCloseWindow) : &window;
+            if (onButton) window.cmdCloseWindow->setFocus();
+            QTest::keyClick(target, key);
+            EXPECT_FALSE(window.isVisible());
+        }
+    }
 }
 
 TEST_F(AboutTest, ShowsEveryTextWholeAndItsBoldCaptionsBold) {

@@ -9,6 +9,7 @@
 #include "core/settings_load.h"
 #include "core/version.h"
 #include "platform/single_instance.h"
+#include "remote/wftplog.h"
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "support/text_fit.h"
@@ -17,10 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -261,18 +264,47 @@ TEST_F(QuitRuleTest, EveryWayOfQuittingEndsTheProgram) {
     }
 }
 
-TEST_F(QuitRuleTest, AToolWindowStillOpenKeepsTheProgramUntilItCloses) {
+// Closing the main window ends the program: a tool window still open closes
+// as its close box would close it.
+TEST_F(QuitRuleTest, ClosingTheMainWindowClosesTheToolWindowsAndEndsTheProgram) {
     wMain* window = Load();
     auto* tool = new QWidget;
     tool->setAttribute(Qt::WA_DeleteOnClose);
     tool->show();
+    const QPointer<QWidget> open(tool);
     window->close();
     QApplication::processEvents();
     EXPECT_TRUE(QuittingFlag);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(quits, 1);
+}
+
+// A window whose close waits (a save of its own running) ends the program
+// when it closes; an FTP Log window it showed meanwhile keeps nothing.
+TEST_F(QuitRuleTest, AWindowThatHoldsItsCloseBackEndsTheProgramWhenItCloses) {
+    class Holding : public QWidget {
+    public:
+        bool hold = true;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override { event->setAccepted(!hold); }
+    };
+    wMain* window = Load();
+    Holding busy;
+    busy.show();
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(busy.isVisible());
     EXPECT_EQ(quits, 0);
-    tool->close();
+    ShowFtpLogWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(FtpLogLoaded);
+    EXPECT_EQ(quits, 0);
+    busy.hold = false;
+    busy.close();
     QApplication::processEvents();
     EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(FtpLogLoaded);
 }
 
 TEST_F(MainWindowTest, MissingMapTableIsReportedAndTheWindowStillShows) {

@@ -218,10 +218,22 @@ TEST_F(MainToolsTest, FunctionKeysOnTheAccountEditorButton) {
         window->cmdAccountsEditor_KeyUp(keyCode, shift);
         EXPECT_EQ(keyCode, 0);
     }
-    // Only the Account Editor button has the keys.
-    window->ShowLoading(false);
-    QTest::keyClick(Button("cmdAbout"), Qt::Key_F1);
-    EXPECT_FALSE(Loading());
+    // A click takes the focus to the button clicked: the keys work there as well.
+    xpcmdbutton* update = Button("cmdUpdateCheck");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+    QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(QApplication::focusWidget(), update);
+    int noticesBefore = notices.Count();
+    QTest::keyClick(update, Qt::Key_F12);
+    EXPECT_EQ(notices.Count() - noticesBefore, 1);
+    for (xpcmdbutton* button : {Button("cmdAbout"), Button("cmdTracker"), Button("cmdLaunchServers")}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        noticesBefore = notices.Count();
+        QTest::keyClick(button, Qt::Key_F12);
+        QTest::keyClick(button, Qt::Key_F4);
+        EXPECT_EQ(notices.Count() - noticesBefore, 1);
+    }
 }
 
 TEST_F(MainToolsTest, RunningServerIsWarnedAboutBeforeEachDatabaseEditor) {
