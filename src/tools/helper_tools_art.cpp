@@ -2,6 +2,7 @@
 
 #include "ui/artwork.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -116,6 +117,14 @@ QPixmap MenuArrowPicture() {
     arrow.closeSubpath();
     p.drawPath(arrow);
     return picture;
+}
+
+QString FitStatusLine(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QStringList words = text.split(u' ');
+    for (QString& word : words)
+        if (metrics.horizontalAdvance(word) > width) word = metrics.elidedText(word, Qt::ElideMiddle, width);
+    return words.join(u' ');
 }
 
 } // namespace velkor

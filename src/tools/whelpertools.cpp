@@ -375,7 +375,7 @@ void wHelperTools::tbrMain_ButtonClick(ToolbarButton* button) {
 }
 
 void wHelperTools::SetStatus(const QString& text) {
-    labStatus->setText(text);
+    labStatus->setText(FitStatusLine(text, labStatus->font(), labStatus->contentsRect().width()));
     labStatus->setToolTip(text);
     labStatus->repaint();
 }

@@ -145,11 +145,12 @@ wServerSetup::wServerSetup(QWidget* parent) : QDialog(parent) {
                        QStringLiteral("Enable 2-2 Classes on the !jobchange command."), TwipsRect(120, 765, 6720, 255));
     fraMultipliers = Placed(new QGroupBox(QStringLiteral("Set Multipliers"), page), QStringLiteral("fraMultipliers"),
                             TwipsRect(120, 1110, 6720, 1260));
-    // The frame's border lies under its caption, lower than the design's
-    // frame had it: the rows move down to clear it, and the frame grows to
-    // hold them (rising as far as its page needs).
+    // The style draws the frame's border under its caption, at the top of
+    // its contents, lower than the design's frame had it: the rows move down
+    // to keep two pixels below the line, and the frame grows to hold them
+    // (rising as far as its page needs).
     const QRect inside = fraMultipliers->contentsRect();
-    const int clearBorder = std::max(0, inside.top() + 2 - Twips(255));
+    const int clearBorder = std::max(0, inside.top() + 4 - Twips(255));
     const int bottomMargin = fraMultipliers->height() - inside.bottom() - 1;
     const int needed = Twips(915 + 315) + clearBorder + 2 + bottomMargin;
     if (needed > fraMultipliers->height()) {

@@ -281,6 +281,31 @@ TEST_F(ButtonTest, CaptionCentresAndRecentresWhenItChanges) {
     EXPECT_TRUE(button->IconRect().isNull());
 }
 
+// The focus rectangle lies 3 pixels inside the border: a caption keeps a
+// pixel clear of it, drawn narrower when the button is tight for it (the
+// editors' 84-pixel "Cancel Changes"), and in the button's own font otherwise.
+TEST_F(ButtonTest, ACaptionKeepsClearOfTheFocusRectangle) {
+    const QFont buttonFont = button->font();
+    for (const int width : {99, 84, 80}) {
+        SCOPED_TRACE(width);
+        button->resize(width, 23);
+        button->SetCaption(QStringLiteral("Cancel Changes"));
+        // The dotted lines are drawn on the columns 3 and width - 4.
+        const QRect caption = button->labCaption->geometry();
+        EXPECT_GE(caption.left(), 3 + 2);
+        EXPECT_LE(caption.right(), width - 4 - 2);
+        EXPECT_EQ(caption.width(), TextWidth(button->labCaption->font(), QStringLiteral("Cancel Changes")));
+        if (TextWidth(buttonFont, QStringLiteral("Cancel Changes")) <= width - 10)
+            EXPECT_EQ(button->labCaption->font(), buttonFont);
+        else
+            EXPECT_LT(button->labCaption->font().stretch(), 100);
+    }
+    // A caption that fits goes back to the button's font.
+    button->resize(99, 23);
+    button->SetCaption(QStringLiteral("View"));
+    EXPECT_EQ(button->labCaption->font(), buttonFont);
+}
+
 TEST_F(ButtonTest, IconAndCaptionAreCentredAsOneGroup) {
     QPixmap icon(16, 16);
     icon.fill(Qt::red);

@@ -594,7 +594,8 @@ TEST_F(ServerSetupTest, TheMultipliersSitInsideTheirFrame) {
                 << row->geometry().top() << " " << row->geometry().bottom() << " in " << inside.top() << " "
                 << inside.bottom();
         }
-        EXPECT_GT(window->txtMultiplerBase->geometry().top(), inside.top());
+        // The style draws the border's line at the top of the contents: two pixels clear of it.
+        EXPECT_GE(window->txtMultiplerBase->geometry().top(), inside.top() + 4);
         EXPECT_TRUE(window->fraContainer[1]->rect().contains(window->fraMultipliers->geometry()));
         EXPECT_GT(window->fraMultipliers->y(), window->chkJobChangeClasses->geometry().bottom());
     }

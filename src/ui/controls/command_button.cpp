@@ -17,6 +17,8 @@
 #include <QStyleOption>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace velkor {
 namespace {
 
@@ -26,6 +28,11 @@ constexpr int kIconSide = 16;
 const QColor kCaptionEnabled(0, 0, 0);
 const QColor kCaptionDisabled(161, 161, 146);
 const QColor kFocusMark(0, 0, 0);
+// The focus rectangle lies this far inside the border; a caption keeps a
+// pixel clear of it on either side.
+constexpr int kFocusInset = 3;
+constexpr int kCaptionRoom = kFocusInset + 2;
+constexpr int kNarrowestStretch = 80;
 
 } // namespace
 
@@ -102,6 +109,20 @@ void xpcmdbutton::DrawCell(int cell) {
 // The caption is centred; with an icon, icon, a 3-pixel gap and caption are
 // centred as one group (an icon alone stands near the middle).
 void xpcmdbutton::PlaceCaption() {
+    // A caption too wide to keep clear of the focus rectangle is drawn a
+    // little narrower, as far as it needs; any other takes the button's font.
+    labCaption->setFont(QFont());
+    const int room = width() - 2 * kCaptionRoom;
+    const int fullWidth = caption_.isEmpty() ? 0 : TextWidth(font(), caption_);
+    if (picture_.isNull() && room > 0 && fullWidth > room) {
+        QFont narrower = font();
+        for (int stretch = std::max(kNarrowestStretch, 100 * room / fullWidth); stretch >= kNarrowestStretch;
+             --stretch) {
+            narrower.setStretch(stretch);
+            if (TextWidth(narrower, caption_) <= room) break;
+        }
+        labCaption->setFont(narrower);
+    }
     const QFontMetrics metrics(labCaption->font());
     const int captionWidth = caption_.isEmpty() ? 0 : TextWidth(labCaption->font(), caption_);
     const int captionHeight = metrics.height();
@@ -144,7 +165,7 @@ void xpcmdbutton::paintEvent(QPaintEvent*) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.setPen(QPen(kFocusMark, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+        painter.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
     }
 }
 
