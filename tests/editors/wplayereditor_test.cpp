@@ -14,6 +14,8 @@
 #include "ui/controls/slider.h"
 #include "ui/twips.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -673,6 +675,39 @@ TEST_P(PlayerEditor, FindCharacterByName) {
     dialogs.Cancel();
     Click(window->cmdFindChar);
     EXPECT_EQ(Status(), "The zed character was not found.");
+}
+
+// The match is shown whole, also when its own width brings the tree's
+// horizontal scroll bar just as Find scrolls it into view.
+TEST_P(PlayerEditor, FindShowsTheMatchWholeAboveTheScrollBarItBrings) {
+    QByteArray accounts = "1\tserver\tpw\t-\tS\t0\r\n";
+    QByteArray players;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray id = QByteArray::number(2000000 + i);
+        accounts += id + "\tu" + QByteArray::number(i) + "\tpw\t-\tM\t1\r\n";
+        players += CharacterLine(QByteArray::number(150000 + i), id + ",0",
+                                 i == 39 ? "Wanderer_of_the_far_northern_reaches" : "c" + QByteArray::number(i), "4",
+                                 GetParam()) +
+                   "\r\n";
+    }
+    Open(accounts, players);
+    Tree()->Item(1)->SetExpanded(true);
+    QApplication::processEvents();
+    test::DialogScript dialogs;
+    dialogs.Answer("wanderer");
+    Click(window->cmdFindChar);
+    TreeNode* found = Character("Wanderer_of_the_far_northern_reaches");
+    ASSERT_EQ(window->ShownNode(), found);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect rect = Tree()->visualRect(IndexOf(found));
+        EXPECT_GE(rect.top(), 0) << pass;
+        EXPECT_LT(rect.bottom(), Tree()->viewport()->height()) << pass;
+        EXPECT_TRUE(Tree()->viewport()->rect().contains(rect.topLeft())) << pass;
+        // Wider than the tree, it can be scrolled to sideways.
+        EXPECT_TRUE(Tree()->horizontalScrollBar()->isVisible()) << pass;
+        EXPECT_GE(rect.width(), Tree()->sizeHintForIndex(IndexOf(found)).width()) << pass;
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(PlayerEditor, RemoveForgetsTheCharacterAndNothingReachesAnotherRecord) {
