@@ -2,6 +2,8 @@
 
 #include "core/error_report.h"
 #include "core/general.h"
+#include "core/messages.h"
+#include "core/numbers.h"
 #include "platform/text_lines.h"
 
 namespace velkor {
@@ -31,6 +33,19 @@ void LoadItems(const QString& itemFile) {
     ItemTable = std::move(parse.rows);
     ItemTypes = std::move(parse.types);
     ItemCount = ItemTable.Count();
+    if (parse.failed && ItemCount == kItemTableMaxRows) {
+        // A limit of the table, not a fault of the file: the rest of the items
+        // are still in the file and in the Item Editor.
+        const QString most = FormatThousands(kItemTableMaxRows);
+        ReportMessage(QStringLiteral("The items database holds more than ") + most +
+                          QStringLiteral(" items. Only the first ") + most +
+                          QStringLiteral(" are read for the item picker, the monster drops and the character "
+                                         "inventory: the others cannot be picked and show there without a name. The "
+                                         "Item Editor lists and saves every item.|File: ") +
+                          itemFile,
+                      kIconWarning, QStringLiteral("Message"));
+        return;
+    }
     if (parse.failed)
         ReportError(message, itemFile, routine, QString(), QStringLiteral("sBuffer = ") + parse.failedLine,
                     parse.error);

@@ -2,6 +2,7 @@
 
 #include "core/error_report.h"
 #include "core/general.h"
+#include "core/settings.h"
 #include "data/file_conventions.h"
 #include "data/item_file.h"
 #include "data/items.h"
@@ -89,8 +90,16 @@ bool LoadItemsIntoEditor(ItemEditorHost& host, const QString& itemFile) {
     const QString routine = QStringLiteral("LoadItemsIntoEditor()");
     RecoverInterruptedSave({itemFile});
     if (!FileExists(itemFile)) {
-        ReportError(QStringLiteral("The Items database file doesn't appear to exist. Please use the Settings window "
-                                   "to set the correct path to your Durnap directory."),
+        // In FTP mode the file is the program directory's own copy, which no
+        // download fills: the Durnap directory has nothing to do with it.
+        const bool ownCopy = FtpEnabled && itemFile == AppDirectory + QStringLiteral("item_db2.txt");
+        ReportError(ownCopy ? QStringLiteral("The Items database file doesn't appear to exist in Velkor's directory. "
+                                             "In FTP mode the Item Editor edits the copy of item_db2.txt in Velkor's "
+                                             "directory, which is never downloaded or uploaded: please copy "
+                                             "item_db2.txt from the FTP server to ") +
+                                  itemFile + QStringLiteral(" and open the Item Editor again.")
+                            : QStringLiteral("The Items database file doesn't appear to exist. Please use the Settings "
+                                             "window to set the correct path to your Durnap directory."),
                     itemFile, routine, QString(), QString(), MakeError(ErrorNumber::kFileNotFound).Info());
         return false;
     }

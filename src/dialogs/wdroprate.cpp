@@ -31,6 +31,8 @@ constexpr int kPercentage = 1;
 constexpr NumberRange kTypedRates{0, std::numeric_limits<std::int64_t>::max(), true};
 constexpr NumberRange kAnyRate{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
                                true};
+// The rates a drop can have, by format: Accept brings a number into them.
+constexpr NumberRange kStoredRates[2] = {{0, 10000, true}, {0, 100, true}};
 
 // The preset texts by button (Common, Standard, Card) and format.
 const char* const kPresets[3][2] = {{"8000", "80"}, {"5000", "50"}, {"0.005", "0.00005"}};
@@ -163,21 +165,29 @@ void wDropRate::cmdAccept_Click() {
     if (value.endsWith(u'%')) value.chop(1);
     // What is no number is refused, never stored as a rate of 0; a number
     // out of the range is brought into it below.
+    const NumberRange& range = kStoredRates[format];
+    const QString rateName = QStringLiteral("Drop Rate");
     if (CheckNumberText(value, kAnyRate) != NumberCheck::kNumber) {
-        MsgBoxEx(NumberRefusedText(QStringLiteral("Drop Rate"), txtDropRate->Text(), kTypedRates), kIconWarning,
-                 kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        MsgBoxEx(NumberRefusedText(rateName, txtDropRate->Text(), range), kIconWarning, kButtonsOkay,
+                 QStringLiteral("Message"), 0, 0, false, false);
         txtDropRate->txtText->setFocus();
         return;
     }
-    LoadingControls = true;
     const double number = LeadingDecimal(value);
-    if (number < 0) {
-        value = QStringLiteral("0");
-    } else if (format == kPercentage && number > 100) {
-        value = QStringLiteral("100");
-    } else if (format == kOriginal && number > 10000) {
-        value = QStringLiteral("10000");
+    QString bound;
+    if (number < static_cast<double>(range.minimum)) {
+        bound = QString::number(range.minimum);
+    } else if (number > static_cast<double>(range.maximum)) {
+        bound = QString::number(range.maximum);
     }
+    if (!bound.isEmpty()) {
+        // The rate goes in at the nearest end of the range, and the administrator is told.
+        MsgBoxEx(rateName + QStringLiteral(" takes ") + DescribeNumberRange(range) + QStringLiteral("; ") +
+                     txtDropRate->Text() + QStringLiteral(" is stored as ") + bound + QStringLiteral("."),
+                 kIconInformation, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+        value = bound;
+    }
+    LoadingControls = true;
     DropRateValue = value;
     DropRateFormat = format;
     DropRateAccepted = true;

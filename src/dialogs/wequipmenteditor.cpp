@@ -186,8 +186,13 @@ void wEquipmentEditor::AcceptEquipmentChanges() {
         const QString title = QStringLiteral("Message");
         const std::int64_t quantity = RoundHalfEven(LeadingDecimal(txtQuantity->Text()));
         if (LeadingDecimal(txtQuantity->Text()) == 0) {
-            MsgBoxEx(QStringLiteral("You have entered zero as the quantity for this item. If you want to remove it "
-                                    "from this player's inventory, then use Remove."),
+            // An empty box is not zero: say which of the two it is.
+            MsgBoxEx(txtQuantity->Text().trimmed().isEmpty()
+                         ? QStringLiteral("The quantity box is empty. Please enter the quantity for this item (1 or "
+                                          "more). If you want to remove it from this player's inventory, then use "
+                                          "Remove.")
+                         : QStringLiteral("You have entered zero as the quantity for this item. If you want to "
+                                          "remove it from this player's inventory, then use Remove."),
                      kIconWarning, kButtonsOkay, title, 0, 0, false, false);
             return;
         }

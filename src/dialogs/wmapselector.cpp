@@ -289,8 +289,19 @@ void wMapSelector::ShowMapPreview(ListItem* row) {
 
 void wMapSelector::AcceptMapOnDoubleClick() { Finish(true); }
 
+// The status names the cell a click at this pixel stores, not the pixel.
 void wMapSelector::ShowPointerLocation(int x, int y) {
-    SetMapSelectorStatus(QStringLiteral("Click to set location to X: %1, Y:%2").arg(x).arg(y));
+    if (MapWidth <= 0 || MapHeight <= 0) {
+        SetMapSelectorStatus(QStringLiteral("This map's size is unknown: a click picks no cell.."));
+        return;
+    }
+    const QPoint cell = CellAt(x, y);
+    SetMapSelectorStatus(QStringLiteral("Click to set location to X: %1, Y:%2").arg(cell.x()).arg(cell.y()));
+}
+
+QPoint wMapSelector::CellAt(int x, int y) const {
+    return {Rounded32(static_cast<double>(x) / kPreviewPixels * MapWidth),
+            Rounded32(static_cast<double>(y) / kPreviewPixels * MapHeight)};
 }
 
 void wMapSelector::SetLocationFromPreview(int button, int x, int y) {
@@ -305,8 +316,9 @@ void wMapSelector::SetLocationFromPreview(int button, int x, int y) {
         tmrFlashLocation->stop();
         return;
     }
-    MapSelectorX = Rounded32(static_cast<double>(x) / kPreviewPixels * MapWidth);
-    MapSelectorY = Rounded32(static_cast<double>(y) / kPreviewPixels * MapHeight);
+    const QPoint cell = CellAt(x, y);
+    MapSelectorX = cell.x();
+    MapSelectorY = cell.y();
     setWindowTitle(QStringLiteral("Width: %1, Height: %2").arg(MapWidth).arg(MapHeight));
     MapSelectorMarkerX = x;
     MapSelectorMarkerY = y;

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
 
 #include <array>
 #include <cstdint>
@@ -86,6 +87,8 @@ public:
     void ShowMapPreview(ListItem* row);
     void AcceptMapOnDoubleClick();
     void ShowPointerLocation(int x, int y);
+    // The map cell that preview pixel (x, y) stands for.
+    QPoint CellAt(int x, int y) const;
     void SetLocationFromPreview(int button, int x, int y);
     void SaveMapLocation();
     void CancelMapLocation();

@@ -47,6 +47,16 @@ protected:
                          [this](int& k, int&) { log << QStringLiteral("keyup %1").arg(k); });
     }
 
+    // A control beside the box that can take the focus from it, in the active window.
+    QWidget* Neighbour() {
+        auto* other = new QWidget(window.get());
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->setGeometry(200, 60, 20, 20);
+        other->show();
+        window->activateWindow();
+        return other;
+    }
+
     std::unique_ptr<QWidget> window;
     QelCheckBoxXP* check = nullptr;
     QStringList log;
@@ -124,14 +134,73 @@ TEST_F(CheckBoxTest, OtherButtonsRaiseOnlyTheirReleaseAndNeverToggle) {
     }
 }
 
-TEST_F(CheckBoxTest, KeyboardNeverTogglesTheBox) {
+// Space toggles a focused box as the system's check boxes do: pressed on the
+// way down, toggled on the way up; no other key toggles it.
+TEST_F(CheckBoxTest, SpaceTogglesTheBoxAndNoOtherKeyDoes) {
     check->setFocus();
-    QTest::keyClick(check, Qt::Key_Space);
+    QTest::keyPress(check, Qt::Key_Space);
+    EXPECT_EQ(check->DisplayedPicture(), kCheckUncheckedPressed);
+    EXPECT_EQ(check->Value(), 0);
+    QTest::keyRelease(check, Qt::Key_Space);
+    EXPECT_EQ(check->Value(), 1);
+    EXPECT_EQ(check->DisplayedPicture(), kCheckChecked);
     QTest::keyClick(check, Qt::Key_Return);
     QTest::keyClick(check, Qt::Key_F2);
-    EXPECT_EQ(log, QStringList({"keydown 32", "keypress 32", "keyup 32", "keydown 13", "keypress 13", "keyup 13",
-                                "keydown 113", "keyup 113"}));
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_EQ(log, QStringList({"keydown 32", "keypress 32", "keyup 32", "click 1", "keydown 13", "keypress 13",
+                                "keyup 13", "keydown 113", "keyup 113", "keydown 32", "keypress 32", "keyup 32",
+                                "click 0"}));
     EXPECT_EQ(check->Value(), 0);
+}
+
+TEST_F(CheckBoxTest, ACancelledOrAbandonedSpaceTogglesNothing) {
+    // A KeyPress handler that sets the code to 0 cancels the key.
+    const auto cancel = QObject::connect(check, &QelCheckBoxXP::KeyPress, [](int& key) { key = 0; });
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_EQ(check->Value(), 0);
+    QObject::disconnect(cancel);
+    // Space held while the focus goes elsewhere.
+    QWidget* other = Neighbour();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    check->setFocus();
+    QTest::keyPress(check, Qt::Key_Space);
+    other->setFocus();
+    EXPECT_EQ(check->DisplayedPicture(), kCheckUnchecked);
+    QTest::keyRelease(check, Qt::Key_Space);
+    EXPECT_EQ(check->Value(), 0);
+    // A disabled box takes no key.
+    check->SetEnabled(false);
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_EQ(check->Value(), 0);
+    EXPECT_FALSE(log.contains("click 1"));
+}
+
+// The focus shows as a dotted frame round the caption, and only while the box has it.
+TEST_F(CheckBoxTest, AFocusedBoxShowsItsFocus) {
+    QWidget* other = Neighbour();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    other->setFocus();
+    const QImage unfocused = check->grab().toImage();
+    check->setFocus();
+    ASSERT_TRUE(check->hasFocus());
+    const QImage focused = check->grab().toImage();
+    const QColor ink = check->palette().color(QPalette::WindowText);
+    const QColor back = check->BackColor();
+    int frame = 0;
+    for (int x = 16; x < focused.width(); ++x) {
+        EXPECT_EQ(unfocused.pixelColor(x, 0), back) << x;
+        if (focused.pixelColor(x, 0) == ink) ++frame;
+    }
+    // Every second pixel of the top edge, from the gap to the caption's right edge.
+    EXPECT_GE(frame, (focused.width() - 16) / 2 - 1);
+    int left = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        EXPECT_EQ(unfocused.pixelColor(16, y), back) << y;
+        if (focused.pixelColor(16, y) == ink) ++left;
+    }
+    EXPECT_GE(left, focused.height() / 2 - 1);
+    // The box picture is untouched by it.
+    EXPECT_EQ(focused.copy(0, 0, 13, 13), unfocused.copy(0, 0, 13, 13));
 }
 
 TEST_F(CheckBoxTest, RefitsToTheCaption) {

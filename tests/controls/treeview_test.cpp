@@ -380,6 +380,36 @@ TEST_F(TreeViewTest, ANameWiderThanTheTreeShowsWholeAndTheTreeScrollsSideways) {
         << last.data().toString().toStdString();
 }
 
+// A node scrolled into view shows whole, also when the rows that come on
+// show with it are the first ones wider than the tree: the horizontal
+// scroll bar that then appears must not cover it.
+TEST_F(TreeViewTest, EnsureVisibleShowsTheNodeWholeUnderAScrollBarItBrings) {
+    tree->Add("_accounts", "Accounts");
+    for (int i = 1; i <= 40; ++i)
+        tree->Add("_accounts", TreeRelation::Child, QStringLiteral("_account%1").arg(i), QStringLiteral("a%1").arg(i));
+    tree->Find("_accounts")->SetExpanded(true);
+    const QString name = QStringLiteral("a_character_whose_name_is_far_wider_than_the_tree");
+    TreeNode* found = tree->Add("_account40", TreeRelation::Child, "_player40,0", name);
+    tree->resize(120, 200);
+    QApplication::processEvents();
+    ASSERT_FALSE(tree->horizontalScrollBar()->isVisible());
+    found->EnsureVisible();
+    found->SetSelected(true);
+    // Before anything else runs, and after the window's pending work alike.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const QModelIndex index = IndexOfText(name);
+        const QRect rect = tree->visualRect(index);
+        EXPECT_TRUE(tree->horizontalScrollBar()->isVisible());
+        EXPECT_TRUE(tree->viewport()->rect().contains(QRect(0, rect.top(), 1, rect.height())))
+            << rect.top() << " " << rect.bottom() << " in " << tree->viewport()->height();
+        // Its text starts in view.
+        EXPECT_GE(rect.left(), 0);
+        EXPECT_LT(rect.left(), tree->viewport()->width());
+        QApplication::processEvents();
+    }
+}
+
 // A fill of many rows at once gives the tree a fill row by row gives it.
 TEST_F(TreeViewTest, SourceRowsAddedAtOnceStandAsAddedOneByOne) {
     auto source = std::make_shared<CountingSource>();

@@ -118,8 +118,6 @@ TEST_F(ItemTableTest, CapsFailWithTheReportAndKeepTheRowsBefore) {
         {ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 39) + "\n" + ItemLineOf(503, 37), 1,
          "an item line holds at most 38 fields", QString::fromLatin1(ItemLineOf(502, 39))},
         {full, kItemTableMaxRows, "", ""},
-        {full + "\n// a comment\n" + ItemLineOf(9999, 5) + "\n", kItemTableMaxRows,
-         "the item table holds at most 4097 items", QString::fromLatin1(ItemLineOf(9999, 5))},
         {ItemLineOf(501, 37) + "\n" + ItemLineOf(502, 6, "99999999999") + "\n", 1,
          "the item's TYPE does not fit a 32-bit integer", QString::fromLatin1(ItemLineOf(502, 6, "99999999999"))},
     };
@@ -144,6 +142,28 @@ TEST_F(ItemTableTest, CapsFailWithTheReportAndKeepTheRowsBefore) {
         EXPECT_TRUE(text.contains(c.cause)) << text.toStdString();
         EXPECT_TRUE(text.contains("Extra Information: sBuffer = " + c.failingLine)) << text.toStdString();
     }
+}
+
+// More items than the table holds is a limit, not an error of the file: it
+// is said plainly, the first ones stay named and the rest are found nowhere.
+TEST_F(ItemTableTest, MoreItemsThanTheTableHoldsIsSaidPlainly) {
+    QByteArray bytes;
+    for (int i = 0; i < kItemTableMaxRows; ++i) bytes += ItemLineOf(1000 + i, 37) + "\n";
+    bytes += "\n// a comment\n" + ItemLineOf(9999, 5) + "\n" + ItemLineOf(9998, 39) + "\n";
+    test::ReportedMessages boxes;
+    Load(bytes);
+    EXPECT_EQ(ItemCount, kItemTableMaxRows);
+    EXPECT_EQ(ResolveItemID("5096"), "Item_5096");
+    EXPECT_EQ(ResolveItemID("9999"), "");
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.title, "Message");
+    EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
+    const QString& text = boxes.Last().text;
+    EXPECT_TRUE(text.startsWith("The items database holds more than 4,097 items. Only the first 4,097 are read for "
+                                "the item picker, the monster drops and the character inventory"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(ItemFile));
+    EXPECT_FALSE(text.contains("Subscript")) << text.toStdString();
 }
 
 TEST(ItemEditorFormat, RecordsHeldLinesAndExtraFields) {

@@ -82,10 +82,7 @@ TEST_F(DropRateTest, ConversionsPresetsClampsAndWaysOut) {
         {"empty remembered", "", 0, steps({opt(1), type("25"), opt(0)}), kAccept, "2500", "2500", 0, true},
         {"fixed notation, tiny", "0.00005", 0, opt(1), kAccept, "0.0000005", "0.0000005", 1, true},
         {"fixed notation, 0.07", "0.07", 1, opt(0), kAccept, "7", "7", 0, true},
-        {"above 100 percent", "150", 1, {}, kAccept, "150", "100", 1, true},
-        {"above 10000", "10000.5", 0, {}, kAccept, "10000.5", "10000", 0, true},
         {"10000 itself", "10000", 0, {}, kAccept, "10000", "10000", 0, true},
-        {"negative", "-3", 1, {}, kAccept, "-3", "0", 1, true},
         {"one percent sign", "25%", 1, {}, kAccept, "25%", "25", 1, true},
         {"typed letters and signs", "", 1, type("1x2-.5%"), kAccept, "12.5", "12.5", 1, true},
         {"preset common, percent", "1", 1, preset(0), kAccept, "80", "80", 1, true},
@@ -99,6 +96,7 @@ TEST_F(DropRateTest, ConversionsPresetsClampsAndWaysOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test::ScriptedMsgBoxes boxes; // none is shown
         DropRateValue = c.value;
         DropRateFormat = c.format;
         DropRateAccepted = true;
@@ -127,6 +125,48 @@ TEST_F(DropRateTest, ConversionsPresetsClampsAndWaysOut) {
         EXPECT_EQ(DropRateValue, c.returned);
         EXPECT_EQ(DropRateFormat, c.returnedFormat);
         EXPECT_FALSE(LoadingControls);
+        EXPECT_EQ(boxes.Count(), 0);
+    }
+}
+
+// A rate beyond the format's range goes in at its nearest end, and the
+// administrator is told what is stored.
+TEST_F(DropRateTest, ARateOutOfRangeIsBroughtInAndSaidSo) {
+    struct Case {
+        const char* value;
+        int format;
+        const char* returned;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"150", 1, "100", "Drop Rate takes a number from 0 to 100; 150 is stored as 100."},
+        {"100.5%", 1, "100", "Drop Rate takes a number from 0 to 100; 100.5% is stored as 100."},
+        {"10000.5", 0, "10000", "Drop Rate takes a number from 0 to 10,000; 10000.5 is stored as 10000."},
+        {"-3", 1, "0", "Drop Rate takes a number from 0 to 100; -3 is stored as 0."},
+        {"100", 1, "100", nullptr},
+        {"10000", 0, "10000", nullptr},
+        {"0", 0, "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DropRateValue = c.value;
+        DropRateFormat = c.format;
+        wDropRate dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        test::ScriptedMsgBoxes boxes;
+        Click(dialog.cmdAccept);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(DropRateAccepted);
+        EXPECT_EQ(DropRateValue, c.returned);
+        EXPECT_EQ(DropRateFormat, c.format);
+        if (!c.told) {
+            EXPECT_EQ(boxes.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().request.text, c.told);
+        EXPECT_EQ(boxes.Last().request.icon, kIconInformation);
     }
 }
 
@@ -143,7 +183,8 @@ TEST_F(DropRateTest, ARateThatIsNoNumberIsRefused) {
         test::ScriptedMsgBoxes boxes;
         Click(dialog.cmdAccept);
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Last().request.text, QString("Drop Rate takes a number of 0 or more; %1 is not stored..")
+        // The range it names is the one Accept keeps to.
+        EXPECT_EQ(boxes.Last().request.text, QString("Drop Rate takes a number from 0 to 100; %1 is not stored..")
                                                  .arg(QString(value).isEmpty() ? "an empty box" : value));
         EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
         EXPECT_TRUE(dialog.isVisible());
@@ -157,6 +198,13 @@ TEST_F(DropRateTest, ARateThatIsNoNumberIsRefused) {
         EXPECT_TRUE(DropRateAccepted);
         EXPECT_EQ(DropRateValue, "7.5");
     }
+    DropRateValue = "abc";
+    DropRateFormat = 0;
+    wDropRate dialog;
+    test::ScriptedMsgBoxes boxes;
+    dialog.cmdAccept_Click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.text, "Drop Rate takes a number from 0 to 10,000; abc is not stored..");
 }
 
 TEST(DropRateAnswer, TheRateTextCallersStore) {

@@ -23,6 +23,9 @@ namespace {
 const QString kZeroWarning = QStringLiteral(
     "You have entered zero as the quantity for this item. If you want to remove it from this player's inventory, "
     "then use Remove.");
+const QString kEmptyWarning = QStringLiteral(
+    "The quantity box is empty. Please enter the quantity for this item (1 or more). If you want to remove it from "
+    "this player's inventory, then use Remove.");
 
 class EquipmentEditor : public test::ProgramTest {
 protected:
@@ -125,7 +128,8 @@ TEST_F(EquipmentEditor, ZeroOrEmptyQuantityIsRefusedWhileTheBoxIsEditable) {
         test::ScriptedMsgBoxes boxes;
         QTest::mouseClick(dialog->cmdAccept, Qt::LeftButton);
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Last().request.text, kZeroWarning);
+        // An empty box is said to be empty, not to hold zero.
+        EXPECT_EQ(boxes.Last().request.text, QString(quantity).isEmpty() ? kEmptyWarning : kZeroWarning);
         EXPECT_EQ(boxes.Last().request.icon, kIconWarning);
         EXPECT_EQ(boxes.Last().request.buttons, kButtonsOkay);
         EXPECT_EQ(boxes.Last().request.title, "Message");

@@ -122,9 +122,13 @@ TEST_F(MapSelector, OpensOnTheListedMapAndMarksThePassedCell) {
 TEST_F(MapSelector, ClickPicksTheScaledCellAndMovesTheMarker) {
     auto w = Open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return PixelAt(*w, 128, 128) != kBackground; }, 2000));
+    // The status names the cell, as the click stores it: pixel (10, 20) of
+    // 300 x 200 cells is cell (12, 16).
     QTest::mouseMove(w->picMapPreview, QPoint(10, 20));
-    EXPECT_EQ(w->labStatus->text(), "Click to set location to X: 10, Y:20");
+    EXPECT_EQ(w->labStatus->text(), "Click to set location to X: 12, Y:16");
     EXPECT_EQ(w->labStatus->toolTip(), w->labStatus->text());
+    QTest::mouseMove(w->picMapPreview, QPoint(128, 64));
+    EXPECT_EQ(w->labStatus->text(), "Click to set location to X: 150, Y:50");
     QTest::mouseClick(w->picMapPreview, Qt::LeftButton, {}, QPoint(128, 64));
     EXPECT_EQ(MapSelectorX, 150);
     EXPECT_EQ(MapSelectorY, 50);
@@ -140,6 +144,8 @@ TEST_F(MapSelector, ClickPicksTheScaledCellAndMovesTheMarker) {
     ASSERT_EQ(MapSelectorMap, "half.gat");
     const int pixels[][3] = {{1, 0, 0}, {3, 2, 2}, {5, 2, 2}, {7, 4, 4}, {255, 128, 128}};
     for (const auto& p : pixels) {
+        QTest::mouseMove(w->picMapPreview, QPoint(p[0], p[0]));
+        EXPECT_EQ(w->labStatus->text(), QStringLiteral("Click to set location to X: %1, Y:%2").arg(p[1]).arg(p[2]));
         QTest::mouseClick(w->picMapPreview, Qt::LeftButton, {}, QPoint(p[0], p[0]));
         EXPECT_EQ(MapSelectorX, p[1]) << p[0];
         EXPECT_EQ(MapSelectorY, p[2]) << p[0];
@@ -271,6 +277,8 @@ TEST_F(MapSelector, AMapMissingFromTheTableTakesNoSizeFromTheMapBefore) {
     EXPECT_TRUE(w->picMapPreview->isVisible());
     EXPECT_EQ(w->MapWidth, 0);
     EXPECT_EQ(w->MapHeight, 0);
+    QTest::mouseMove(w->picMapPreview, QPoint(128, 64));
+    EXPECT_EQ(w->labStatus->text(), "This map's size is unknown: a click picks no cell..");
     QTest::mouseClick(w->picMapPreview, Qt::LeftButton, {}, QPoint(128, 64));
     EXPECT_EQ(MapSelectorX, 150); // as passed
     EXPECT_EQ(MapSelectorY, 100);

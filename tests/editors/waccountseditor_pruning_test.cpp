@@ -218,7 +218,7 @@ TEST_F(AccountPruningWindow, DeleteAsksWithTheListAndRemovesRowsAndCharacters) {
     EXPECT_EQ(ReadFile(PlayersFile), QByteArray("3\t7,0\tCidOne\t1\r\n"));
     EXPECT_EQ(window->ShownRow(), Row(2));
     EXPECT_TRUE(Row(2)->Selected());
-    EXPECT_EQ(Status(), "The selected account was deleted.");
+    EXPECT_EQ(Status(), "The 2 selected accounts were deleted.");
     EXPECT_TRUE(window->txtUsername->Enabled());
     // The freed IDs are free again.
     EXPECT_EQ(window->GetFreeAccountID(), 2);
@@ -262,6 +262,7 @@ TEST_F(AccountPruningWindow, DeletingAllButTheServersAccountDisablesTheEditContr
     Click(window->cmdDeleteAccount);
     ASSERT_EQ(window->lvwAccounts->Count(), 1);
     EXPECT_EQ(ReadFile(PlayersFile), QByteArray());
+    EXPECT_EQ(Status(), "The 3 selected accounts were deleted.");
     const std::vector<QWidget*> controls = {
         window->lvwAccounts, window->txtUsername->txtText, window->txtPassword->txtText, window->cboGender,
         window->chkGM,       window->cmdDeleteAccount,     window->cmdExportAccount};
@@ -295,6 +296,7 @@ TEST_F(AccountPruningWindow, ARepeatedIdKeepsTheCharactersOfTheAccountLeft) {
     Click(window->cmdDeleteAccount);
     EXPECT_EQ(window->lvwAccounts->Count(), 2);
     EXPECT_EQ(ReadFile(PlayersFile), kPlayers);
+    EXPECT_EQ(Status(), "The selected account was deleted.");
 }
 
 TEST_F(AccountPruningWindow, AFailedPlayersRewriteRemovesNoRow) {

@@ -14,6 +14,8 @@
 #include "ui/controls/slider.h"
 #include "ui/twips.h"
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -394,6 +396,94 @@ TEST_P(PlayerEditor, ARefusedNumberLeavesWithItsCharacter) {
     EXPECT_EQ(ReadFile(PlayersFile), Players());
 }
 
+// A character's name is how the game tells it apart: an empty one or one
+// another character has is refused where it is typed, and Save waits.
+TEST_P(PlayerEditor, ANameIsNeverEmptyNorAnotherCharactersName) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    const QString emptied = "A character needs a name: an empty name is not stored..";
+    const auto taken = [](const QString& name) {
+        return "Another character is already named " + name + ": two characters cannot share a name, so it is not "
+                                                              "stored..";
+    };
+    struct Case {
+        QString typed;
+        QString stored; // each key stores what the box holds, unless refused
+        QString status; // "" when the name goes in
+    };
+    const Case cases[] = {
+        {"", "Kali", emptied},
+        {"Brute", "Brut", taken("Brute")}, // the same account's
+        {"Sol", "So", taken("Sol")},       // another account's
+        {"Alice", "Alice", ""},            // an account's name is no character's
+        {"brute", "brute", ""},            // names differ by letter case
+        {"Kali", "Kali", ""},              // its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        Type(window->txtName, c.typed);
+        EXPECT_EQ(window->txtName->Text(), c.typed);
+        EXPECT_EQ(Field(kali, "NAME"), c.stored);
+        EXPECT_EQ(kali->Text(), c.stored);
+        EXPECT_EQ(window->labUsername->text(), c.stored);
+        if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
+    }
+    // The refusal ended with the first key that made a name again.
+    EXPECT_EQ(Status(), "The character data for K has been loaded..");
+
+    // Save with a refused name in the box says why and saves nothing.
+    Type(window->txtName, "");
+    ClickSection("_statistics");
+    Click(window->cmdSaveChanges);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().request.text,
+              emptied + "||Please give the character a name of its own before saving; nothing has been saved.");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(ReadFile(PlayersFile), Players());
+    EXPECT_TRUE(window->fraContainer[1]->isVisible());
+    EXPECT_EQ(window->focusWidget(), window->txtName->txtText);
+
+    // A name freed by a rename or a removal can be taken.
+    Type(window->txtName, "Kai");
+    ClickCharacter("Brute");
+    Type(window->txtName, "Kali");
+    EXPECT_EQ(Field(Character("Kali"), "JOB"), "7");
+    ClickCharacter("Kai");
+    Type(window->txtName, "Kali");
+    EXPECT_EQ(Status(), taken("Kali"));
+    EXPECT_EQ(kali->Text(), "Kal");
+    ClickCharacter("Kali");
+    Click(window->cmdCharacterRemove);
+    ClickCharacter("Kal");
+    Type(window->txtName, "Kali");
+    EXPECT_EQ(Character("Kali"), kali);
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(window->Saved());
+    const QByteArray saved = ReadFile(PlayersFile);
+    EXPECT_TRUE(saved.startsWith("150000\t2000000,0\tKali\t4,")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\t2000000,1\t"));
+}
+
+// A file that already holds a name twice loads and saves as it is.
+TEST_P(PlayerEditor, ANameTheFileHoldsTwiceStaysWhenUntouched) {
+    test::ScriptedMsgBoxes boxes;
+    const QByteArray players = CharacterLine("150000", "2000000,0", "Twin", "4", GetParam()) + "\r\n" +
+                               CharacterLine("150001", "2000002,0", "Twin", "1", GetParam()) + "\r\n";
+    Open(kEditorAccounts, players);
+    ClickCharacter("Twin");
+    Type(window->txtStrength, "12");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(window->Saved());
+    const QList<QByteArray> lines = ReadFile(PlayersFile).split('\n');
+    EXPECT_TRUE(lines[0].startsWith("150000\t2000000,0\tTwin\t")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("150001\t2000002,0\tTwin\t")) << lines[1].toStdString();
+}
+
 TEST_P(PlayerEditor, TextThatWouldBreakTheFileIsRefused) {
     OpenSample();
     ClickCharacter("Kali");
@@ -585,6 +675,39 @@ TEST_P(PlayerEditor, FindCharacterByName) {
     dialogs.Cancel();
     Click(window->cmdFindChar);
     EXPECT_EQ(Status(), "The zed character was not found.");
+}
+
+// The match is shown whole, also when its own width brings the tree's
+// horizontal scroll bar just as Find scrolls it into view.
+TEST_P(PlayerEditor, FindShowsTheMatchWholeAboveTheScrollBarItBrings) {
+    QByteArray accounts = "1\tserver\tpw\t-\tS\t0\r\n";
+    QByteArray players;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray id = QByteArray::number(2000000 + i);
+        accounts += id + "\tu" + QByteArray::number(i) + "\tpw\t-\tM\t1\r\n";
+        players += CharacterLine(QByteArray::number(150000 + i), id + ",0",
+                                 i == 39 ? "Wanderer_of_the_far_northern_reaches" : "c" + QByteArray::number(i), "4",
+                                 GetParam()) +
+                   "\r\n";
+    }
+    Open(accounts, players);
+    Tree()->Item(1)->SetExpanded(true);
+    QApplication::processEvents();
+    test::DialogScript dialogs;
+    dialogs.Answer("wanderer");
+    Click(window->cmdFindChar);
+    TreeNode* found = Character("Wanderer_of_the_far_northern_reaches");
+    ASSERT_EQ(window->ShownNode(), found);
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect rect = Tree()->visualRect(IndexOf(found));
+        EXPECT_GE(rect.top(), 0) << pass;
+        EXPECT_LT(rect.bottom(), Tree()->viewport()->height()) << pass;
+        EXPECT_TRUE(Tree()->viewport()->rect().contains(rect.topLeft())) << pass;
+        // Wider than the tree, it can be scrolled to sideways.
+        EXPECT_TRUE(Tree()->horizontalScrollBar()->isVisible()) << pass;
+        EXPECT_GE(rect.width(), Tree()->sizeHintForIndex(IndexOf(found)).width()) << pass;
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(PlayerEditor, RemoveForgetsTheCharacterAndNothingReachesAnotherRecord) {

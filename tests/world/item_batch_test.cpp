@@ -90,18 +90,21 @@ TEST_F(ItemBatch, AnOverflowStopsTheRunInTheListsOrder) {
     EXPECT_TRUE(Status().endsWith("; 1 row before it was changed"));
 }
 
-TEST_F(ItemBatch, ALockedEditorReportsThatThereIsNoRow) {
-    Open("// no items\n");
-    ASSERT_TRUE(window->Locked());
-    test::Type(window->txtBatchValue, "5");
-    EXPECT_TRUE(BatchEnabled()); // the batch controls stay as they are
-    test::Click(window->cmdPerformBatchSelected);
-    EXPECT_EQ(Status(), "Batch Error: no row is selected");
-    test::Click(window->cmdPerformBatch);
-    EXPECT_EQ(Status(), "Batch Error: the list has no rows");
-    window->txtBatchValue->SetText(QString());
-    window->BatchAdjustAllItems();
-    EXPECT_EQ(Status(), "Enter a percentage value to increase or decrease by.");
+TEST_F(ItemBatch, ALockedEditorHasNoBatchToRun) {
+    for (const QByteArray& file : {QByteArray("// no items\n"), QByteArray()}) {
+        SCOPED_TRACE(file.isNull() ? "missing" : "no item line");
+        Open(file);
+        ASSERT_TRUE(window->Locked());
+        for (QWidget* control : std::initializer_list<QWidget*>{window->cboBatchDirection, window->cboBatchType,
+                                                                window->labBy, window->labBatchPercentage})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_FALSE(window->txtBatchValue->Enabled());
+        test::Type(window->txtBatchValue, "5");
+        EXPECT_EQ(window->txtBatchValue->Text(), "");
+        EXPECT_FALSE(BatchEnabled());
+        window->txtBatchValue->SetText(QStringLiteral("5"));
+        EXPECT_FALSE(BatchEnabled());
+    }
 }
 
 } // namespace

@@ -201,13 +201,18 @@ TEST_F(ItemEditor, EditsGoToTheShownRowWhateverQtMakesCurrent) {
     Open(CommentedItems());
     ClickItem(2);
     ClickField(2);
-    // Code moves the selection and the field list's current row; neither is shown.
-    Row(3)->SetSelected(true);
+    // Code moves the field list's current row: the field shown takes the edit.
     window->lvwFields->Item(5)->SetSelected(true);
     Type("Still_Blue");
     EXPECT_EQ(Field(2, "NAME"), "Still_Blue");
-    EXPECT_EQ(Field(3, "NAME"), "Apple");
     EXPECT_EQ(Field(2, "SELL"), "5");
+    // Code moves the item highlight: the shown item no longer shows
+    // highlighted, so the box edits no item at all.
+    Row(3)->SetSelected(true);
+    EXPECT_FALSE(window->txtValue->Enabled());
+    Type("Not_Stored");
+    EXPECT_EQ(Field(2, "NAME"), "Still_Blue");
+    EXPECT_EQ(Field(3, "NAME"), "Apple");
     // A keyboard move is the user's and shows the row it reaches.
     ClickItem(3);
     QTest::keyClick(Items(), Qt::Key_Down);
@@ -327,6 +332,48 @@ TEST_F(ItemEditor, SearchWithoutAMatchOrAnAnswer) {
     test::Click(window->cmdSearch);
     EXPECT_EQ(window->ShownItem(), Row(4));
     EXPECT_FALSE(window->cmdFindNext->Enabled());
+}
+
+// After a sort the item the value box edits is the one drawn highlighted,
+// in view; with no item highlighted the box takes nothing.
+TEST_F(ItemEditor, AfterASortTheBoxEditsTheItemDrawnHighlighted) {
+    QByteArray file;
+    for (int i = 0; i < 40; ++i) file += ItemLineBytes(500 + i, "Item_" + QByteArray(1, char('z' - i / 2))) + "\n";
+    Open(file);
+    ClickItem(3); // 502, named Item_y: sorted by name it goes near the end
+    ClickHeader(2);
+    ListItem* shown = window->ShownItem();
+    ASSERT_EQ(shown->Text(), "502");
+    ASSERT_GT(shown->Index(), 30);
+    EXPECT_TRUE(shown->Selected());
+    const QRect rect = Items()->visualRect(Items()->model()->index(shown->Index() - 1, 1));
+    ASSERT_TRUE(Items()->viewport()->rect().contains(rect)) << rect.y();
+    // What is drawn there is the highlight, past the row's text.
+    const QImage drawn = Items()->viewport()->grab().toImage();
+    const QColor highlight = Items()->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inactive = Items()->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor at = drawn.pixelColor(rect.right() - 3, rect.center().y());
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+    };
+    EXPECT_TRUE(near(at, highlight) || near(at, inactive)) << at.name().toStdString();
+    // A row without the highlight draws the list's base there.
+    const QRect other = Items()->visualRect(Items()->model()->index(shown->Index() - 2, 1));
+    EXPECT_TRUE(near(drawn.pixelColor(other.right() - 3, other.center().y()), Items()->palette().color(QPalette::Base)));
+    ClickField(4);
+    Type("77");
+    EXPECT_EQ(GetField(shown->Tag(), "PRICE", RecordSeparator, RecordMark), "77");
+
+    // A shown item that lost its highlight is edited no more.
+    shown->SetSelected(false);
+    ClickHeader(1);
+    EXPECT_FALSE(shown->Selected());
+    EXPECT_FALSE(window->txtValue->Enabled());
+    Type("12");
+    EXPECT_EQ(GetField(shown->Tag(), "PRICE", RecordSeparator, RecordMark), "77");
+    ClickItem(1);
+    EXPECT_TRUE(window->txtValue->Enabled());
+    EXPECT_EQ(window->ShownItem(), Row(1));
 }
 
 TEST_F(ItemEditor, SortedSaveKeepsEachLineWithItsItem) {
@@ -465,6 +512,7 @@ TEST_F(ItemEditor, NothingToShowLocksTheWindow) {
         EXPECT_FALSE(window->cmdSearch->Enabled());
         EXPECT_FALSE(window->cmdSaveChanges->Enabled());
         EXPECT_TRUE(window->cmdCloseWindow->Enabled());
+        EXPECT_FALSE(window->cboBatchDirection->isEnabled());
         EXPECT_TRUE(Items()->isVisible());
         EXPECT_FALSE(window->labLoading->isVisible());
         if (file.isNull()) {
@@ -482,6 +530,28 @@ TEST_F(ItemEditor, NothingToShowLocksTheWindow) {
         EXPECT_TRUE(window.isNull() || !window->isVisible());
         EXPECT_EQ(wItemEditor::Instance(), nullptr);
     }
+}
+
+// In FTP mode the file is the program directory's copy: the report names it
+// and its place, not the Durnap directory.
+TEST_F(ItemEditor, AMissingCopyInFtpModeIsNamedWithItsPlace) {
+    FtpEnabled = true;
+    ItemFile = AppDirectory + QStringLiteral("item_db2.txt");
+    QFile::remove(ItemFile);
+    delete window.data();
+    window = new wItemEditor;
+    window->FillItemEditor();
+    EXPECT_TRUE(window->Locked());
+    ASSERT_EQ(boxes->Count(), 1);
+    const QString text = boxes->Last().request.text;
+    EXPECT_TRUE(text.startsWith("The Items database file doesn't appear to exist in Velkor's directory. In FTP mode "
+                                "the Item Editor edits the copy of item_db2.txt in Velkor's directory, which is never "
+                                "downloaded or uploaded: please copy item_db2.txt from the FTP server to " +
+                                ItemFile + " and open the Item Editor again."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("Durnap directory")) << text.toStdString();
+    EXPECT_FALSE(window->txtBatchValue->Enabled());
+    EXPECT_FALSE(window->cboBatchType->isEnabled());
 }
 
 TEST_F(ItemEditor, MoreItemsThanTheTableHoldsOpenAndSaveWhole) {

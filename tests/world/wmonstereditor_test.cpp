@@ -166,7 +166,7 @@ TEST_F(MonsterEditor, ColumnClickIsRefused) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     ASSERT_EQ(boxes->Count(), 1);
-    EXPECT_EQ(boxes->Last().request.title, "lvwMonsters_ColumnClick()");
+    EXPECT_EQ(boxes->Last().request.title, "Sorting unavailable..");
     EXPECT_EQ(boxes->Last().request.icon, kIconInformation);
     EXPECT_TRUE(boxes->Last().request.text.startsWith("Sorry, column sorting isn't available."));
     EXPECT_EQ(Row(1)->Text(), "1000");

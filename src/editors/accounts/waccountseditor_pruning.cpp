@@ -219,7 +219,10 @@ void wAccountsEditor::DeleteSelectedAccounts() {
         cmdDeleteAccount->SetEnabled(wanted);
         cmdExportAccount->SetEnabled(wanted);
     }
-    SetAccountEditorStatus(QStringLiteral("The selected account was deleted."));
+    SetAccountEditorStatus(doomed.size() == 1
+                               ? QStringLiteral("The selected account was deleted.")
+                               : QStringLiteral("The %1 selected accounts were deleted.")
+                                     .arg(FormatThousands(static_cast<std::int64_t>(doomed.size()))));
 }
 
 // ---- exporting ----

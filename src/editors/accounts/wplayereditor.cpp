@@ -111,9 +111,10 @@ constexpr FieldRow kFields[wPlayerEditor::kFieldCount] = {
 };
 constexpr int kNameField = 0;
 
-QString LoadedStatus(const TreeNode* node) {
-    return QStringLiteral("The character data for ") + node->Text() + QStringLiteral(" has been loaded..");
+QString LoadedStatus(const QString& name) {
+    return QStringLiteral("The character data for ") + name + QStringLiteral(" has been loaded..");
 }
+QString LoadedStatus(const TreeNode* node) { return LoadedStatus(node->Text()); }
 
 // The box as messages name it: its caption; a coordinate by its location.
 QString FieldName(int field) {
@@ -719,6 +720,7 @@ void wPlayerEditor::tvwAccounts_NodeClick(TreeNode* node) {
     if (Busy() || !node) return;
     // A number the boxes refused goes with them: the record kept its own.
     refusedNumbers_.reset();
+    refusedName_.clear();
     // The inventory of the character being left goes into its record first,
     // so that coming back to it keeps the edits.
     if (shown_) BuildEquipmentData();
@@ -891,6 +893,8 @@ void wPlayerEditor::RemoveSelectedCharacter() {
     shown_ = nullptr;
     const QString name = node->Text();
     refusedNumbers_.reset();
+    refusedName_.clear();
+    if (namesCounted_ && --nameCounts_[name] <= 0) nameCounts_.remove(name);
     tvwAccounts->Remove(node);
     LoadingControls = true;
     EmptyPages();
@@ -905,7 +909,7 @@ void wPlayerEditor::RemoveSelectedCharacter() {
 
 void wPlayerEditor::SaveCharacterChanges() {
     if (Busy() || !cmdSaveChanges->Enabled()) return;
-    if (RefuseUnstoredNumber()) return;
+    if (RefuseUnstoredName() || RefuseUnstoredNumber()) return;
     cmdSaveChanges->SetEnabled(false);
     cmdCloseWindow->SetEnabled(false);
     repaint();
@@ -988,6 +992,7 @@ void wPlayerEditor::StoreField(int field) {
         ShowRefusal(RefusedStatus(field == kNameField));
         return;
     }
+    if (field == kNameField && RefuseName(text)) return;
     if (box->CheckNumber() != NumberCheck::kNumber) {
         // The record keeps its number; Save waits until the box holds one.
         refusedNumbers_.set(static_cast<size_t>(field));
@@ -1000,9 +1005,55 @@ void wPlayerEditor::StoreField(int field) {
     }
     SetRecordField(key, text);
     if (field == kNameField) {
+        if (namesCounted_ && text != shown_->Text()) {
+            if (--nameCounts_[shown_->Text()] <= 0) nameCounts_.remove(shown_->Text());
+            ++nameCounts_[text];
+        }
         labUsername->setText(text);
         shown_->SetText(text);
     }
+}
+
+int wPlayerEditor::CharactersNamed(const QString& name) {
+    if (!namesCounted_) {
+        namesCounted_ = true;
+        for (int i = 1; i <= tvwAccounts->Count(); ++i) {
+            const TreeNode* node = tvwAccounts->Item(i);
+            if (NodeKindOf(node) == CharacterNodeKind::Character) ++nameCounts_[node->Text()];
+        }
+    }
+    return nameCounts_.value(name);
+}
+
+bool wPlayerEditor::RefuseName(const QString& name) {
+    QString why;
+    if (name.isEmpty()) {
+        why = QStringLiteral("A character needs a name: an empty name is not stored..");
+    } else if (name != shown_->Text() && CharactersNamed(name) > 0) {
+        // The name the character has stays its own, even where the file holds it twice.
+        why = QStringLiteral("Another character is already named ") + name +
+              QStringLiteral(": two characters cannot share a name, so it is not stored..");
+    }
+    if (why.isEmpty()) {
+        if (!refusedName_.isEmpty()) {
+            refusedName_.clear();
+            SetCharacterEditorStatus(LoadedStatus(name));
+        }
+        return false;
+    }
+    refusedName_ = why;
+    SetCharacterEditorStatus(why);
+    return true;
+}
+
+bool wPlayerEditor::RefuseUnstoredName() {
+    if (refusedName_.isEmpty()) return false;
+    ShowEditorPage(tbrSections->Button(kAttributesPage));
+    txtName->txtText->setFocus();
+    MsgBoxEx(refusedName_ + QStringLiteral("||Please give the character a name of its own before saving; nothing "
+                                           "has been saved."),
+             kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
+    return true;
 }
 
 bool wPlayerEditor::RefuseUnstoredNumber() {

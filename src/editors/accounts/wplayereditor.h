@@ -275,6 +275,11 @@ private:
     // With a number box holding a refused text: its page shown, the box
     // named in a message, and true (nothing may be saved then).
     bool RefuseUnstoredNumber();
+    // A name the game cannot tell apart (none, or another character's) is
+    // not stored; true when the name box holds one, after saying so.
+    bool RefuseName(const QString& name);
+    bool RefuseUnstoredName();
+    int CharactersNamed(const QString& name);
     void SetRecordField(const QString& key, const QString& value);
     // Selects the job list's entry and runs its handler, as a click would.
     void SetJobSelection(int index);
@@ -310,6 +315,11 @@ private:
     QString statusUnderRefusal_;
     // The number boxes whose text was refused and is not in the record.
     std::bitset<kFieldCount> refusedNumbers_;
+    // Why the name box's text is not in the record ("" when it is).
+    QString refusedName_;
+    // The characters by name, counted at the first rename and kept since.
+    QHash<QString, int> nameCounts_;
+    bool namesCounted_ = false;
     bool saved_ = false;
     bool loaded_ = false;
     // The loader met a failure: the tree is not the whole of the files.

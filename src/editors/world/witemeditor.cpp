@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 
@@ -111,6 +112,8 @@ wItemEditor::wItemEditor() {
         shownField_ = row;
         ShowItemField();
     });
+    // However the highlight moves, the value box follows whether it is on the shown item.
+    connect(lvwItems->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowHighlight(); });
     connect(txtValue, &QelTextBoxXP::Change, this, [this] { StoreItemField(); });
     connect(txtValue, &QelTextBoxXP::KeyPress, this, [this](int& key) { AdvanceItemField(key); });
     connect(txtValue, &QelTextBoxXP::InvalidKeyPressed, this,
@@ -250,6 +253,11 @@ void wItemEditor::FillItemEditor() {
         txtValue->SetEnabled(false);
         cmdSearch->SetEnabled(false);
         cmdSaveChanges->SetEnabled(false);
+        // With no item a batch has nothing to act on: its controls look as idle as they are.
+        for (QWidget* batch : std::initializer_list<QWidget*>{cboBatchDirection, cboBatchType, labBy, labBatchPercentage})
+            batch->setEnabled(false);
+        txtBatchValue->SetEnabled(false);
+        UpdateItemBatchButtons();
     } else {
         // In FTP mode the file is the program's own copy: the server's is never transferred.
         SetStatus(QStringLiteral("Items database loaded: ") + FormatThousands(rows) +
@@ -292,6 +300,7 @@ void wItemEditor::ShowItemField() {
     const bool name = shownField_ && shownField_->Text() == QStringLiteral("Name");
     txtValue->SetNumberRange(name ? std::nullopt : std::optional(ItemFieldRange(shownField_->Index())));
     LoadingControls = false;
+    FollowHighlight();
 }
 
 void wItemEditor::SelectItem(ListItem* row) {
@@ -301,7 +310,7 @@ void wItemEditor::SelectItem(ListItem* row) {
 }
 
 void wItemEditor::StoreItemField() {
-    if (LoadingControls || Busy() || locked_ || !shownItem_ || !shownField_) return;
+    if (LoadingControls || Busy() || locked_ || !shownItem_ || !shownField_ || !shownItem_->Selected()) return;
     if (RefuseLineBreakers(txtValue, u',')) {
         // The cleaned text came back through this handler and is stored.
         ShowRefusal(RefusedCharactersStatus());
@@ -405,13 +414,23 @@ void wItemEditor::SortItemEditorList(const ColumnHeader& header) {
     lvwItems->SetSortKey(header.index - 1);
     lvwItems->SetSorted(true);
     lvwItems->SetSorted(false);
+    // The item the value box edits keeps its highlight: bring it into view
+    // (in the column clicked, so the list does not jump sideways) so that
+    // what is drawn says which item that is.
+    if (shownItem_ && shownItem_->Selected())
+        lvwItems->scrollTo(lvwItems->model()->index(shownItem_->Index() - 1, header.index - 1));
+    FollowHighlight();
+}
+
+// The value box edits the shown item only while that item shows highlighted.
+void wItemEditor::FollowHighlight() {
+    if (!locked_) txtValue->SetEnabled(shownItem_ && shownItem_->Selected());
 }
 
 // ---- batch changes ----
 
-// A window locked for want of items keeps its batch controls: a batch then
-// reports that there is no row.
-void wItemEditor::UpdateItemBatchButtons() { UpdateBatchButtons(*this, true); }
+// A window locked for want of items has no batch to run.
+void wItemEditor::UpdateItemBatchButtons() { UpdateBatchButtons(*this, !locked_); }
 
 void wItemEditor::BatchAdjustSelectedItem() { RunItemBatch(false); }
 

@@ -88,6 +88,7 @@ private:
     void ShowFound(ListItem* row);
     void EndFindNext();
     void RunItemBatch(bool allRows);
+    void FollowHighlight();
 
     ListItem* shownItem_ = nullptr;
     ListItem* shownField_ = nullptr;

@@ -582,7 +582,7 @@ void wMonsterEditor::RefuseMonsterSort() {
     MsgBoxEx(QStringLiteral("Sorry, column sorting isn't available. The reason for this is that the order of the "
                             "monsters when saved would be changed. It is better to keep them in their current "
                             "positions incase manual editing of the monster database is required."),
-             kIconInformation, kButtonsOkay, QStringLiteral("lvwMonsters_ColumnClick()"), 0, 0, false, false);
+             kIconInformation, kButtonsOkay, QStringLiteral("Sorting unavailable.."), 0, 0, false, false);
 }
 
 void wMonsterEditor::RevealHiddenMessage() {

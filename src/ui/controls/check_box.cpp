@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QTimer>
 
@@ -165,6 +167,10 @@ void QelCheckBoxXP::mouseReleaseEvent(QMouseEvent* event) {
         if (event->button() == Qt::LeftButton) DrawCheckBox();
         return;
     }
+    Toggle();
+}
+
+void QelCheckBoxXP::Toggle() {
     value_ = value_ == 1 ? 0 : 1;
     DrawCheckBox();
     emit Click();
@@ -182,8 +188,55 @@ void QelCheckBoxXP::EndHover() {
     emit MouseOut();
 }
 
-void QelCheckBoxXP::keyPressEvent(QKeyEvent* event) { RaiseKeyDownAndPress(this, event); }
+// Space presses the box as the left button does and toggles it when it comes
+// up, unless a KeyPress handler cancelled it (key code 0).
+void QelCheckBoxXP::keyPressEvent(QKeyEvent* event) {
+    const bool space = event->key() == Qt::Key_Space && !event->isAutoRepeat() && event->modifiers() == Qt::NoModifier;
+    QPointer<QelCheckBoxXP> self(this);
+    const int keyAscii = RaiseKeyDownAndPress(this, event);
+    if (!self || !space || keyAscii == 0 || leftPressed_ || !isEnabled()) return;
+    spacePressed_ = true;
+    ShowPicture(value_ == 1 ? kCheckCheckedPressed : kCheckUncheckedPressed);
+}
 
-void QelCheckBoxXP::keyReleaseEvent(QKeyEvent* event) { RaiseKeyUp(this, event); }
+void QelCheckBoxXP::keyReleaseEvent(QKeyEvent* event) {
+    const bool space = event->key() == Qt::Key_Space && !event->isAutoRepeat();
+    QPointer<QelCheckBoxXP> self(this);
+    RaiseKeyUp(this, event);
+    if (!self || !space || !spacePressed_) return;
+    spacePressed_ = false;
+    if (isEnabled()) Toggle();
+}
+
+void QelCheckBoxXP::focusInEvent(QFocusEvent* event) {
+    PointerControl::focusInEvent(event);
+    update();
+}
+
+void QelCheckBoxXP::focusOutEvent(QFocusEvent* event) {
+    PointerControl::focusOutEvent(event);
+    // A Space still held when the focus goes toggles nothing.
+    if (spacePressed_) {
+        spacePressed_ = false;
+        DrawCheckBox();
+    }
+    update();
+}
+
+// The focus frame: a dotted rectangle round the caption (round the box when
+// there is none), drawn under the caption's text.
+void QelCheckBoxXP::paintEvent(QPaintEvent* event) {
+    PointerControl::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setDashPattern({1, 1});
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    const QRect around = labLabel->text().isEmpty()
+                             ? QRect(0, 0, width(), height())
+                             : QRect(kCaptionLeft - 2, 0, width() - (kCaptionLeft - 2), height());
+    painter.drawRect(around.adjusted(0, 0, -1, -1));
+}
 
 } // namespace velkor

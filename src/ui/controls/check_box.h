@@ -1,8 +1,10 @@
 #pragma once
 // The program's own two-state check box: a 13 x 13 box picture and a caption
 // to its right. A left click on the box, the caption or the gap between them
-// toggles it; the keyboard never does, and setting Value from code raises
-// nothing (windows fill their boxes from stored settings that way).
+// toggles it, and so does Space while it has the focus, which it shows with a
+// dotted frame round the caption as the system's check boxes do. Setting
+// Value from code raises nothing (windows fill their boxes from stored
+// settings that way).
 
 #include "ui/controls/pointer_control.h"
 
@@ -53,6 +55,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void DrawCheckBox();
@@ -60,6 +65,7 @@ private:
     void ShowPicture(int index);
     void Refit();
     void EndHover();
+    void Toggle();
 
     int value_ = 0;
     QString toolTipText_;
@@ -68,6 +74,7 @@ private:
     int displayedPicture_ = -1;
     HoverPoll* hover_ = nullptr;
     bool leftPressed_ = false;
+    bool spacePressed_ = false; // Space went down here and toggles at its release
 };
 
 } // namespace velkor

@@ -34,16 +34,18 @@ inline bool InsideWithEdges(const QWidget& control, QPointF point) {
 
 // KeyDown, then KeyPress when the key types a character. Every key stays
 // with the control, so Enter and Escape do not reach its window either.
+// Returns the character code as the handlers left it (0: none, or cancelled).
 template <typename Control>
-void RaiseKeyDownAndPress(Control* control, QKeyEvent* event) {
+int RaiseKeyDownAndPress(Control* control, QKeyEvent* event) {
     event->accept();
     int keyCode = VirtualKeyCode(*event);
     int shift = ShiftState(event->modifiers());
     QPointer<Control> alive(control);
     emit control->KeyDown(keyCode, shift);
-    if (!alive) return;
+    if (!alive) return 0;
     int keyAscii = KeyAsciiCode(*event);
     if (keyAscii != 0) emit control->KeyPress(keyAscii);
+    return keyAscii;
 }
 
 // KeyUp once per key, not for the repeats of a held key.

@@ -3,10 +3,12 @@
 #include "ui/controls/imagelist.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -196,7 +198,7 @@ void TreeNode::EnsureVisible() {
         tree_->NoteExpanded(up, true);
         tree_->setExpanded(tree_->IndexOf(up), true);
     }
-    tree_->scrollTo(tree_->IndexOf(this));
+    tree_->ScrollToWhole(tree_->IndexOf(this));
 }
 
 // ---- TreeView ----
@@ -232,6 +234,35 @@ TreeView::TreeView(QWidget* parent)
 }
 
 TreeView::~TreeView() { setModel(nullptr); }
+
+int TreeView::sizeHintForColumn(int column) const {
+    int width = QTreeView::sizeHintForColumn(column);
+    // A row just below the rows on show counts as well: a wide one there
+    // brings the horizontal bar, goes under it, and would otherwise stop
+    // counting, so that the bar went again and the row came back.
+    const int height = viewport()->height();
+    const int covered = height + horizontalScrollBar()->sizeHint().height();
+    QModelIndex row = indexAt(QPoint(0, height - 1));
+    if (!row.isValid()) return width;
+    for (row = indexBelow(row); row.isValid() && visualRect(row).top() < covered; row = indexBelow(row)) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent()) ++depth;
+        const QModelIndex cell = row.siblingAtColumn(column);
+        width = std::max(width, sizeHintForIndex(cell).width() + (column == 0 ? depth * indentation() : 0));
+    }
+    return width;
+}
+
+void TreeView::ScrollToWhole(const QModelIndex& index) {
+    scrollTo(index);
+    // The rows now on show may widen the column and bring the horizontal
+    // bar; settle both at once and scroll again, so it covers no part of the node.
+    header()->resizeSections(QHeaderView::ResizeToContents);
+    updateGeometries();
+    QEvent layout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &layout);
+    scrollTo(index);
+}
 
 void TreeView::SetImageList(ImageList* images) {
     images_ = images;

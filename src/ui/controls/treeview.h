@@ -200,6 +200,9 @@ public:
     // not needed.
     void Flush();
 
+    // The rows on show measured, and the row a horizontal scroll bar covers.
+    int sizeHintForColumn(int column) const override;
+
 signals:
     void NodeClick(TreeNode* node);
 
@@ -216,6 +219,9 @@ private:
     // Whether a press at this point of the viewport is on the expand arrow of
     // the node whose row it is.
     bool OnArrow(const QModelIndex& hit, const QPoint& at) const;
+    // Scrolls the node into view and keeps it out from under a horizontal
+    // scroll bar that the rows then on show bring.
+    void ScrollToWhole(const QModelIndex& index);
     // A node's children, in the order added: a run of children_, with room
     // to grow; committed of them the view has been told of (a prefix).
     struct Family {
