@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace velkor {
 namespace {
@@ -12,33 +13,28 @@ namespace {
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-bool Fits32(std::int64_t value) { return value >= kMin32 && value <= kMax32; }
+// Two 64-bit numbers multiply without overflow in 128 bits.
+using Wide = __int128;
 
-const QString& RangeText() {
-    static const QString text = QStringLiteral("the 32-bit range (-2147483648 to 2147483647)");
-    return text;
+QString WideText(Wide value) {
+    if (value == 0) return QStringLiteral("0");
+    const bool negative = value < 0;
+    QString digits;
+    while (value != 0) {
+        const int digit = static_cast<int>(value % 10);
+        digits.prepend(QChar(u'0' + (negative ? -digit : digit)));
+        value /= 10;
+    }
+    return negative ? QStringLiteral("-") + digits : digits;
 }
 
-QString FailureText(const BatchRequest& request, const BatchValue& value) {
-    const QString& name = request.statistic;
-    switch (value.failure) {
-        case BatchFailure::Cell:
-            return QStringLiteral("the ") + name + QStringLiteral(" value ") + QString::number(value.cell);
-        case BatchFailure::Percentage:
-            return QStringLiteral("the percentage ") + QString::number(value.percentage);
-        case BatchFailure::Product:
-            return QStringLiteral("the ") + name + QStringLiteral(" value ") + QString::number(value.cell) +
-                   QStringLiteral(" times ") + QString::number(value.percentage);
-        case BatchFailure::Sum:
-            return QStringLiteral("the ") + name + QStringLiteral(" value ") + QString::number(value.cell) +
-                   QStringLiteral(" plus ") + QString::number(value.change);
-        case BatchFailure::Difference:
-            return QStringLiteral("the ") + name + QStringLiteral(" value ") + QString::number(value.cell) +
-                   QStringLiteral(" minus ") + QString::number(value.change);
-        case BatchFailure::None:
-            break;
-    }
-    return QString();
+// "HP of ID 1003 (row 3) increased by 10% would be 2361700000, outside the
+// 32-bit range (-2147483648 to 2147483647)".
+QString FailureText(const BatchRequest& request, const BatchValue& value, const QString& id, int row) {
+    return request.statistic + QStringLiteral(" of ID ") + id + QStringLiteral(" (row ") + QString::number(row) +
+           (request.decrease ? QStringLiteral(") decreased by ") : QStringLiteral(") increased by ")) +
+           QString::number(RoundHalfEven(LeadingDecimal(request.percentage))) + QStringLiteral("% would be ") +
+           value.result + QStringLiteral(", outside the 32-bit range (-2147483648 to 2147483647)");
 }
 
 } // namespace
@@ -46,26 +42,13 @@ QString FailureText(const BatchRequest& request, const BatchValue& value) {
 BatchValue BatchAdjust(QStringView cell, QStringView percentage, bool decrease) {
     BatchValue out;
     // RoundHalfEven saturates at 64 bits, so a huge text is still out of range.
-    out.cell = RoundHalfEven(LeadingDecimal(cell));
-    if (!Fits32(out.cell)) {
-        out.failure = BatchFailure::Cell;
-        return out;
-    }
-    out.percentage = RoundHalfEven(LeadingDecimal(percentage));
-    if (!Fits32(out.percentage)) {
-        out.failure = BatchFailure::Percentage;
-        return out;
-    }
-    // Both fit in 32 bits, so the product fits in 64 and is checked there.
-    const std::int64_t product = out.cell * out.percentage;
-    if (!Fits32(product)) {
-        out.failure = BatchFailure::Product;
-        return out;
-    }
-    out.change = product / 100; // truncates toward zero
-    const std::int64_t result = decrease ? out.cell - out.change : out.cell + out.change;
-    if (!Fits32(result)) {
-        out.failure = decrease ? BatchFailure::Difference : BatchFailure::Sum;
+    const Wide v = RoundHalfEven(LeadingDecimal(cell));
+    const Wide p = RoundHalfEven(LeadingDecimal(percentage));
+    const Wide change = v * p / 100; // truncates toward zero
+    const Wide result = decrease ? v - change : v + change;
+    out.result = WideText(result);
+    if (result < kMin32 || result > kMax32) {
+        out.failure = BatchFailure::Result;
         return out;
     }
     out.value = static_cast<std::int32_t>(result);
@@ -97,24 +80,28 @@ BatchOutcome Run(BatchRows& rows, const BatchRequest& request, int first, int la
         return outcome;
     }
     last = std::min(last, rows.Count());
+    // Every new value first: a row that does not fit changes no row at all.
+    std::vector<QString> values;
+    values.reserve(static_cast<size_t>(last - first + 1));
     for (int row = first; row <= last; ++row) {
-        outcome.lastRow = row;
         const BatchValue value = BatchAdjust(rows.Cell(row, request.subItem), request.percentage, request.decrease);
         if (value.failure != BatchFailure::None) {
             outcome.result = BatchResult::Overflow;
-            outcome.error = FailureText(request, value) + QStringLiteral(" at ID ") + rows.Id(row) +
-                            QStringLiteral(" is outside ") + RangeText() +
-                            QStringLiteral(", so that row was left unchanged");
-            if (wholeList)
-                outcome.error += QStringLiteral("; ") + QString::number(outcome.changed) +
-                                 (outcome.changed == 1 ? QStringLiteral(" row before it was changed")
-                                                       : QStringLiteral(" rows before it were changed"));
-            break;
+            outcome.lastRow = row;
+            outcome.error = FailureText(request, value, rows.Id(row), row) +
+                            (wholeList ? QStringLiteral("; no row was changed")
+                                       : QStringLiteral("; the row was left unchanged"));
+            rows.ShowRow(row);
+            return outcome;
         }
-        const QString text = QString::number(value.value);
+        values.push_back(QString::number(value.value));
+    }
+    for (int row = first; row <= last; ++row) {
+        const QString& text = values[static_cast<size_t>(row - first)];
         rows.SetCell(row, request.subItem, text);
         rows.SetRecord(row, SetField(rows.Record(row), request.recordKey, text, RecordSeparator, RecordMark));
         ++outcome.changed;
+        outcome.lastRow = row;
     }
     rows.ShowRow(outcome.lastRow);
     return outcome;

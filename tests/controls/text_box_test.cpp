@@ -40,10 +40,31 @@ protected:
             if (onKeyPress) onKeyPress(key);
         });
         QObject::connect(box, &QelTextBoxXP::Change, [this] { log << "change " + box->Text(); });
+        QObject::connect(box, &QelTextBoxXP::InputRefused, [this](const QString& text, bool inserted) {
+            refusals << (inserted ? QStringLiteral("inserted ") : QStringLiteral("typed ")) + text;
+        });
+        QObject::connect(box, &QelTextBoxXP::LostFocus, [this] { ++lostFocus; });
         box->txtText->setFocus();
     }
     void Type(int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::sendKeyEvent(QTest::Click, box->txtText, Qt::Key(key), text, modifiers);
+    }
+    // Text dropped at the end of the inner box; true when the box took it.
+    bool Drop(const QString& text) {
+        const QPointF end(box->txtText->width() - 1, box->txtText->height() / 2);
+        QMimeData data;
+        data.setText(text);
+        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->txtText, &enter);
+        QDropEvent event(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->txtText, &event);
+        return event.isAccepted();
+    }
+    // Text an input method commits.
+    void Commit(const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(box->txtText, &event);
     }
     // Text set by code, caret at a place, the log started afresh.
     void Start(const QString& text, int caret) {
@@ -56,6 +77,8 @@ protected:
     QelTextBoxXP* box = nullptr;
     QelTextBoxXP* other = nullptr;
     QStringList log;
+    QStringList refusals;
+    int lostFocus = 0;
     std::function<void(int&)> onKeyPress;
 };
 
@@ -324,30 +347,15 @@ TEST_F(TextBoxTest, EveryPastePathObeysTheRules) {
     EXPECT_EQ(box->Text(), "12") << "context menu, non-digit";
 
     Start("5", 1);
-    const QPointF end(box->txtText->width() - 1, box->txtText->height() / 2);
-    auto drop = [&](const QString& text) {
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box->txtText, &enter);
-        QDropEvent event(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box->txtText, &event);
-        return event.isAccepted();
-    };
-    EXPECT_FALSE(drop("9z"));
+    EXPECT_FALSE(Drop("9z"));
     EXPECT_EQ(box->Text(), "5") << "drop, non-digit";
-    EXPECT_TRUE(drop("9\n8"));
+    EXPECT_TRUE(Drop("9\n8"));
     EXPECT_EQ(box->Text(), "59") << "drop";
 
     Start("", 0);
-    auto commit = [&](const QString& text) {
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QApplication::sendEvent(box->txtText, &event);
-    };
-    commit("x");
+    Commit("x");
     EXPECT_EQ(box->Text(), "") << "input method, non-digit";
-    commit("4\r5");
+    Commit("4\r5");
     EXPECT_EQ(box->Text(), "4") << "input method";
     EXPECT_FALSE(log.join(" ").contains("invalid"));
 
@@ -355,6 +363,98 @@ TEST_F(TextBoxTest, EveryPastePathObeysTheRules) {
     box->SetLocked(true);
     box->PasteText("9");
     EXPECT_EQ(box->Text(), "4");
+}
+
+// Every key and every pasted, dropped or input-method text that a
+// digits-only box refuses is reported with what was refused, so a window
+// can say why; Enter, Backspace and the keys it takes are not.
+TEST_F(TextBoxTest, RefusedKeysAndInsertionsAreReported) {
+    const std::optional<NumberRange> natural = NumberRange{};
+    struct Case {
+        const char* name;
+        std::optional<NumberRange> range; // none: digits only (input type 1)
+        std::function<void()> act;
+        QString result;
+        QStringList refused;
+    };
+    const Case cases[] = {
+        {"a letter", natural, [&] { Type(Qt::Key_A, "a"); }, "12", {"typed a"}},
+        {"a minus sign", natural, [&] { Type(Qt::Key_Minus, "-"); }, "12", {"typed -"}},
+        {"a point", natural, [&] { Type(Qt::Key_Period, "."); }, "12", {"typed ."}},
+        {"a space", std::nullopt, [&] { Type(Qt::Key_Space, " "); }, "12", {"typed  "}},
+        {"a letter, digits only", std::nullopt, [&] { Type(Qt::Key_B, "b"); }, "12", {"typed b"}},
+        {"a digit taken", natural, [&] { Type(Qt::Key_3, "3"); }, "123", {}},
+        {"enter", natural, [&] { Type(Qt::Key_Return, "\r"); }, "12", {}},
+        {"backspace", natural, [&] { Type(Qt::Key_Backspace, "\b"); }, "1", {}},
+        {"a control key", natural, [&] { Type(Qt::Key_B, "\x02", Qt::ControlModifier); }, "12", {}},
+        {"pasted letters", natural, [&] { box->PasteText("12abc"); }, "12", {"inserted 12abc"}},
+        {"pasted minus", natural, [&] { box->PasteText("-5"); }, "12", {"inserted -5"}},
+        {"pasted blank", natural, [&] { box->PasteText(" 42"); }, "12", {"inserted  42"}},
+        {"pasted minus, digits only", std::nullopt, [&] { box->PasteText("-5"); }, "12", {"inserted -5"}},
+        {"pasted digits", natural, [&] { box->PasteText("42"); }, "1242", {}},
+        {"dropped", natural, [&] { Drop("9z"); }, "12", {"inserted 9z"}},
+        {"input method", natural, [&] { Commit("x"); }, "12", {"typed x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.range)
+            box->SetNumberRange(c.range);
+        else
+            box->SetInputType(1);
+        Start("12", 2);
+        refusals.clear();
+        c.act();
+        EXPECT_EQ(box->Text(), c.result);
+        EXPECT_EQ(refusals, c.refused);
+        box->SetNumberRange(std::nullopt);
+    }
+    // A box of any text refuses nothing.
+    Start("12", 2);
+    refusals.clear();
+    Type(Qt::Key_A, "a");
+    box->PasteText("-5");
+    EXPECT_EQ(box->Text(), "12a-5");
+    EXPECT_TRUE(refusals.isEmpty());
+}
+
+// The text the user found on entering the box: the last text set by code,
+// or what the box held when it got the focus, unless the box refuses it.
+// Leaving the box for another control is reported; a menu or another window
+// taking the focus for a while neither leaves nor enters it.
+TEST_F(TextBoxTest, EntryTextAndLeavingTheBox) {
+    box->SetNumberRange(NumberRange{});
+    box->SetText("5000");
+    EXPECT_EQ(box->EntryText(), "5000");
+    QTest::keyClicks(box->txtText, "1");
+    EXPECT_EQ(box->Text(), "50001");
+    EXPECT_EQ(box->EntryText(), "5000"); // typing is no entry
+
+    lostFocus = 0;
+    other->txtText->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(lostFocus, 1);
+    box->txtText->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(box->EntryText(), "50001");
+
+    // A number the box refuses is never the text to go back to.
+    box->txtText->selectAll();
+    QTest::keyClick(box->txtText, Qt::Key_Backspace);
+    EXPECT_EQ(box->CheckNumber(), NumberCheck::kEmpty);
+    other->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(lostFocus, 2);
+    box->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(box->EntryText(), "50001");
+
+    // A menu or another window is no leaving and no entering.
+    box->SetText("7");
+    QTest::keyClicks(box->txtText, "8");
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(box->txtText, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(box->txtText, &in);
+    }
+    EXPECT_EQ(lostFocus, 2);
+    EXPECT_EQ(box->EntryText(), "7");
 }
 
 TEST_F(TextBoxTest, HighlightOnFocusSelectsTheWholeTextEachTime) {

@@ -43,16 +43,23 @@ TEST(Batch, Arithmetic) {
         {"321", "200", kDown, BatchFailure::None, -321},
         {"2147483647", "0", kUp, BatchFailure::None, 2147483647},
         {"-2147483648", "1", kDown, BatchFailure::None, -2126008812},
-        {"-2147483648", "1", kUp, BatchFailure::Sum, 0},
-        {"2147000000", "1", kUp, BatchFailure::Sum, 0},
-        {"2147000000", "-1", kDown, BatchFailure::Difference, 0},
-        {"30000000", "100", kUp, BatchFailure::Product, 0},
-        {"2147483648", "1", kUp, BatchFailure::Cell, 0},
-        {"-2147483649", "1", kUp, BatchFailure::Cell, 0},
-        {"99999999999999999999999", "1", kUp, BatchFailure::Cell, 0},
-        {"5", "99999999999", kUp, BatchFailure::Percentage, 0},
-        {"-2147483648", "100", kDown, BatchFailure::Product, 0},
+        // Only the new value must fit in 32 bits; the steps to it run wide.
+        {"-2147483648", "1", kUp, BatchFailure::Result, 0},
+        {"2147000000", "1", kUp, BatchFailure::Result, 0},
+        {"2147000000", "-1", kDown, BatchFailure::Result, 0},
+        {"30000000", "100", kUp, BatchFailure::None, 60000000},
+        {"300000000", "10", kUp, BatchFailure::None, 330000000},
+        {"2000000000", "7", kUp, BatchFailure::None, 2140000000},
+        {"2000000000", "8", kUp, BatchFailure::Result, 0},
+        {"2147483648", "1", kUp, BatchFailure::Result, 0},
+        {"2147483648", "1", kDown, BatchFailure::None, 2126008812}, // a cell beyond 32 bits brought back in
+        {"-2147483649", "1", kUp, BatchFailure::Result, 0},
+        {"99999999999999999999999", "1", kUp, BatchFailure::Result, 0},
+        {"5", "99999999999", kUp, BatchFailure::Result, 0},
+        {"0", "99999999999", kUp, BatchFailure::None, 0},
+        {"-2147483648", "100", kDown, BatchFailure::None, 0},
         {"-2147483648", "0", kDown, BatchFailure::None, -2147483648},
+        {"9223372036854775807", "200", kDown, BatchFailure::Result, 0}, // the product needs more than 64 bits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cell) + " by " + c.percentage + (c.decrease ? " down" : " up"));
@@ -61,6 +68,7 @@ TEST(Batch, Arithmetic) {
         EXPECT_EQ(result.failure, c.failure);
         if (c.failure == BatchFailure::None) {
             EXPECT_EQ(result.value, c.value);
+            EXPECT_EQ(result.result, QString::number(c.value));
         }
     }
 }
@@ -130,37 +138,48 @@ TEST(Batch, OneRowChangesItsCellAndRecordOnly) {
     EXPECT_EQ(outcome.result, BatchResult::Overflow);
     EXPECT_EQ(outcome.changed, 0);
     EXPECT_EQ(BatchErrorStatus(outcome, ""),
-              "Batch Error: the HP value 2147483648 at ID 1001 is outside the 32-bit range (-2147483648 to "
-              "2147483647), so that row was left unchanged");
+              "Batch Error: HP of ID 1001 (row 1) increased by 1% would be 2168958484, outside the 32-bit range "
+              "(-2147483648 to 2147483647); the row was left unchanged");
+    EXPECT_EQ(rows.cells[0], "2147483648");
 }
 
-TEST(Batch, AllRowsStopAtTheOverflowingRow) {
-    Rows rows({"10", "2147000000", "20"});
+// A batch over every row is all or nothing: one row whose new value does
+// not fit leaves every row as it was, and the error names that row.
+TEST(Batch, AllRowsChangeOnlyWhenEveryRowFits) {
+    Rows rows({"10", "300000000", "2147000000", "20"});
+    const QStringList before = rows.records;
     BatchOutcome outcome = RunBatchOnAll(rows, Request("1"));
     EXPECT_EQ(outcome.result, BatchResult::Overflow);
-    EXPECT_EQ(outcome.changed, 1);
-    EXPECT_EQ(outcome.lastRow, 2);
-    EXPECT_EQ(rows.cells, QStringList({"10", "2147000000", "20"}) /* 1 % of 10 is 0 */);
+    EXPECT_EQ(outcome.changed, 0);
+    EXPECT_EQ(outcome.lastRow, 3);
+    EXPECT_EQ(rows.cells, QStringList({"10", "300000000", "2147000000", "20"}));
+    EXPECT_EQ(rows.records, before);
     EXPECT_EQ(BatchErrorStatus(outcome, "."),
-              "Batch Error: the HP value 2147000000 plus 21470000 at ID 1002 is outside the 32-bit range "
-              "(-2147483648 to 2147483647), so that row was left unchanged; 1 row before it was changed.");
-    EXPECT_EQ(rows.shown, std::vector<int>({2})); // scrolled once, to where it stopped
+              "Batch Error: HP of ID 1003 (row 3) increased by 1% would be 2168470000, outside the 32-bit range "
+              "(-2147483648 to 2147483647); no row was changed.");
+    EXPECT_EQ(rows.shown, std::vector<int>({3})); // the row that does not fit, in view
 
-    Rows more({"100", "200", "30000000", "5"});
-    outcome = RunBatchOnAll(more, Request("100"));
-    EXPECT_EQ(outcome.changed, 2);
-    EXPECT_EQ(more.cells, QStringList({"200", "400", "30000000", "5"}));
-    EXPECT_EQ(more.Hp(2), "400");
-    EXPECT_EQ(more.Hp(3), "30000000");
-    EXPECT_TRUE(outcome.error.contains("the HP value 30000000 times 100 at ID 1003"));
-    EXPECT_TRUE(outcome.error.endsWith("; 2 rows before it were changed"));
+    // Run again, it still changes nothing: no row is raised twice.
+    outcome = RunBatchOnAll(rows, Request("1"));
+    EXPECT_EQ(rows.records, before);
 
-    Rows down({"-2147483648"});
-    outcome = RunBatchOnAll(down, Request("100", true));
+    // 10% of 300000000 goes in, though 300000000 times 10 is beyond 32 bits.
+    Rows more({"100", "300000000", "30000000", "5"});
+    outcome = RunBatchOnAll(more, Request("10"));
+    EXPECT_EQ(outcome.result, BatchResult::Done);
+    EXPECT_EQ(outcome.changed, 4);
+    EXPECT_EQ(more.cells, QStringList({"110", "330000000", "33000000", "5"}));
+    EXPECT_EQ(more.Hp(2), "330000000");
+
+    Rows down({"5", "-2147483648"});
+    outcome = RunBatchOnAll(down, Request("1"));
     EXPECT_EQ(outcome.result, BatchResult::Overflow);
-    EXPECT_TRUE(outcome.error.endsWith("; 0 rows before it were changed"));
-    outcome = RunBatchOnAll(down, Request("99999999999"));
-    EXPECT_TRUE(outcome.error.startsWith("the percentage 99999999999 at ID 1001 is outside"));
+    EXPECT_TRUE(outcome.error.startsWith("HP of ID 1002 (row 2) increased by 1% would be -2168958484"))
+        << outcome.error.toStdString();
+    EXPECT_EQ(down.cells, QStringList({"5", "-2147483648"}));
+    outcome = RunBatchOnAll(down, Request("100", true));
+    EXPECT_EQ(outcome.result, BatchResult::Done);
+    EXPECT_EQ(down.cells, QStringList({"0", "0"}));
 
     Rows all({"1", "2", "3"});
     outcome = RunBatchOnAll(all, Request("100", true));

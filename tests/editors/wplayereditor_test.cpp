@@ -334,11 +334,14 @@ TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
         QString status; // "" when the status is not about the box
     };
     const Case cases[] = {
-        {window->txtBaseLevel, "LEVEL", "5x9", "59", "59", ""},
-        {window->txtCurrentLocationX, "CURRENTMAPX", "150.7", "1507", "1507", ""},
-        {window->txtZeny, "ZENY", "-20", "20", "20", ""},
-        // Each key stores what the box then holds: the last number typed stays.
-        {window->txtExperience, "EXP", "99999999999", "99999999999", "999999999",
+        {window->txtBaseLevel, "LEVEL", "5x9", "59", "59",
+         "Base Level takes a whole number from 0 to 2,147,483,647; \"x\" cannot be typed.."},
+        {window->txtCurrentLocationX, "CURRENTMAPX", "150.7", "1507", "1507",
+         "Current location X takes a whole number from 0 to 2,147,483,647; \".\" cannot be typed.."},
+        {window->txtZeny, "ZENY", "-20", "20", "20",
+         "Zeny takes a whole number from 0 to 2,147,483,647; \"-\" cannot be typed.."},
+        // Refused, the record holds the number the box had, not one typed on the way.
+        {window->txtExperience, "EXP", "99999999999", "99999999999", "100",
          "Experience takes a whole number from 0 to 2,147,483,647; 99999999999 is not stored.."},
         {window->txtJobExperience, "JOBEXP", "2147483647", "2147483647", "2147483647", ""},
         {window->txtSavedLocationY, "SAVEMAPY", "", "", "59",
@@ -356,7 +359,12 @@ TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
         if (!c.status.isEmpty()) EXPECT_EQ(Status(), c.status);
         EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
     }
-    // Save names the first box that holds no number and saves nothing.
+    // Each box left holding a refused number went back to the number it had.
+    EXPECT_EQ(window->txtExperience->Text(), "100");
+    EXPECT_EQ(window->txtSavedLocationY->Text(), "59");
+    EXPECT_EQ(window->txtMaxHP->Text(), "45");
+    // Save names a box that holds no number and saves nothing.
+    Type(window->txtExperience, "99999999999");
     ClickSection("_statistics");
     Click(window->cmdSaveChanges);
     ASSERT_EQ(boxes.Count(), 1);
@@ -367,13 +375,10 @@ TEST_P(PlayerEditor, NumberBoxesStoreNumbersOnly) {
     EXPECT_TRUE(window->fraContainer[1]->isVisible()); // the page of the box, in front
     EXPECT_EQ(window->focusWidget(), window->txtExperience->txtText);
     Type(window->txtExperience, "1000");
+    EXPECT_EQ(Status(), "The character data for Kali 2nd has been loaded..");
     Type(window->txtMaxHP, "500");
     Click(window->cmdSaveChanges);
-    EXPECT_EQ(boxes.Count(), 2); // the saved location's Y still holds no number
-    Type(window->txtSavedLocationY, "60");
-    EXPECT_EQ(Status(), "The character data for Kali 2nd has been loaded..");
-    Click(window->cmdSaveChanges);
-    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(window->Saved());
     EXPECT_TRUE(ReadFile(PlayersFile)
                     .startsWith("150000\t2000000,0\tKali 2nd\t4,59,5\t1000,2147483647,20\t40,500,"
@@ -396,13 +401,21 @@ TEST_P(PlayerEditor, ARefusedNumberLeavesWithItsCharacter) {
     EXPECT_EQ(ReadFile(PlayersFile), Players());
 }
 
+<<<<<<< ours
 // A character's name is how the game tells it apart: an empty one or one
 // another character has is refused where it is typed, and Save waits.
 TEST_P(PlayerEditor, ANameIsNeverEmptyNorAnotherCharactersName) {
+=======
+// A box left while it holds a refused number goes back to the number it
+// had when the user entered it, in the box and the record, and says so;
+// Save never writes a number typed on the way to a refused one.
+TEST_P(PlayerEditor, ALeftNumberBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
+>>>>>>> theirs
     test::ScriptedMsgBoxes boxes;
     OpenSample();
     ClickCharacter("Kali");
     TreeNode* kali = Character("Kali");
+<<<<<<< ours
     const QString emptied = "A character needs a name: an empty name is not stored..";
     const auto taken = [](const QString& name) {
         return "Another character is already named " + name + ": two characters cannot share a name, so it is not "
@@ -476,12 +489,155 @@ TEST_P(PlayerEditor, ANameTheFileHoldsTwiceStaysWhenUntouched) {
     Open(kEditorAccounts, players);
     ClickCharacter("Twin");
     Type(window->txtStrength, "12");
+=======
+    ClickSection("_attributes");
+    Type(window->txtStrength, "99999999999");
+    EXPECT_EQ(Field(kali, "STR"), "5");
+    ClickCharacter("Bo");
+    ClickCharacter("Kali");
+    EXPECT_EQ(window->txtStrength->Text(), "5");
+    EXPECT_EQ(Field(kali, "STR"), "5");
+
+    // Emptied with Backspace, the box goes back to 20, not 2; the status says so.
+    Type(window->txtStrength, "20");
+    Type(window->txtAgility, "4");
+    window->txtStrength->txtText->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_End);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
+    EXPECT_EQ(Field(kali, "STR"), "20");
+    window->txtVitality->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(window->txtStrength->Text(), "20");
+    EXPECT_EQ(Status(), "Strength went back to 20: an empty box is not a whole number from 0 to 2,147,483,647..");
+    EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
+
+    Type(window->txtStrength, "99999999999");
+    ClickCharacter("Bo");
+>>>>>>> theirs
     Click(window->cmdSaveChanges);
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_TRUE(window->Saved());
     const QList<QByteArray> lines = ReadFile(PlayersFile).split('\n');
+<<<<<<< ours
     EXPECT_TRUE(lines[0].startsWith("150000\t2000000,0\tTwin\t")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("150001\t2000002,0\tTwin\t")) << lines[1].toStdString();
+=======
+    EXPECT_TRUE(lines[0].contains("\t20,4,7,8,9,10\t")) << lines[0].toStdString();
+}
+
+// Keys and pastes a box refuses say why, and the word stays while the user
+// types on in that box; leaving the box ends it.
+TEST_P(PlayerEditor, RefusalsSayWhyUntilTheBoxIsLeft) {
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    ClickSection("_attributes");
+    const QString before = Status();
+    Type(window->txtZeny, "-5");
+    const QString minus = "Zeny takes a whole number from 0 to 2,147,483,647; \"-\" cannot be typed..";
+    EXPECT_EQ(Status(), minus);
+    QTest::keyClicks(window->txtZeny->txtText, "0");
+    EXPECT_EQ(Field(kali, "ZENY"), "50");
+    EXPECT_EQ(Status(), minus);
+    for (const QString& pasted : {QString("-5"), QString("12abc"), QString(" 42")}) {
+        window->txtZeny->PasteText(pasted);
+        EXPECT_EQ(window->txtZeny->Text(), "50");
+        EXPECT_EQ(Field(kali, "ZENY"), "50");
+        EXPECT_EQ(Status(),
+                  "Zeny takes a whole number from 0 to 2,147,483,647; the pasted \"" + pasted + "\" is not taken..");
+    }
+    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Status(), before);
+
+    // A character beyond Latin-1 in a name: the word stays while the name is typed on.
+    window->txtName->txtText->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->txtName->txtText, Qt::Key_End);
+    QTest::sendKeyEvent(QTest::Click, window->txtName->txtText, Qt::Key_unknown, QString(QChar(0x20AC)),
+                        Qt::NoModifier);
+    EXPECT_EQ(window->txtName->Text(), "Kali");
+    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
+    QTest::keyClicks(window->txtName->txtText, "x");
+    EXPECT_EQ(Field(kali, "NAME"), "Kalix");
+    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
+    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Status(), before);
+>>>>>>> theirs
+}
+
+// A box left while it holds a refused number goes back to the number it
+// had when the user entered it, in the box and the record, and says so;
+// Save never writes a number typed on the way to a refused one.
+TEST_P(PlayerEditor, ALeftNumberBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
+    test::ScriptedMsgBoxes boxes;
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    ClickSection("_attributes");
+    Type(window->txtStrength, "99999999999");
+    EXPECT_EQ(Field(kali, "STR"), "5");
+    ClickCharacter("Bo");
+    ClickCharacter("Kali");
+    EXPECT_EQ(window->txtStrength->Text(), "5");
+    EXPECT_EQ(Field(kali, "STR"), "5");
+
+    // Emptied with Backspace, the box goes back to 20, not 2; the status says so.
+    Type(window->txtStrength, "20");
+    Type(window->txtAgility, "4");
+    window->txtStrength->txtText->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_End);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
+    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
+    EXPECT_EQ(Field(kali, "STR"), "20");
+    window->txtVitality->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(window->txtStrength->Text(), "20");
+    EXPECT_EQ(Status(), "Strength went back to 20: an empty box is not a whole number from 0 to 2,147,483,647..");
+    EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
+
+    Type(window->txtStrength, "99999999999");
+    ClickCharacter("Bo");
+    Click(window->cmdSaveChanges);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(window->Saved());
+    const QList<QByteArray> lines = ReadFile(PlayersFile).split('\n');
+    EXPECT_TRUE(lines[0].contains("\t20,4,7,8,9,10\t")) << lines[0].toStdString();
+}
+
+// Keys and pastes a box refuses say why, and the word stays while the user
+// types on in that box; leaving the box ends it.
+TEST_P(PlayerEditor, RefusalsSayWhyUntilTheBoxIsLeft) {
+    OpenSample();
+    ClickCharacter("Kali");
+    TreeNode* kali = Character("Kali");
+    ClickSection("_attributes");
+    const QString before = Status();
+    Type(window->txtZeny, "-5");
+    const QString minus = "Zeny takes a whole number from 0 to 2,147,483,647; \"-\" cannot be typed..";
+    EXPECT_EQ(Status(), minus);
+    QTest::keyClicks(window->txtZeny->txtText, "0");
+    EXPECT_EQ(Field(kali, "ZENY"), "50");
+    EXPECT_EQ(Status(), minus);
+    for (const QString& pasted : {QString("-5"), QString("12abc"), QString(" 42")}) {
+        window->txtZeny->PasteText(pasted);
+        EXPECT_EQ(window->txtZeny->Text(), "50");
+        EXPECT_EQ(Field(kali, "ZENY"), "50");
+        EXPECT_EQ(Status(),
+                  "Zeny takes a whole number from 0 to 2,147,483,647; the pasted \"" + pasted + "\" is not taken..");
+    }
+    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Status(), before);
+
+    // A character beyond Latin-1 in a name: the word stays while the name is typed on.
+    window->txtName->txtText->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window->txtName->txtText, Qt::Key_End);
+    QTest::sendKeyEvent(QTest::Click, window->txtName->txtText, Qt::Key_unknown, QString(QChar(0x20AC)),
+                        Qt::NoModifier);
+    EXPECT_EQ(window->txtName->Text(), "Kali");
+    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
+    QTest::keyClicks(window->txtName->txtText, "x");
+    EXPECT_EQ(Field(kali, "NAME"), "Kalix");
+    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
+    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Status(), before);
 }
 
 TEST_P(PlayerEditor, TextThatWouldBreakTheFileIsRefused) {

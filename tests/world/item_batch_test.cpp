@@ -71,23 +71,30 @@ TEST_F(ItemBatch, MagicAttackByTenPercentReachesTheFile) {
     EXPECT_TRUE(saved.contains("703,Apple,apple,3,4,5,6,7,252,9,"));
 }
 
-TEST_F(ItemBatch, AnOverflowStopsTheRunInTheListsOrder) {
+TEST_F(ItemBatch, ARowThatDoesNotFitChangesNoRowAndIsNamedInTheListsOrder) {
     Open(ItemLine(701, "Red_Herb", "100") + ItemLine(702, "Blue_Herb", "2147000000") + ItemLine(703, "Apple", "200"));
     ChooseMagicAttack();
     test::Type(window->txtBatchValue, "1");
     test::Click(window->cmdPerformBatch);
-    EXPECT_EQ(Matk(), QStringList({"101", "2147000000", "200"}));
+    EXPECT_EQ(Matk(), QStringList({"100", "2147000000", "200"}));
     EXPECT_EQ(Status(),
-              "Batch Error: the Magic Attack value 2147000000 plus 21470000 at ID 702 is outside the 32-bit "
-              "range (-2147483648 to 2147483647), so that row was left unchanged; 1 row before it was "
-              "changed");
+              "Batch Error: Magic Attack of ID 702 (row 2) increased by 1% would be 2168470000, outside the 32-bit "
+              "range (-2147483648 to 2147483647); no row was changed");
 
-    // Sorted by name, the overflowing row comes second after Apple.
+    // Sorted by name (Apple, Blue_Herb, Red_Herb), the row that does not fit is named by its new place.
     ClickHeader(2);
     ASSERT_EQ(window->lvwItems->Item(1)->Text(), "703");
     test::Click(window->cmdPerformBatch);
-    EXPECT_EQ(Matk(), QStringList({"202", "2147000000", "101"}));
-    EXPECT_TRUE(Status().endsWith("; 1 row before it was changed"));
+    EXPECT_EQ(Matk(), QStringList({"200", "2147000000", "100"}));
+    EXPECT_TRUE(Status().startsWith("Batch Error: Magic Attack of ID 702 (row 2) "));
+
+    // Decreased, every new value fits: all rows change.
+    QComboBox* direction = window->cboBatchDirection;
+    direction->setFocus();
+    QTest::keyClick(direction, Qt::Key_Down);
+    ASSERT_EQ(direction->currentIndex(), 1);
+    test::Click(window->cmdPerformBatch);
+    EXPECT_EQ(Matk(), QStringList({"198", "2125530000", "99"}));
 }
 
 TEST_F(ItemBatch, ALockedEditorHasNoBatchToRun) {

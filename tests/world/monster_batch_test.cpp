@@ -88,29 +88,44 @@ TEST_F(MonsterBatch, SelectedRowChangesColumnRecordAndValueBox) {
     EXPECT_TRUE(ReadFile(MonsterFile).contains("1002,Harbor_Crab,harbor_crab,15,22,50,"));
 }
 
-TEST_F(MonsterBatch, AllRowsStopAtTheOverflowingRow) {
+// Over all rows a batch is all or nothing, and the check is on the new value:
+// 300000000 raised by 10% fits, 2147000000 raised by 10% does not.
+TEST_F(MonsterBatch, AllRowsChangeOnlyWhenEveryNewValueFits) {
     Choose(window->cboBatchType, 1);
     TypeBatch("10");
     Click(window->cmdPerformBatch);
-    EXPECT_EQ(HpColumn(), QStringList({"44", "44", "2147000000", "40"}));
+    EXPECT_EQ(HpColumn(), QStringList({"40", "40", "2147000000", "40"}));
     EXPECT_EQ(HpRecords(), HpColumn());
     EXPECT_EQ(Status(),
-              "Batch Error: the HP value 2147000000 times 10 at ID 1003 is outside the 32-bit range "
-              "(-2147483648 to 2147483647), so that row was left unchanged; 2 rows before it were changed.");
+              "Batch Error: HP of ID 1003 (row 3) increased by 10% would be 2361700000, outside the 32-bit range "
+              "(-2147483648 to 2147483647); no row was changed.");
     EXPECT_EQ(Value(), "1001"); // field 1 is on show: nothing to refresh
+    // Again: still nothing raised, not the first rows twice.
+    Click(window->cmdPerformBatch);
+    EXPECT_EQ(HpColumn(), QStringList({"40", "40", "2147000000", "40"}));
 
-    // The overflowing row on its own.
+    // The row that did not fit on its own.
     ClickMonster(3);
     TypeBatch("1");
     Click(window->cmdPerformBatchSelected);
     EXPECT_EQ(Row(3)->SubItem(4), "2147000000");
     EXPECT_EQ(Status(),
-              "Batch Error: the HP value 2147000000 plus 21470000 at ID 1003 is outside the 32-bit range "
-              "(-2147483648 to 2147483647), so that row was left unchanged.");
+              "Batch Error: HP of ID 1003 (row 3) increased by 1% would be 2168470000, outside the 32-bit range "
+              "(-2147483648 to 2147483647); the row was left unchanged.");
+
+    // 300000000 + 10% = 330000000 goes in, though 300000000 times 10 is beyond 32 bits.
+    ClickField(5);
+    Type("300000000");
+    TypeBatch("10");
+    Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(Row(3)->SubItem(4), "330000000");
+    EXPECT_EQ(Field(3, "HP"), "330000000");
+    EXPECT_EQ(Value(), "330000000");
+    Click(window->cmdPerformBatch);
+    EXPECT_EQ(HpColumn(), QStringList({"44", "44", "363000000", "44"}));
+    EXPECT_EQ(HpRecords(), HpColumn());
 
     // Decrease runs through to the last row, which it leaves in view.
-    ClickField(5);
-    Type("1000");
     Choose(window->cboBatchDirection, 1);
     TypeBatch("100");
     Click(window->cmdPerformBatch);

@@ -16,10 +16,12 @@
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -404,7 +406,8 @@ TEST_F(ItemEditor, NumberFieldsStoreNumbersThatFitOrNothing) {
     };
     const Case cases[] = {
         {4, "PRICE", "2147483647", "2147483647", ""},
-        {4, "PRICE", "2147483648", "214748364",
+        // Refused, the record holds the value the box had when it was entered, not 214748364.
+        {4, "PRICE", "2147483648", "2147483647",
          "Price takes a whole number from 0 to 2,147,483,647 (or nothing); 2147483648 is not stored.."},
         {4, "PRICE", "", "", ""},
         {1, "ID", "", "701", "ID takes a whole number from 1 to 2,147,483,647; an empty box is not stored.."},
@@ -425,11 +428,73 @@ TEST_F(ItemEditor, NumberFieldsStoreNumbersThatFitOrNothing) {
     EXPECT_TRUE(window->isVisible());
     // Another field shows what the record holds; the refused text is gone.
     ClickField(5);
+    EXPECT_EQ(Status(),
+              "ID went back to 701: 0 is not a whole number from 1 to 2,147,483,647..");
     ClickField(1);
     EXPECT_EQ(Value(), "701");
     Save();
     EXPECT_EQ(boxes->Count(), 1);
     EXPECT_TRUE(ReadFile(ItemFile).startsWith("701,Red_Herb,red_herb,3,,"));
+}
+
+// A price refused on its last key leaves no prefix of it anywhere: the box
+// left goes back to the price it had when it was entered, and so do the
+// record and the file.
+TEST_F(ItemEditor, ALeftBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
+    Open(ItemLineBytes(701, "Red_Herb") + "\n" + ItemLineBytes(702, "Blue_Herb") + "\n");
+    ClickField(4);
+    Type("3000000000");
+    EXPECT_EQ(Field(1, "PRICE"), "4");
+    EXPECT_EQ(Row(1)->SubItem(3), "4");
+    ClickItem(2);
+    EXPECT_EQ(Field(1, "PRICE"), "4");
+    ClickItem(1);
+    EXPECT_EQ(Value(), "4");
+    // Enter moves on: the box is left for the next field.
+    Type("99999999999");
+    Enter();
+    EXPECT_EQ(ShownFieldIndex(), 5);
+    EXPECT_EQ(Field(1, "PRICE"), "4");
+    EXPECT_EQ(Status(), "Price went back to 4: 99999999999 is not a whole number from 0 to 2,147,483,647 (or "
+                        "nothing)..");
+    // A batch never works on a refused number.
+    ClickField(4);
+    Type("3000000000");
+    test::Type(window->txtBatchValue, "10");
+    test::Click(window->cmdPerformBatchSelected);
+    EXPECT_EQ(Field(1, "PRICE"), "4");
+    EXPECT_EQ(Value(), "4");
+    Save();
+    EXPECT_TRUE(ReadFile(ItemFile).startsWith("701,Red_Herb,red_herb,3,4,5,"));
+}
+
+// Keys and pastes the value box refuses say why, and the word stays while
+// the user types on in the box; leaving the box ends it.
+TEST_F(ItemEditor, RefusedKeysAndPastesSayWhyUntilTheBoxIsLeft) {
+    Open(ItemLineBytes(701, "Red_Herb") + "\n");
+    ClickField(4);
+    const QString before = Status();
+    Type("-7");
+    EXPECT_EQ(Value(), "7");
+    EXPECT_EQ(Field(1, "PRICE"), "7");
+    const QString minus =
+        "Price takes a whole number from 0 to 2,147,483,647 (or nothing); \"-\" cannot be typed..";
+    EXPECT_EQ(Status(), minus);
+    QTest::keyClicks(window->txtValue->txtText, "5");
+    EXPECT_EQ(Status(), minus);
+    for (const QString& pasted : {QString("-5"), QString("12abc"), QString(" 42")}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(window->txtValue->txtText, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Value(), "75");
+        EXPECT_EQ(Field(1, "PRICE"), "75");
+        EXPECT_EQ(Status(), "Price takes a whole number from 0 to 2,147,483,647 (or nothing); the pasted \"" +
+                                pasted + "\" is not taken..");
+    }
+    ClickField(5);
+    EXPECT_EQ(Status(), before);
+    // The percentage box says why as well.
+    test::Type(window->txtBatchValue, "1x");
+    EXPECT_EQ(Status(), "The percentage takes digits only; \"x\" cannot be typed..");
 }
 
 TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
@@ -438,11 +503,14 @@ TEST_F(ItemEditor, CharactersThatBreakTheLineAreRefused) {
     const QString before = Status();
     Type("Red,");
     EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
-    // The next key that goes in ends the refusal: the status before it comes back.
+    // The refusal stays while the user types on; leaving the box ends it.
     QTest::keyClicks(window->txtValue->txtText, "Herb");
     EXPECT_EQ(Value(), "RedHerb");
     EXPECT_EQ(Field(1, "NAME"), "RedHerb");
+    EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
+    window->lvwFields->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Status(), before);
+    window->txtValue->txtText->setFocus(Qt::TabFocusReason);
     // Pasted and set texts too.
     window->txtValue->SetText("A\tB\u00ACC\u0100");
     EXPECT_EQ(Field(1, "NAME"), "AB\u00ACC");

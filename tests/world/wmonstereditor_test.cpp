@@ -7,9 +7,11 @@
 #include "support/dialog_script.h"
 
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTimer>
@@ -264,8 +266,8 @@ TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
         QString status; // "" when the status is not about the box
     };
     const Case cases[] = {
-        {4, "LV", "12abc", "12", "12", ""},
-        {5, "HP", "-7.5", "75", "75", ""},
+        {4, "LV", "12abc", "12", "12", "Level takes a whole number from 0 to 2,147,483,647; \"c\" cannot be typed.."},
+        {5, "HP", "-7.5", "75", "75", "HP takes a whole number from 0 to 2,147,483,647; \".\" cannot be typed.."},
         {6, "EXP", "", "", "50", "Exp takes a whole number from 0 to 2,147,483,647; an empty box is not stored.."},
         {7, "JEXP", "2147483647", "2147483647", "2147483647", ""},
         {1, "ID", "0", "0", "1001", "ID takes a whole number from 1 to 2,147,483,647; 0 is not stored.."},
@@ -286,7 +288,7 @@ TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
     ClickField(6);
     EXPECT_EQ(Value(), "50");
     Type("99999999999");
-    EXPECT_EQ(Field(2, "EXP"), "999999999"); // each key stores the number the box then holds
+    EXPECT_EQ(Field(2, "EXP"), "50"); // not 999999999, the number typed on the way
     EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
     Save();
     ASSERT_EQ(boxes->Count(), 1);
@@ -302,6 +304,96 @@ TEST_F(MonsterEditor, NumberFieldsStoreNumbersOnly) {
     EXPECT_TRUE(ReadFile(MonsterFile).contains("\r\n1001,MOSS_CRAWLER,Moss 2,12,75,55,2147483647,70,"));
 }
 
+// A number refused on its last key leaves no prefix of it in the record or
+// the file: the box left, however, goes back to the value it had when the
+// user entered it, and the status says so.
+TEST_F(MonsterEditor, ALeftBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
+    Open(ThreeMonsters());
+    ClickMonster(2);
+    ClickField(5);
+    ASSERT_EQ(Value(), "40");
+    Type("3000000000");
+    EXPECT_EQ(Field(2, "HP"), "40");
+    EXPECT_EQ(Row(2)->SubItem(4), "40");
+    ClickField(6);
+    EXPECT_EQ(Status(), "HP went back to 40: 3000000000 is not a whole number from 0 to 2,147,483,647..");
+    EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
+    ClickField(5);
+    EXPECT_EQ(Value(), "40");
+    EXPECT_EQ(Field(2, "HP"), "40");
+
+    // Emptied with Backspace: the box left for another monster goes back to 20, not 2.
+    Type("20");
+    ClickField(6);
+    ClickField(5);
+    QTest::keyClick(window->txtValue->txtText, Qt::Key_End);
+    QTest::keyClick(window->txtValue->txtText, Qt::Key_Backspace);
+    EXPECT_EQ(Field(2, "HP"), "2");
+    QTest::keyClick(window->txtValue->txtText, Qt::Key_Backspace);
+    EXPECT_EQ(Status(), "HP takes a whole number from 0 to 2,147,483,647; an empty box is not stored..");
+    EXPECT_EQ(Field(2, "HP"), "20");
+    ClickMonster(3);
+    EXPECT_EQ(Field(2, "HP"), "20");
+    ClickMonster(2);
+    EXPECT_EQ(Value(), "20");
+
+    // Left by the keyboard.
+    Type("99999999999");
+    window->lvwFields->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Value(), "20");
+    EXPECT_TRUE(Status().startsWith("HP went back to 20: 99999999999 is not"));
+
+    // Save Changes clicked on a refused number stops and names it; left, the
+    // box goes back, and Save writes the value it had.
+    Type("3000000000");
+    Save();
+    ASSERT_EQ(boxes->Count(), 1);
+    EXPECT_TRUE(boxes->Last().request.text.startsWith("HP takes a whole number"));
+    EXPECT_FALSE(window->Saved());
+    ClickField(4);
+    Save();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(ReadFile(MonsterFile).contains("\r\n1001,MOSS_CRAWLER,moss_crawler,30,20,50,"));
+}
+
+// Keys and pastes the number boxes refuse say why, and the word stays while
+// the user types on in the box; leaving the box ends it.
+TEST_F(MonsterEditor, RefusedKeysAndPastesSayWhyUntilTheBoxIsLeft) {
+    Open(ThreeMonsters());
+    ClickMonster(2);
+    ClickField(5);
+    const QString before = Status();
+    Type("-5");
+    EXPECT_EQ(Value(), "5");
+    const QString minus = "HP takes a whole number from 0 to 2,147,483,647; \"-\" cannot be typed..";
+    EXPECT_EQ(Status(), minus);
+    QTest::keyClicks(window->txtValue->txtText, "0");
+    EXPECT_EQ(Field(2, "HP"), "50");
+    EXPECT_EQ(Status(), minus);
+    for (const QString& pasted : {QString("-5"), QString("12abc"), QString(" 42")}) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(window->txtValue->txtText, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Value(), "50");
+        EXPECT_EQ(Field(2, "HP"), "50");
+        EXPECT_EQ(Status(), "HP takes a whole number from 0 to 2,147,483,647; the pasted \"" + pasted +
+                                "\" is not taken..");
+        EXPECT_LE(QFontMetrics(window->labStatus->font()).horizontalAdvance(Status()), window->labStatus->width());
+    }
+    ClickField(6);
+    EXPECT_EQ(Status(), before);
+
+    // A comma in a name: the word stays while the name is typed on.
+    ClickField(2);
+    Type("Big,Poring");
+    EXPECT_EQ(Value(), "BigPoring");
+    EXPECT_EQ(Field(2, "NAME"), "BigPoring");
+    EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
+
+    // The percentage box too.
+    test::Type(window->txtBatchValue, "-");
+    EXPECT_EQ(Status(), "The percentage takes digits only; \"-\" cannot be typed..");
+}
+
 TEST_F(MonsterEditor, CharactersThatBreakTheLineAreRefused) {
     Open(ThreeMonsters());
     ClickMonster(2);
@@ -309,10 +401,12 @@ TEST_F(MonsterEditor, CharactersThatBreakTheLineAreRefused) {
     const QString before = Status();
     Type("A,");
     EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
-    // The next key that goes in ends the refusal: the status before it comes back.
+    // The refusal stays while the user types on; leaving the box ends it.
     QTest::keyClicks(window->txtValue->txtText, "B");
     EXPECT_EQ(Value(), "AB");
     EXPECT_EQ(Field(2, "NAME"), "AB");
+    EXPECT_TRUE(Status().startsWith("Left out of the value: commas"));
+    window->lvwFields->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Status(), before);
     for (const QString& text : {QString("x\ty"), QString("x\ry"), QString("x\ny"), QString("x") + RecordSeparator + "y",
                                 QString("x") + QChar(0x20AC) + "y"}) {

@@ -36,6 +36,7 @@
 #include "ui/twips.h"
 #include "ui/window_parts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -355,6 +356,15 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
         &wPlayerEditor::StoreSaveMapY,
     };
     for (int i = 0; i < kFieldCount; ++i) connect(fields_[i], &QelTextBoxXP::Change, this, kStores[i]);
+    for (int i = 0; i < kFieldCount; ++i) {
+        connect(fields_[i], &QelTextBoxXP::InputRefused, this, [this, i](const QString& refused, bool inserted) {
+            if (!Busy() && shown_) ShowRefusal(InputRefusedText(FieldName(i), refused, inserted, fields_[i]->Range()));
+        });
+        connect(fields_[i], &QelTextBoxXP::LostFocus, this, [this, i] {
+            // Save Changes, clicked, stops and names the refused number itself.
+            if (!Busy() && QApplication::focusWidget() != cmdSaveChanges) LeaveFieldBox(i);
+        });
+    }
     connect(cboJob, &QComboBox::activated, this, [this](int) { ChangeJob(); });
     for (int i = 0; i < kSliderCount; ++i)
         connect(cmdSlider[i], &xpcmdbutton::Click, this, [this, i] { OpenAttributeSlider(i); });
@@ -718,8 +728,9 @@ void wPlayerEditor::EmptyPages() {
 
 void wPlayerEditor::tvwAccounts_NodeClick(TreeNode* node) {
     if (Busy() || !node) return;
-    // A number the boxes refused goes with them: the record kept its own.
-    refusedNumbers_.reset();
+    // A number the boxes refused gives way to the value the box had before.
+    for (int i = 0; i < kFieldCount; ++i)
+        if (refusedNumbers_.test(static_cast<size_t>(i))) LeaveFieldBox(i);
     refusedName_.clear();
     // The inventory of the character being left goes into its record first,
     // so that coming back to it keeps the edits.
@@ -963,6 +974,8 @@ void wPlayerEditor::CancelCharacterChanges() { close(); }
 
 void wPlayerEditor::UnloadWindow() {
     shown_ = nullptr;
+    // Boxes that lose the focus while the window goes have nothing to give back.
+    for (QelTextBoxXP* box : fields_) disconnect(box, &QelTextBoxXP::LostFocus, this, nullptr);
     // The picker serves other windows with a free category again.
     LockItemsListFilter = false;
     if (CurrentItemList && CurrentItemList->window() == this) CurrentItemList = nullptr;
@@ -972,8 +985,6 @@ void wPlayerEditor::UnloadWindow() {
 // ---- the attribute and location pages ----
 
 void wPlayerEditor::SetRecordField(const QString& key, const QString& value) {
-    // An edit that goes in ends what a refusal before it said.
-    if (refusalShown_) SetCharacterEditorStatus(statusUnderRefusal_);
     const QString record = shown_->Tag();
     if (Field(record, key) == value) return;
     shown_->SetTag(SetField(record, key, value, RecordSeparator, RecordMark));
@@ -994,14 +1005,19 @@ void wPlayerEditor::StoreField(int field) {
     }
     if (field == kNameField && RefuseName(text)) return;
     if (box->CheckNumber() != NumberCheck::kNumber) {
-        // The record keeps its number; Save waits until the box holds one.
+        // The record holds the number the box had when the user entered it
+        // (not the last one typed on the way); Save waits until the box holds one.
+        SetRecordField(key, box->EntryText());
         refusedNumbers_.set(static_cast<size_t>(field));
-        SetCharacterEditorStatus(NumberRefusedText(FieldName(field), text, *box->Range()));
+        numberRefusal_ = NumberRefusedText(FieldName(field), text, *box->Range());
+        ShowRefusal(numberRefusal_);
         return;
     }
     if (refusedNumbers_.test(static_cast<size_t>(field))) {
         refusedNumbers_.reset(static_cast<size_t>(field));
-        if (refusedNumbers_.none()) SetCharacterEditorStatus(LoadedStatus(shown_));
+        // A refusal of a key typed since then stays on show.
+        if (refusedNumbers_.none() && labStatus->text() == numberRefusal_)
+            SetCharacterEditorStatus(LoadedStatus(shown_));
     }
     SetRecordField(key, text);
     if (field == kNameField) {
@@ -1054,6 +1070,24 @@ bool wPlayerEditor::RefuseUnstoredName() {
                                            "has been saved."),
              kIconWarning, kButtonsOkay, QStringLiteral("Message"), 0, 0, false, false);
     return true;
+}
+
+void wPlayerEditor::LeaveFieldBox(int field) {
+    QelTextBoxXP* box = fields_[field];
+    if (!refusedNumbers_.test(static_cast<size_t>(field)) || !shown_) {
+        // Leaving the box ends what a refusal in it said.
+        if (refusalShown_) SetCharacterEditorStatus(statusUnderRefusal_);
+        return;
+    }
+    refusedNumbers_.reset(static_cast<size_t>(field));
+    const QString refused = box->Text();
+    const QString restored = box->EntryText();
+    LoadingControls = true;
+    box->SetText(restored);
+    LoadingControls = false;
+    SetRecordField(QLatin1String(kFields[field].key), restored);
+    SetCharacterEditorStatus(
+        NumberRevertedText(FieldName(field), refused, restored, box->Range().value_or(NumberRange{})));
 }
 
 bool wPlayerEditor::RefuseUnstoredNumber() {

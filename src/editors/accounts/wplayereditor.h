@@ -272,6 +272,10 @@ private:
     void LoadCharacter(TreeNode* node);
     // Writes the box's text into the shown character's record, or refuses it.
     void StoreField(int field);
+    // The user leaves the field box: a number it refused gives way to the
+    // value it had when the user entered it, in the box and the record, and
+    // the status says so; else a refusal on the status line ends.
+    void LeaveFieldBox(int field);
     // With a number box holding a refused text: its page shown, the box
     // named in a message, and true (nothing may be saved then).
     bool RefuseUnstoredNumber();
@@ -320,6 +324,7 @@ private:
     // The characters by name, counted at the first rename and kept since.
     QHash<QString, int> nameCounts_;
     bool namesCounted_ = false;
+    QString numberRefusal_; // the status that says a box's number is refused
     bool saved_ = false;
     bool loaded_ = false;
     // The loader met a failure: the tree is not the whole of the files.

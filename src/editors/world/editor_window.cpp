@@ -1,6 +1,7 @@
 #include "editors/world/editor_window.h"
 
 #include "core/record.h"
+#include "core/settings.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/listview.h"
 #include "ui/controls/placed_controls.h"
@@ -8,6 +9,7 @@
 #include "ui/msgbox.h"
 #include "ui/window_parts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -22,6 +24,9 @@ WorldEditorWindow::~WorldEditorWindow() = default;
 void WorldEditorWindow::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // Boxes that lose the focus while the window goes have nothing to give back.
+    if (txtValue) disconnect(txtValue, &QelTextBoxXP::LostFocus, this, nullptr);
+    if (txtBatchValue) disconnect(txtBatchValue, &QelTextBoxXP::LostFocus, this, nullptr);
     UnloadEditor();
 }
 
@@ -54,21 +59,63 @@ void WorldEditorWindow::ShowRefusal(const QString& text) {
     statusUnderRefusal_ = covered;
 }
 
-void WorldEditorWindow::ValueStored() {
+void WorldEditorWindow::EndRefusal() {
     if (refusal_.isEmpty()) return;
     if (labStatus->text() == refusal_) ShowEditorStatus(statusUnderRefusal_);
     refusal_.clear();
 }
 
+void WorldEditorWindow::LeaveValueBox() {
+    if (!refusedNumber_) {
+        EndRefusal();
+        return;
+    }
+    refusedNumber_ = false;
+    refusal_.clear();
+    const QString refused = txtValue->Text();
+    const QString restored = txtValue->EntryText();
+    LoadingControls = true;
+    txtValue->SetText(restored);
+    LoadingControls = false;
+    RestoreShownValue(restored);
+    ShowEditorStatus(NumberRevertedText(ShownFieldName(), refused, restored, txtValue->Range().value_or(NumberRange{})));
+}
+
+void WorldEditorWindow::ConnectValueBoxes() {
+    connect(txtValue, &QelTextBoxXP::InputRefused, this, [this](const QString& refused, bool inserted) {
+        if (!Busy()) ShowRefusal(InputRefusedText(ShownFieldName(), refused, inserted, txtValue->Range()));
+    });
+    connect(txtBatchValue, &QelTextBoxXP::InputRefused, this, [this](const QString& refused, bool inserted) {
+        if (!Busy())
+            ShowRefusal(InputRefusedText(QStringLiteral("The percentage"), refused, inserted, txtBatchValue->Range()));
+    });
+    connect(txtValue, &QelTextBoxXP::LostFocus, this, [this] {
+        // Save Changes, clicked, stops and names the refused number itself.
+        if (Busy() || QApplication::focusWidget() == cmdSaveChanges) return;
+        LeaveValueBox();
+    });
+    connect(txtBatchValue, &QelTextBoxXP::LostFocus, this, [this] {
+        if (!Busy()) EndRefusal();
+    });
+}
+
 bool WorldEditorWindow::RefuseUnstoredNumber(const QString& fieldName) {
     if (txtValue->CheckNumber() != NumberCheck::kNumber) {
+        // The record holds only values the box showed as taken: while it
+        // refuses, the one it had when the user entered it.
+        RestoreShownValue(txtValue->EntryText());
         refusedNumber_ = true;
-        ShowEditorStatus(NumberRefusedText(fieldName, txtValue->Text(), *txtValue->Range()));
+        numberRefusal_ = NumberRefusedText(fieldName, txtValue->Text(), *txtValue->Range());
+        ShowRefusal(numberRefusal_);
         return true;
     }
     if (refusedNumber_) {
         refusedNumber_ = false;
-        ShowEditorStatus(fieldName + QStringLiteral(" has been stored.."));
+        // A refusal of a key typed since then stays on show.
+        if (labStatus->text() == numberRefusal_) {
+            refusal_.clear();
+            ShowEditorStatus(fieldName + QStringLiteral(" has been stored.."));
+        }
     }
     return false;
 }

@@ -75,22 +75,34 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
-    // A refusal on the status line covers the status before it only until
-    // the next value goes in: ShowRefusal shows it and keeps the status it
-    // covers; ValueStored, run when a value goes in, shows that status again
+    // A refusal on the status line stays while the user types on in the box
+    // it is about and ends when the user leaves that box: ShowRefusal shows
+    // it and keeps the status it covers; EndRefusal shows that status again
     // while the refusal is still the status on show.
     void ShowRefusal(const QString& text);
-    void ValueStored();
+    void EndRefusal();
+    // The user leaves the value box (the focus goes elsewhere, or another
+    // row or field is about to be shown): a number the box refused gives way
+    // to the value it had when the user entered it, on screen and in the
+    // record, and the status says so; a refusal ends.
+    void LeaveValueBox();
+    // Connects the value and percentage boxes' refusals and leaving.
+    void ConnectValueBoxes();
 
     // The editor's status line.
     virtual void ShowEditorStatus(const QString& text) = 0;
+    // The shown field's name, for the status ("" when none is shown).
+    virtual QString ShownFieldName() const = 0;
+    // Writes the value into the shown row's record for the shown field, and its cell.
+    virtual void RestoreShownValue(const QString& value) = 0;
 
     // Before the value box of a number field is stored: true when it holds
-    // no number of its range, so the record keeps its own value, the status
-    // names the field and Save waits; false when the box may be stored.
+    // no number of its range, so the record holds the value the box had when
+    // the user entered it, the status names the field and Save waits; false
+    // when the box may be stored.
     bool RefuseUnstoredNumber(const QString& fieldName);
     // At Save: true, with a message naming the field, while the value box
-    // holds a number it refused.
+    // holds a number it refused (the focus given back to it).
     bool NumberStopsSave(const QString& fieldName);
     // The box shows a record's value again: nothing refused is left.
     void ForgetRefusedNumber() { refusedNumber_ = false; }
@@ -100,6 +112,7 @@ private:
     bool unloaded_ = false;
     QString refusal_;
     QString statusUnderRefusal_;
+    QString numberRefusal_;      // the status that says the value box's number is refused
     bool refusedNumber_ = false; // the value box holds a number that is in no record
 };
 

@@ -109,6 +109,7 @@ wItemEditor::wItemEditor() {
     });
     connect(lvwFields, &ListView::ItemClick, this, [this](ListItem* row) {
         if (Busy() || !row) return;
+        LeaveValueBox();
         shownField_ = row;
         ShowItemField();
     });
@@ -123,6 +124,7 @@ wItemEditor::wItemEditor() {
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveItemChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelItemChanges(); });
     MarkCloseControl(cmdCloseWindow);
+    ConnectValueBoxes();
     connect(txtBatchValue, &QelTextBoxXP::Change, this, [this] { UpdateItemBatchButtons(); });
     connect(cmdPerformBatchSelected, &xpcmdbutton::Click, this, [this] { BatchAdjustSelectedItem(); });
     connect(cmdPerformBatch, &xpcmdbutton::Click, this, [this] { BatchAdjustAllItems(); });
@@ -305,6 +307,7 @@ void wItemEditor::ShowItemField() {
 
 void wItemEditor::SelectItem(ListItem* row) {
     if (!row) return;
+    LeaveValueBox();
     shownItem_ = row;
     ShowItemField();
 }
@@ -321,7 +324,14 @@ void wItemEditor::StoreItemField() {
     if (key.isEmpty()) return;
     if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownItem_, index, key, txtValue->Text());
-    ValueStored();
+}
+
+QString wItemEditor::ShownFieldName() const { return shownField_ ? shownField_->Text() : QString(); }
+
+void wItemEditor::RestoreShownValue(const QString& value) {
+    if (!shownItem_ || !shownField_) return;
+    const int index = shownField_->Index();
+    StoreRowField(shownItem_, index, lvwItems->Column(index).key.remove(u'_'), value);
 }
 
 void wItemEditor::AdvanceItemField(int& KeyAscii) {
@@ -332,6 +342,7 @@ void wItemEditor::AdvanceItemField(int& KeyAscii) {
     const int index = shownField_->Index();
     if (index >= lvwFields->Count()) return;
     ListItem* next = lvwFields->Item(index + 1);
+    LeaveValueBox();
     next->SetSelected(true);
     shownField_ = next;
     ShowItemField();
@@ -438,6 +449,8 @@ void wItemEditor::BatchAdjustAllItems() { RunItemBatch(true); }
 
 void wItemEditor::RunItemBatch(bool allRows) {
     if (Busy()) return;
+    // A refused number in the value box is no value to work on.
+    LeaveValueBox();
     const ListBatch batch = RunWindowBatch(
         *this, *lvwItems, shownItem_, allRows, [this](const QString& text) { SetStatus(text); }, QString());
     // The value box would otherwise write its old value back at the next key.

@@ -81,6 +81,8 @@ public:
 protected:
     void UnloadEditor() override;
     void ShowEditorStatus(const QString& text) override { SetStatus(text); }
+    QString ShownFieldName() const override;
+    void RestoreShownValue(const QString& value) override;
 
 private:
     void BuildControls();

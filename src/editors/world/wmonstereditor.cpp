@@ -127,6 +127,7 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(lvwMonsters, &ListView::ColumnClick, this, [this](const ColumnHeader&) { RefuseMonsterSort(); });
     connect(lvwFields, &ListView::ItemClick, this, [this](ListItem* row) {
         if (Busy() || !row) return;
+        LeaveValueBox();
         shownField_ = row;
         ShowMonsterField();
     });
@@ -145,6 +146,7 @@ wMonsterEditor::wMonsterEditor(QWidget* mainWindow) : mainWindow_(mainWindow) {
     connect(cmdSaveChanges, &xpcmdbutton::Click, this, [this] { SaveMonsterChanges(); });
     connect(cmdCloseWindow, &xpcmdbutton::Click, this, [this] { CancelMonsterChanges(); });
     MarkCloseControl(cmdCloseWindow);
+    ConnectValueBoxes();
     imgHeader->installEventFilter(this);
 }
 
@@ -389,6 +391,7 @@ void wMonsterEditor::SetMonsterEditorStatus(const QString& text) {
 
 void wMonsterEditor::SelectMonster(ListItem* row) {
     if (!row) return;
+    LeaveValueBox();
     shownMonster_ = row;
     SetMonsterEditorStatus(QStringLiteral("Resolving items.."));
 
@@ -510,6 +513,8 @@ void wMonsterEditor::BatchAdjustAllMonsters() { RunMonsterBatch(true); }
 
 void wMonsterEditor::RunMonsterBatch(bool allRows) {
     if (Busy() || locked_) return;
+    // A refused number in the value box is no value to work on.
+    LeaveValueBox();
     const ListBatch batch = RunWindowBatch(
         *this, *lvwMonsters, shownMonster_, allRows, [this](const QString& text) { SetMonsterEditorStatus(text); },
         QStringLiteral("."));
@@ -552,7 +557,14 @@ void wMonsterEditor::StoreMonsterField() {
     if (key.isEmpty()) return;
     if (RefuseUnstoredNumber(shownField_->Text())) return;
     StoreRowField(shownMonster_, index, key, txtValue->Text());
-    ValueStored();
+}
+
+QString wMonsterEditor::ShownFieldName() const { return shownField_ ? shownField_->Text() : QString(); }
+
+void wMonsterEditor::RestoreShownValue(const QString& value) {
+    if (!shownMonster_ || !shownField_) return;
+    const int index = shownField_->Index();
+    StoreRowField(shownMonster_, index, MonsterValueKeys().value(index - 1), value);
 }
 
 // ---- search and sorting ----

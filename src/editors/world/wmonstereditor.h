@@ -57,6 +57,8 @@ public:
     void SetMonsterEditorEnabled(bool enabled) override;
     void SetMonsterEditorStatus(const QString& text) override;
     void ShowEditorStatus(const QString& text) override { SetMonsterEditorStatus(text); }
+    QString ShownFieldName() const override;
+    void RestoreShownValue(const QString& value) override;
 
     // What the item picker needs to add a drop to the shown monster.
     QString SelectedMonsterName() override;

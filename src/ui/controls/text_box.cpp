@@ -99,7 +99,15 @@ void TextBoxEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void TextBoxEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    box_->HandleFocusIn();
+    box_->HandleFocusIn(event->reason());
+}
+
+void TextBoxEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Another window or a menu taking the focus for a while does not leave the box.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    emit box_->LostFocus();
 }
 
 void TextBoxEdit::mousePressEvent(QMouseEvent* event) {
@@ -187,6 +195,7 @@ void TextBoxEdit::dropEvent(QDropEvent* event) {
     const std::optional<QString> text = box_->AcceptableInsertion(event->mimeData()->text(), position, 0);
     if (!text) {
         event->ignore();
+        emit box_->InputRefused(event->mimeData()->text(), true);
         return;
     }
     deselect();
@@ -206,8 +215,10 @@ void TextBoxEdit::inputMethodEvent(QInputMethodEvent* event) {
     const std::optional<QString> text = box_->AcceptableInsertion(event->commitString(), start, length);
     QInputMethodEvent filtered(event->preeditString(), event->attributes());
     filtered.setCommitString(text.value_or(QString()), event->replacementStart(), event->replacementLength());
+    QPointer<QelTextBoxXP> box(box_);
     QLineEdit::inputMethodEvent(&filtered);
     event->setAccepted(filtered.isAccepted());
+    if (box && !text) emit box->InputRefused(event->commitString(), false);
 }
 
 // ---- QelTextBoxXP ----
@@ -229,7 +240,11 @@ QelTextBoxXP::QelTextBoxXP(QWidget* parent, const QString& name) : QWidget(paren
     resize(Twips(1605), Twips(315));
 }
 
-void QelTextBoxXP::SetText(const QString& text) { txtText->setText(text); }
+void QelTextBoxXP::SetText(const QString& text) {
+    // What code puts into the box is what the user finds on entering it.
+    entryText_ = text;
+    txtText->setText(text);
+}
 
 void QelTextBoxXP::SetBackColor(const QColor& colour) {
     backColor_ = colour;
@@ -418,7 +433,11 @@ void QelTextBoxXP::PasteText(const QString& text) {
     if (txtText->isReadOnly()) return;
     const auto [start, length] = LiveSelection();
     const std::optional<QString> taken = AcceptableInsertion(text, start, length);
-    if (taken && !taken->isEmpty()) txtText->insert(*taken);
+    if (!taken) {
+        emit InputRefused(text, true);
+        return;
+    }
+    if (!taken->isEmpty()) txtText->insert(*taken);
 }
 
 void QelTextBoxXP::PasteFromClipboard() { PasteText(QGuiApplication::clipboard()->text()); }
@@ -485,6 +504,11 @@ void QelTextBoxXP::HandleKeyPress(QKeyEvent* event) {
             keyAscii = 0;
         }
     }
+    // A character the box refused is said (Enter and the control keys are no typing).
+    if (keyAscii == 0 && inputType_ == 1 && typed >= 32) {
+        emit InputRefused(QString(QChar(typed)), false);
+        if (!self) return;
+    }
     if (typed == kKeyEnter && activateOnReturn_) activateOnReturn_->setFocus(Qt::OtherFocusReason);
     emit KeyPress(keyAscii);
     if (!self) return;
@@ -502,7 +526,12 @@ void QelTextBoxXP::HandleKeyPress(QKeyEvent* event) {
 
 void QelTextBoxXP::HandleKeyRelease(QKeyEvent* event) { RaiseKeyUp(this, event); }
 
-void QelTextBoxXP::HandleFocusIn() {
+void QelTextBoxXP::HandleFocusIn(Qt::FocusReason reason) {
+    // Coming back from another window or a menu is no new entry, and a text
+    // the box refused is never one to go back to.
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        CheckNumber() == NumberCheck::kNumber)
+        entryText_ = text_;
     if (!highlightOnFocus_) return;
     selStart_ = 0;
     selLength_ = int(txtText->text().size());
@@ -575,6 +604,24 @@ QString DescribeNumberRange(const NumberRange& range) {
 QString NumberRefusedText(const QString& boxName, const QString& text, const NumberRange& range) {
     return boxName + QStringLiteral(" takes ") + DescribeNumberRange(range) + QStringLiteral("; ") +
            (text.isEmpty() ? QStringLiteral("an empty box") : text) + QStringLiteral(" is not stored..");
+}
+
+QString NumberRevertedText(const QString& boxName, const QString& refused, const QString& restored,
+                           const NumberRange& range) {
+    return boxName + QStringLiteral(" went back to ") +
+           (restored.isEmpty() ? QStringLiteral("being empty") : restored) + QStringLiteral(": ") +
+           (refused.isEmpty() ? QStringLiteral("an empty box") : refused) + QStringLiteral(" is not ") +
+           DescribeNumberRange(range) + QStringLiteral("..");
+}
+
+QString InputRefusedText(const QString& boxName, const QString& refused, bool inserted,
+                         const std::optional<NumberRange>& range) {
+    QString shown = refused;
+    shown.replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f]")), QStringLiteral(" "));
+    if (shown.size() > 16) shown = shown.left(16) + QStringLiteral("...");
+    return boxName + QStringLiteral(" takes ") + (range ? DescribeNumberRange(*range) : QStringLiteral("digits only")) +
+           (inserted ? QStringLiteral("; the pasted \"") + shown + QStringLiteral("\" is not taken..")
+                     : QStringLiteral("; \"") + shown + QStringLiteral("\" cannot be typed.."));
 }
 
 QString NumberStopsSaveText(const QString& boxName, const QString& text, const NumberRange& range) {

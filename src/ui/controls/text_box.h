@@ -41,6 +41,17 @@ QString DescribeNumberRange(const NumberRange& range);
 // The status that names a box whose text was refused: "Max HP takes a whole
 // number from 0 to 2,147,483,647; an empty box is not stored..".
 QString NumberRefusedText(const QString& boxName, const QString& text, const NumberRange& range);
+// The status of a box left while it held a refused number, which took back
+// the value it had when the user entered it: "HP went back to 5000:
+// 3000000000 is not a whole number from 0 to 2,147,483,647..".
+QString NumberRevertedText(const QString& boxName, const QString& refused, const QString& restored,
+                           const NumberRange& range);
+// The status of a key or a pasted text that a digits-only box refused:
+// "HP takes a whole number from 0 to 2,147,483,647; "-" cannot be typed..",
+// or "...; the pasted "12abc" is not taken..". Without a range the box
+// "takes digits only".
+QString InputRefusedText(const QString& boxName, const QString& refused, bool inserted,
+                         const std::optional<NumberRange>& range);
 // The same, for the message of a Save that such a box stops.
 QString NumberStopsSaveText(const QString& boxName, const QString& text, const NumberRange& range);
 
@@ -60,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -91,6 +103,11 @@ public:
     void SetNumberRange(const std::optional<NumberRange>& range);
     // The box's text checked against its range (kNumber without a range).
     NumberCheck CheckNumber() const;
+    // The text the box held when the user entered it: the last text set by
+    // code (a row shown), or what it held when it got the focus, unless that
+    // was a number it refuses. A window puts it back when the user leaves
+    // the box holding a refused number.
+    QString EntryText() const { return entryText_; }
     bool HighlightOnFocus() const { return highlightOnFocus_; }
     void SetHighlightOnFocus(bool on) { highlightOnFocus_ = on; }
     // Enter typed into the box moves the focus to this control.
@@ -170,6 +187,12 @@ signals:
     // A key refused in digits-only mode, before it is cancelled. A handler
     // that changes CurrentInputType changes the box's InputType.
     void InvalidKeyPressed(int& CurrentInputType, int& KeyAscii);
+    // In digits-only mode: a typed character, or a text pasted, dropped or
+    // sent by an input method (inserted), that the box refused.
+    void InputRefused(const QString& refused, bool inserted);
+    // The user left the box: the focus went to another control of the window
+    // (not to another window or a menu for a while).
+    void LostFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -180,7 +203,7 @@ private:
     friend class TextBoxEdit;
     void HandleKeyPress(QKeyEvent* event);
     void HandleKeyRelease(QKeyEvent* event);
-    void HandleFocusIn();
+    void HandleFocusIn(Qt::FocusReason reason);
     void HandleMouse(QMouseEvent* event);
     // The live end of the selection, or the caret without one.
     int LiveSelectionEnd() const;
@@ -193,6 +216,7 @@ private:
     void ApplyColours();
 
     QString text_;
+    QString entryText_;
     int inputType_ = 0;
     std::optional<NumberRange> range_;
     bool highlightOnFocus_ = false;
