@@ -401,21 +401,13 @@ TEST_P(PlayerEditor, ARefusedNumberLeavesWithItsCharacter) {
     EXPECT_EQ(ReadFile(PlayersFile), Players());
 }
 
-<<<<<<< ours
 // A character's name is how the game tells it apart: an empty one or one
 // another character has is refused where it is typed, and Save waits.
 TEST_P(PlayerEditor, ANameIsNeverEmptyNorAnotherCharactersName) {
-=======
-// A box left while it holds a refused number goes back to the number it
-// had when the user entered it, in the box and the record, and says so;
-// Save never writes a number typed on the way to a refused one.
-TEST_P(PlayerEditor, ALeftNumberBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
->>>>>>> theirs
     test::ScriptedMsgBoxes boxes;
     OpenSample();
     ClickCharacter("Kali");
     TreeNode* kali = Character("Kali");
-<<<<<<< ours
     const QString emptied = "A character needs a name: an empty name is not stored..";
     const auto taken = [](const QString& name) {
         return "Another character is already named " + name + ": two characters cannot share a name, so it is not "
@@ -489,79 +481,12 @@ TEST_P(PlayerEditor, ANameTheFileHoldsTwiceStaysWhenUntouched) {
     Open(kEditorAccounts, players);
     ClickCharacter("Twin");
     Type(window->txtStrength, "12");
-=======
-    ClickSection("_attributes");
-    Type(window->txtStrength, "99999999999");
-    EXPECT_EQ(Field(kali, "STR"), "5");
-    ClickCharacter("Bo");
-    ClickCharacter("Kali");
-    EXPECT_EQ(window->txtStrength->Text(), "5");
-    EXPECT_EQ(Field(kali, "STR"), "5");
-
-    // Emptied with Backspace, the box goes back to 20, not 2; the status says so.
-    Type(window->txtStrength, "20");
-    Type(window->txtAgility, "4");
-    window->txtStrength->txtText->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(window->txtStrength->txtText, Qt::Key_End);
-    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
-    QTest::keyClick(window->txtStrength->txtText, Qt::Key_Backspace);
-    EXPECT_EQ(Field(kali, "STR"), "20");
-    window->txtVitality->txtText->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(window->txtStrength->Text(), "20");
-    EXPECT_EQ(Status(), "Strength went back to 20: an empty box is not a whole number from 0 to 2,147,483,647..");
-    EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status()));
-
-    Type(window->txtStrength, "99999999999");
-    ClickCharacter("Bo");
->>>>>>> theirs
     Click(window->cmdSaveChanges);
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_TRUE(window->Saved());
     const QList<QByteArray> lines = ReadFile(PlayersFile).split('\n');
-<<<<<<< ours
     EXPECT_TRUE(lines[0].startsWith("150000\t2000000,0\tTwin\t")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("150001\t2000002,0\tTwin\t")) << lines[1].toStdString();
-=======
-    EXPECT_TRUE(lines[0].contains("\t20,4,7,8,9,10\t")) << lines[0].toStdString();
-}
-
-// Keys and pastes a box refuses say why, and the word stays while the user
-// types on in that box; leaving the box ends it.
-TEST_P(PlayerEditor, RefusalsSayWhyUntilTheBoxIsLeft) {
-    OpenSample();
-    ClickCharacter("Kali");
-    TreeNode* kali = Character("Kali");
-    ClickSection("_attributes");
-    const QString before = Status();
-    Type(window->txtZeny, "-5");
-    const QString minus = "Zeny takes a whole number from 0 to 2,147,483,647; \"-\" cannot be typed..";
-    EXPECT_EQ(Status(), minus);
-    QTest::keyClicks(window->txtZeny->txtText, "0");
-    EXPECT_EQ(Field(kali, "ZENY"), "50");
-    EXPECT_EQ(Status(), minus);
-    for (const QString& pasted : {QString("-5"), QString("12abc"), QString(" 42")}) {
-        window->txtZeny->PasteText(pasted);
-        EXPECT_EQ(window->txtZeny->Text(), "50");
-        EXPECT_EQ(Field(kali, "ZENY"), "50");
-        EXPECT_EQ(Status(),
-                  "Zeny takes a whole number from 0 to 2,147,483,647; the pasted \"" + pasted + "\" is not taken..");
-    }
-    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Status(), before);
-
-    // A character beyond Latin-1 in a name: the word stays while the name is typed on.
-    window->txtName->txtText->setFocus(Qt::MouseFocusReason);
-    QTest::keyClick(window->txtName->txtText, Qt::Key_End);
-    QTest::sendKeyEvent(QTest::Click, window->txtName->txtText, Qt::Key_unknown, QString(QChar(0x20AC)),
-                        Qt::NoModifier);
-    EXPECT_EQ(window->txtName->Text(), "Kali");
-    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
-    QTest::keyClicks(window->txtName->txtText, "x");
-    EXPECT_EQ(Field(kali, "NAME"), "Kalix");
-    EXPECT_TRUE(Status().startsWith("The change was refused")) << Status().toStdString();
-    window->txtLuck->txtText->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(Status(), before);
->>>>>>> theirs
 }
 
 // A box left while it holds a refused number goes back to the number it
