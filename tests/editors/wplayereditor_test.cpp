@@ -501,7 +501,9 @@ TEST_P(PlayerEditor, ALeftNumberBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
     Type(window->txtStrength, "99999999999");
     EXPECT_EQ(Field(kali, "STR"), "5");
     ClickCharacter("Bo");
+    EXPECT_EQ(Status(), "Strength went back to 5: 99999999999 is not a whole number from 0 to 2,147,483,647..");
     ClickCharacter("Kali");
+    EXPECT_EQ(Status(), "The character data for Kali has been loaded..");
     EXPECT_EQ(window->txtStrength->Text(), "5");
     EXPECT_EQ(Field(kali, "STR"), "5");
 

@@ -334,6 +334,8 @@ TEST_F(MonsterEditor, ALeftBoxGoesBackToItsValueAndSaveWritesNoPrefix) {
     EXPECT_EQ(Field(2, "HP"), "20");
     ClickMonster(3);
     EXPECT_EQ(Field(2, "HP"), "20");
+    // The monster clicked has a status of its own, but the going back is still said.
+    EXPECT_EQ(Status(), "HP went back to 20: an empty box is not a whole number from 0 to 2,147,483,647..");
     ClickMonster(2);
     EXPECT_EQ(Value(), "20");
 

@@ -51,6 +51,7 @@
 #include <QStyle>
 
 #include <limits>
+#include <utility>
 
 namespace velkor {
 namespace {
@@ -327,7 +328,13 @@ wPlayerEditor::wPlayerEditor(QWidget* parent) : DatabaseEditorWindow(parent) {
         NewButton(this, QStringLiteral("cmdCloseWindow"), QStringLiteral("Cancel Changes"), 6375, 7230, 1290);
     cmdCloseWindow->setToolTip(QStringLiteral("Discard any changes made and close the window.."));
 
-    connect(tvwAccounts, &TreeView::NodeClick, this, [this](TreeNode* node) { tvwAccounts_NodeClick(node); });
+    connect(tvwAccounts, &TreeView::NodeClick, this, [this](TreeNode* node) {
+        // A box that went back as the focus came to the tree still says so.
+        const QString earlier = std::exchange(leaveNote_, QString());
+        tvwAccounts_NodeClick(node);
+        const QString now = std::exchange(leaveNote_, QString());
+        if (!now.isEmpty() || !earlier.isEmpty()) SetCharacterEditorStatus(now.isEmpty() ? earlier : now);
+    });
     connect(cmdFindChar, &xpcmdbutton::Click, this, [this] { FindCharacterByName(); });
     connect(tbrSections, &Toolbar::ButtonClick, this, [this](ToolbarButton* button) { ShowEditorPage(button); });
     connect(tbrEquipment, &Toolbar::ButtonClick, this,
@@ -992,6 +999,7 @@ void wPlayerEditor::SetRecordField(const QString& key, const QString& value) {
 
 void wPlayerEditor::StoreField(int field) {
     if (LoadingControls || Busy() || !shown_ || refusing_) return;
+    leaveNote_.clear();
     QelTextBoxXP* box = fields_[field];
     const QString key = QLatin1String(kFields[field].key);
     const QString text = box->Text();
@@ -1086,8 +1094,10 @@ void wPlayerEditor::LeaveFieldBox(int field) {
     box->SetText(restored);
     LoadingControls = false;
     SetRecordField(QLatin1String(kFields[field].key), restored);
-    SetCharacterEditorStatus(
-        NumberRevertedText(FieldName(field), refused, restored, box->Range().value_or(NumberRange{})));
+    const QString status =
+        NumberRevertedText(FieldName(field), refused, restored, box->Range().value_or(NumberRange{}));
+    leaveNote_ = QApplication::focusWidget() == tvwAccounts ? status : QString();
+    SetCharacterEditorStatus(status);
 }
 
 bool wPlayerEditor::RefuseUnstoredNumber() {

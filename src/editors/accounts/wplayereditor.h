@@ -325,6 +325,9 @@ private:
     QHash<QString, int> nameCounts_;
     bool namesCounted_ = false;
     QString numberRefusal_; // the status that says a box's number is refused
+    // The status of a box that went back as the focus moved to the tree: the
+    // node click that follows shows it again.
+    QString leaveNote_;
     bool saved_ = false;
     bool loaded_ = false;
     // The loader met a failure: the tree is not the whole of the files.

@@ -65,10 +65,10 @@ void WorldEditorWindow::EndRefusal() {
     refusal_.clear();
 }
 
-void WorldEditorWindow::LeaveValueBox() {
+bool WorldEditorWindow::LeaveValueBox() {
     if (!refusedNumber_) {
         EndRefusal();
-        return;
+        return false;
     }
     refusedNumber_ = false;
     refusal_.clear();
@@ -78,7 +78,17 @@ void WorldEditorWindow::LeaveValueBox() {
     txtValue->SetText(restored);
     LoadingControls = false;
     RestoreShownValue(restored);
-    ShowEditorStatus(NumberRevertedText(ShownFieldName(), refused, restored, txtValue->Range().value_or(NumberRange{})));
+    leaveNote_ = NumberRevertedText(ShownFieldName(), refused, restored, txtValue->Range().value_or(NumberRange{}));
+    leaveNoteFocus_ = QApplication::focusWidget();
+    ShowEditorStatus(leaveNote_);
+    return true;
+}
+
+QString WorldEditorWindow::TakeLeaveNote(const QWidget* control) {
+    const QString note = leaveNoteFocus_ == control ? leaveNote_ : QString();
+    leaveNote_.clear();
+    leaveNoteFocus_ = nullptr;
+    return note;
 }
 
 void WorldEditorWindow::ConnectValueBoxes() {
@@ -100,6 +110,7 @@ void WorldEditorWindow::ConnectValueBoxes() {
 }
 
 bool WorldEditorWindow::RefuseUnstoredNumber(const QString& fieldName) {
+    leaveNote_.clear();
     if (txtValue->CheckNumber() != NumberCheck::kNumber) {
         // The record holds only values the box showed as taken: while it
         // refuses, the one it had when the user entered it.

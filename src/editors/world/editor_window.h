@@ -84,10 +84,14 @@ protected:
     // The user leaves the value box (the focus goes elsewhere, or another
     // row or field is about to be shown): a number the box refused gives way
     // to the value it had when the user entered it, on screen and in the
-    // record, and the status says so; a refusal ends.
-    void LeaveValueBox();
+    // record, and the status says so (true then); a refusal ends.
+    bool LeaveValueBox();
     // Connects the value and percentage boxes' refusals and leaving.
     void ConnectValueBoxes();
+    // The status of a value box that went back as the focus moved to the
+    // control, once: a click there that sets a status of its own shows it
+    // again, so that the user still learns of it.
+    QString TakeLeaveNote(const QWidget* control);
 
     // The editor's status line.
     virtual void ShowEditorStatus(const QString& text) = 0;
@@ -113,6 +117,8 @@ private:
     QString refusal_;
     QString statusUnderRefusal_;
     QString numberRefusal_;      // the status that says the value box's number is refused
+    QString leaveNote_;          // the status of the last going back, and where the focus went
+    const QWidget* leaveNoteFocus_ = nullptr;
     bool refusedNumber_ = false; // the value box holds a number that is in no record
 };
 

@@ -391,7 +391,13 @@ void wMonsterEditor::SetMonsterEditorStatus(const QString& text) {
 
 void wMonsterEditor::SelectMonster(ListItem* row) {
     if (!row) return;
-    LeaveValueBox();
+    // The value box going back, now or as the focus came to the list, is
+    // still said once the monster's own status is shown.
+    QString note = TakeLeaveNote(lvwMonsters);
+    if (LeaveValueBox()) {
+        note = labStatus->text();
+        TakeLeaveNote(lvwMonsters); // said below, not again at the next click
+    }
     shownMonster_ = row;
     SetMonsterEditorStatus(QStringLiteral("Resolving items.."));
 
@@ -428,6 +434,7 @@ void wMonsterEditor::SelectMonster(ListItem* row) {
                                QStringLiteral(" monster doesn't appear to have any item drops.."));
     }
     ShowMonsterField();
+    if (!note.isEmpty()) SetMonsterEditorStatus(note);
 }
 
 void wMonsterEditor::SelectDrop(ListItem* row) {
