@@ -86,8 +86,8 @@ wDropRate::wDropRate(QWidget* parent) : QDialog(parent) {
     txtDropRate->setGeometry(Twips(120), Twips(1095), Twips(2160), Twips(315));
     // Under the rate box, each wide enough for its caption inside its rim.
     static const char* const kPresetCaptions[3] = {"Common", "Standard", "Card"};
-    static const int kPresetLeft[3] = {120, 900, 1680};
-    static const int kPresetWidth[3] = {750, 750, 600};
+    static const int kPresetLeft[3] = {120, 960, 1800};
+    static const int kPresetWidth[3] = {810, 810, 480};
     for (int i = 0; i < 3; ++i) {
         cmdPreset[i] = new xpcmdbutton(this, QStringLiteral("cmdPreset(%1)").arg(i));
         cmdPreset[i]->SetCaption(QString::fromLatin1(kPresetCaptions[i]));

@@ -284,7 +284,16 @@ private:
                     Size(button->width(), button->height()));
             return;
         }
-        CheckPlace(button, button->labCaption->geometry(), caption);
+        // Centred one pixel right of the middle, the caption may still reach the rim.
+        const QRect placed = button->labCaption->geometry();
+        if (placed.left() < kButtonRim || placed.right() >= button->width() - kButtonRim) {
+            Cut(button, caption,
+                QStringLiteral("runs into its rim: drawn from x ") + QString::number(placed.left()) +
+                    QStringLiteral(" to ") + QString::number(placed.right()) + QStringLiteral(" of ") +
+                    QString::number(button->width()));
+            return;
+        }
+        CheckPlace(button, placed, caption);
     }
 
     // Controls that fit themselves to their caption: the whole control must be on show.

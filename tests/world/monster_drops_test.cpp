@@ -253,6 +253,10 @@ TEST_F(MonsterDrops, RateShowsTheAnswerInPercent) {
         EXPECT_EQ(Drop(3)->SubItem(2), c.shown);
         EXPECT_EQ(Drops(1), Slots("`505:5002``918:" + QString(c.stored) + "`abc"));
         EXPECT_FALSE(LoadingControls);
+        // The rate shows whole in the list, the smallest preset's included.
+        ListView* drops = window->lvwDrops;
+        const QModelIndex cell = drops->model()->index(2, 2);
+        EXPECT_GE(drops->columnWidth(2), drops->sizeHintForIndex(cell).width()) << c.shown;
     }
 }
 

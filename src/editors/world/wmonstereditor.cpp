@@ -230,8 +230,9 @@ void wMonsterEditor::BuildControls() {
     lvwDrops = Named(new ListView(fraItemDrops), QStringLiteral("lvwDrops"));
     lvwDrops->setGeometry(Twips(120), Twips(240), Twips(3550), Twips(1650));
     lvwDrops->AddColumn(QStringLiteral("_itemid"), QStringLiteral("Item ID"), 1295);
-    lvwDrops->AddColumn(QStringLiteral("_name"), QStringLiteral("Slots - Item Drops"), 3702);
-    lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1702);
+    // The rate column holds the smallest preset, "0.00005%", whole.
+    lvwDrops->AddColumn(QStringLiteral("_name"), QStringLiteral("Slots - Item Drops"), 3502);
+    lvwDrops->AddColumn(QStringLiteral("_rate"), QStringLiteral("Drop Rate"), 1902);
     FitColumnsToView(lvwDrops);
     labDrops = Named(new QLabel(QStringLiteral("Drops"), fraItemDrops), QStringLiteral("labDrops"));
     labDrops->setGeometry(Twips(120), Twips(2025), Twips(800), Twips(255));
