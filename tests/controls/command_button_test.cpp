@@ -282,11 +282,11 @@ TEST_F(ButtonTest, CaptionCentresAndRecentresWhenItChanges) {
 }
 
 // The focus rectangle lies 3 pixels inside the border: a caption keeps a
-// pixel clear of it, drawn narrower when the button is tight for it (the
-// editors' 84-pixel "Cancel Changes"), and in the button's own font otherwise.
+// pixel clear of it, drawn a little narrower when the button is tight for it
+// (the editors' 84-pixel "Cancel Changes"), and in the button's own font otherwise.
 TEST_F(ButtonTest, ACaptionKeepsClearOfTheFocusRectangle) {
     const QFont buttonFont = button->font();
-    for (const int width : {99, 84, 80}) {
+    for (const int width : {99, 84}) {
         SCOPED_TRACE(width);
         button->resize(width, 23);
         button->SetCaption(QStringLiteral("Cancel Changes"));
@@ -300,6 +300,9 @@ TEST_F(ButtonTest, ACaptionKeepsClearOfTheFocusRectangle) {
         else
             EXPECT_LT(button->labCaption->font().stretch(), 100);
     }
+    // Only a little narrower: a button much too narrow shows its caption plainly cut.
+    button->resize(60, 23);
+    EXPECT_EQ(button->labCaption->font(), buttonFont);
     // A caption that fits goes back to the button's font.
     button->resize(99, 23);
     button->SetCaption(QStringLiteral("View"));

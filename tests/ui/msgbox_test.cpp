@@ -7,11 +7,13 @@
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "support/text_fit.h"
+#include "ui/plain_message.h"
 #include "ui/twips.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -166,6 +168,39 @@ TEST_F(MsgBoxTest, ButtonSetsFocusAndCodes) {
                          [](wMsgBoxEx& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
                   c.closed);
     }
+}
+
+// A box asks for the keyboard when it shows, over another window of the
+// program or before any, with the focus on its default button: Enter answers it.
+TEST_F(MsgBoxTest, EveryBoxTakesTheKeyboardWhenItShows) {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    for (const int set : {kButtonsOkay, kButtonsYesNo}) {
+        const int result = RunBox({"text", 1, set, "Title", 0, 0, false, false}, [](wMsgBoxEx& box) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 2000));
+            EXPECT_EQ(QApplication::focusWidget(), box.DefaultButton());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (box.isVisible()) box.close();
+        });
+        EXPECT_EQ(result, set == kButtonsOkay ? kResultOkay : kResultYes);
+    }
+    // The platform's plain box likewise.
+    bool answered = false;
+    QTimer::singleShot(0, [&answered] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box, 2000));
+                EXPECT_EQ(QApplication::focusWidget(), box->defaultButton());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                answered = !box->isVisible();
+                if (box->isVisible()) box->close();
+                return;
+            }
+        ADD_FAILURE() << "no plain box shown";
+    });
+    ShowPlainMessage(PlainIcon::Information, QStringLiteral("text"), QString(), &other);
+    EXPECT_TRUE(answered);
 }
 
 TEST_F(MsgBoxTest, EnterPressesTheFocusedButton) {

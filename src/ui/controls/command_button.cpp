@@ -32,7 +32,7 @@ const QColor kFocusMark(0, 0, 0);
 // pixel clear of it on either side.
 constexpr int kFocusInset = 3;
 constexpr int kCaptionRoom = kFocusInset + 2;
-constexpr int kNarrowestStretch = 80;
+constexpr int kNarrowestStretch = 90;
 
 } // namespace
 
@@ -115,13 +115,15 @@ void xpcmdbutton::PlaceCaption() {
     const int room = width() - 2 * kCaptionRoom;
     const int fullWidth = caption_.isEmpty() ? 0 : TextWidth(font(), caption_);
     if (picture_.isNull() && room > 0 && fullWidth > room) {
+        // Only a little: a button much too narrow for its caption stays plainly so.
         QFont narrower = font();
-        for (int stretch = std::max(kNarrowestStretch, 100 * room / fullWidth); stretch >= kNarrowestStretch;
-             --stretch) {
+        for (int stretch = 99; stretch >= kNarrowestStretch; --stretch) {
             narrower.setStretch(stretch);
-            if (TextWidth(narrower, caption_) <= room) break;
+            if (TextWidth(narrower, caption_) <= room) {
+                labCaption->setFont(narrower);
+                break;
+            }
         }
-        labCaption->setFont(narrower);
     }
     const QFontMetrics metrics(labCaption->font());
     const int captionWidth = caption_.isEmpty() ? 0 : TextWidth(labCaption->font(), caption_);
