@@ -612,18 +612,27 @@ void wPlayerEditor::OpenCharacterEditor() {
     LoadingControls = true;
     SetupCharacterEditorToolbars();
 
-    // The window's own copies stand in for the shared temporary files; window
-    // events run while the server is waited for.
-    FetchDatabaseCopies();
+    // The window's own copies stand in for the shared temporary files. The
+    // window shows first, then downloads: meanwhile only Cancel Changes and
+    // the close box act, and a close waits for the download's end.
+    if (!ShowAndFetchDatabaseCopies(tvwAccounts,
+                                    [this](const QString& text) { SetCharacterEditorStatus(text); })) {
+        LoadingControls = false;
+        return;
+    }
 
-    LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
+    // Without a local accounts.txt the loader's message would name the local path, not the server.
+    if (HasFilesToLoad()) LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
     SetFieldsEnabled(false, false);
     LoadingControls = false;
     LockItemsListFilter = true;
     ShowLoading(false);
     loaded_ = true;
+    const QString failedDownload = FailedDownloadStatus();
     if (tvwAccounts->Count() == 0) {
-        SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
+        SetCharacterEditorStatus(failedDownload.isEmpty()
+                                     ? QStringLiteral("There was an error while loading the accounts file!")
+                                     : failedDownload);
         cmdSaveChanges->SetEnabled(false);
         ShowLoadFailed();
     } else if (loadFailed_) {
@@ -631,10 +640,8 @@ void wPlayerEditor::OpenCharacterEditor() {
         SetCharacterEditorStatus(
             QStringLiteral("Not every character could be loaded; Save Changes is disabled so that none is lost.."));
         ShowLoadFailed();
-    } else if (FtpEnabled && !files_.FromServer()) {
-        SetCharacterEditorStatus(
-            QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
-                           "local files are shown.."));
+    } else if (!failedDownload.isEmpty()) {
+        SetCharacterEditorStatus(failedDownload);
     }
 }
 
@@ -1378,8 +1385,11 @@ void OpenPlayerEditor(QWidget* owner) {
         return;
     }
     wPlayerEditor window(owner);
+    // Modal from the moment it shows, before its download.
+    window.setWindowModality(Qt::ApplicationModal);
     window.OpenCharacterEditor();
-    ShowModal(window);
+    // Closed while it downloaded: nothing is left to show.
+    if (!window.Unloaded()) ShowModal(window);
 }
 
 } // namespace velkor
