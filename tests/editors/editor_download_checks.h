@@ -32,7 +32,7 @@ struct FailedDownloadCase {
 inline constexpr FailedDownloadCase kFailedDownloadCases[] = {
     {"a wrong password, no local files", true, false, "530 ", "), and there is no local accounts.txt to show.."},
     {"another transfer under way", false, true, "another FTP transfer is under way)",
-     "); the local files are shown, and a save writes them.."},
+     "); the local files are shown.."},
 };
 
 // Runs open (the window's opening) with accounts.txt's download failing as

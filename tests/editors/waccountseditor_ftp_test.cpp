@@ -2,6 +2,7 @@
 
 #include "editors/editor_download_checks.h"
 #include "support/ftp_server.h"
+#include "support/label_fit.h"
 #include "support/scripted_boxes.h"
 #include "ui/modal.h"
 
@@ -96,7 +97,7 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     EXPECT_FALSE(window->WorksOnFtpCopies());
     // Said at once, not only when Save Changes finds nothing to upload, with the server's reason.
     EXPECT_TRUE(Status().startsWith("Couldn't download players.txt from the FTP server (550 ")) << Status().toStdString();
-    EXPECT_TRUE(Status().endsWith("); the local files are shown, and a save writes them..")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("); the local files are shown..")) << Status().toStdString();
     EXPECT_EQ(window->WorkingAccountsFile(), configuredAccounts);
     ExpectConfiguredPaths();
     EXPECT_EQ(Field(2, "USERNAME"), "stale");
@@ -120,6 +121,7 @@ TEST_F(AccountEditorFtp, AFailedDownloadSaysWhyTheServersFileDidNotCome) {
         test::ScriptedMsgBoxes boxes;
         test::OpenWithFailingDownload(c, [this] { OpenWindow(); });
         test::ExpectFailedDownloadStatus(c, window->labStatus);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status())) << Status().toStdString();
         EXPECT_EQ(boxes.Count(), 0) << boxes.Last().text.toStdString();
         EXPECT_FALSE(window->WorksOnFtpCopies());
         EXPECT_EQ(window->lvwAccounts->Count(), c.localFiles ? 2 : 0);
@@ -130,6 +132,12 @@ TEST_F(AccountEditorFtp, AFailedDownloadSaysWhyTheServersFileDidNotCome) {
         WriteFile(configuredAccounts, kLocalAccounts);
         WriteFile(configuredPlayers, kLocalPlayers);
     }
+    // The library's long reason for a server that is gone still leaves the line readable whole.
+    server->Stop();
+    OpenWindow();
+    EXPECT_TRUE(Status().startsWith("Couldn't download accounts.txt from the FTP server (")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("); the local files are shown..")) << Status().toStdString();
+    EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status())) << Status().toStdString();
 }
 
 TEST_F(AccountEditorFtp, TheWindowShowsBeforeItsDownloadAndACloseMeanwhileWaitsForItsEnd) {

@@ -54,6 +54,8 @@ TEST_F(PlayerEditorFtp, ARoundTripUploadsPlayersAndLeavesTheServersAccounts) {
     test::ScriptedMsgBoxes boxes;
     OpenWindow();
     ASSERT_TRUE(window->WorksOnFtpCopies());
+    // The download's line gives way to the design text once the tree is loaded.
+    EXPECT_EQ(Status(), "All accounts information has been loaded..");
     const QString copy1 = window->WorkingAccountsFile();
     const QString copy2 = window->WorkingPlayersFile();
     EXPECT_TRUE(copy1.startsWith(privateDir));

@@ -17,6 +17,7 @@ namespace velkor {
 namespace {
 
 constexpr int kCloseWatchMilliseconds = 100;
+constexpr qsizetype kStatusReasonLength = 45;
 
 // Stands in for the empty list while a download runs: what is downloaded,
 // over a busy bar (the server does not say how far it has got).
@@ -111,9 +112,16 @@ void DatabaseEditorWindow::ShowAndFetch(const WindowRoutine& opening, QWidget* a
 
 QString DatabaseEditorWindow::FailedDownloadStatus() const {
     if (!FtpEnabled || files_.FromServer()) return QString();
-    const QString start = QStringLiteral("Couldn't download ") + files_.FailedFile() +
-                          QStringLiteral(" from the FTP server (") + files_.FailureReason();
-    return HasFilesToLoad() ? start + QStringLiteral("); the local files are shown, and a save writes them..")
+    // The status line holds three short lines: a long reason is cut at a
+    // word (the FTP Log has it whole).
+    QString reason = files_.FailureReason();
+    if (reason.size() > kStatusReasonLength) {
+        const qsizetype blank = reason.lastIndexOf(u' ', kStatusReasonLength);
+        reason = reason.left(blank > 0 ? blank : kStatusReasonLength) + QStringLiteral("..");
+    }
+    const QString start =
+        QStringLiteral("Couldn't download ") + files_.FailedFile() + QStringLiteral(" from the FTP server (") + reason;
+    return HasFilesToLoad() ? start + QStringLiteral("); the local files are shown..")
                             : start + QStringLiteral("), and there is no local accounts.txt to show..");
 }
 

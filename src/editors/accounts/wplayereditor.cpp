@@ -642,6 +642,9 @@ void wPlayerEditor::OpenCharacterEditor() {
         ShowLoadFailed();
     } else if (!failedDownload.isEmpty()) {
         SetCharacterEditorStatus(failedDownload);
+    } else if (files_.FromServer()) {
+        // The line named the file downloaded; the design text says the load is done.
+        SetCharacterEditorStatus(kDesignStatus);
     }
 }
 
