@@ -20,7 +20,6 @@
 #include "editors/accounts/wplayereditor.h"
 #include "editors/world/witemeditor.h"
 #include "editors/world/wmonstereditor.h"
-#include "platform/server_probe.h"
 #include "remote/wftplog.h"
 #include "tools/whelpertools.h"
 #include "tools/wserverlogs.h"
@@ -33,6 +32,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
+#include "ui/running_servers.h"
 #include "ui/shell.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
@@ -252,24 +252,6 @@ void wMain::UpdateStatusLine() {
     lnkWebsite->setVisible(!loading_ && hint_.isEmpty());
 }
 
-bool AreServersRunning() {
-    // All three are looked for, each by its full path.
-    const bool charServer = IsServerRunning(CharServerExe);
-    const bool loginServer = IsServerRunning(LoginServerExe);
-    const bool mapServer = IsServerRunning(MapServerExe);
-    return charServer || loginServer || mapServer;
-}
-
-void WarnServersRunning() {
-    if (SuppressRunningMsg) return;
-    MsgBoxEx(QStringLiteral("Velkor has detected that at least one of the Durnap servers are currently running. Please "
-                            "note that editing any server settings while the servers are running will result in the "
-                            "changes being lost. Please stop the servers before making any changes, and then start "
-                            "them again.\r\n\r\nIf you are aware of this and would like to prevent this message being "
-                            "displayed in the future, then use the Settings window to disable it."),
-             kIconWarning, kButtonsOkay, QStringLiteral("Durnap Servers are running.."), 0, 0, true, true);
-}
-
 // ---- Tool buttons ----
 
 namespace {
@@ -357,7 +339,7 @@ bool wMain::BringToFront(const QPointer<QWidget>& window) {
 // label, then the editor, which opens whether servers run or not.
 void wMain::OpenDatabaseEditor(const QPointer<QWidget>* openWindow, void (wMain::*open)()) {
     if (openWindow && BringToFront(*openWindow)) return;
-    if (AreServersRunning()) WarnServersRunning();
+    WarnIfServersRunning(ServersWarning::kEditing);
     ShowLoading(true);
     (this->*open)();
 }

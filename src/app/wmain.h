@@ -126,12 +126,6 @@ private:
     bool unloaded_ = false;
 };
 
-// True when at least one of the three Durnap servers runs.
-bool AreServersRunning();
-// The warning that changes made while the servers run are lost, unless the
-// settings say not to show it.
-void WarnServersRunning();
-
 // The tray icon exists while the image's Tag is "SYSTRAYICON".
 void AddTrayIcon(wMain* window, QLabel* image, const QString& tip);
 void RemoveTrayIcon(QLabel* image, wMain* window);

@@ -168,9 +168,11 @@ QString DurnapDetectionMessage(int layout) {
 
 bool RunFtpLoginTest(const QString& host, const QString& user, const QString& password, const QString& directory) {
     ShowFtpLogWindow();
-    ClearFtpLog();
-    FtpLogEvent(1, QStringLiteral("Beginning login test..."));
     FtpExclusiveUse use;
+    // A running transfer is writing its lines into the log: only a test
+    // that runs starts it afresh.
+    if (use.Acquired()) ClearFtpLog();
+    FtpLogEvent(1, QStringLiteral("Beginning login test..."));
     if (!use.Acquired()) {
         // Testing now would close the connection under a transfer that is waiting.
         FtpLogEvent(4, QStringLiteral("  Another FTP transfer is under way; try the test again when it has ended."));
@@ -195,7 +197,8 @@ bool RunFtpLoginTest(const QString& host, const QString& user, const QString& pa
         if (changed)
             FtpLogEvent(1, QStringLiteral("  Successfully changed directory to: ") + directory);
         else
-            FtpLogEvent(3, QStringLiteral("  Couldn't change directory to: ") + directory);
+            FtpLogEvent(3, QStringLiteral("  Couldn't change directory to: ") + directory +
+                               QStringLiteral(". Reason: ") + FtpLastError);
         FtpDisconnect();
         FtpLogEvent(1, QStringLiteral("  Disconnected from remote server."));
     } else {

@@ -10,7 +10,9 @@
 #include "data/backups.h"
 #include "data/file_conventions.h"
 #include "data/registration_file.h"
+#include "data/temp_files.h"
 #include "editors/accounts/account_save.h"
+#include "editors/accounts/database_copies.h"
 #include "editors/accounts/waccountseditor.h"
 #include "net/http_download.h"
 #include "platform/private_dir.h"
@@ -33,6 +35,7 @@
 #include "ui/modal.h"
 #include "ui/msgbox.h"
 #include "ui/plain_message.h"
+#include "ui/running_servers.h"
 #include "ui/shell.h"
 #include "ui/twips.h"
 #include "ui/window_parts.h"
@@ -391,18 +394,16 @@ void wHelperTools::ScanBackups() {
         row->SetSubItem(kDateColumn, BackupDateOf(folder));
         row->SetTag(folder);
     }
-    if (lvwBackups->Count() > 0) {
-        cmdRestoreBackup->SetEnabled(true);
-    } else {
-        cmdRestoreBackup->SetEnabled(false);
-        cmdRemoveBackups->SetEnabled(false);
-    }
+    UpdateBackupButtons();
 }
 
+// A button that could do nothing is disabled: Restore without a backup or
+// without a database chosen in the menu, Remove Checked without a check.
 void wHelperTools::UpdateBackupButtons() {
     const bool anyChosen = mAccounts->isChecked() || mPlayers->isChecked();
     cmdCreateBackup->SetEnabled(anyChosen);
-    if (lvwBackups->Count() > 0 && anyChosen) cmdRestoreBackup->SetEnabled(true);
+    cmdRestoreBackup->SetEnabled(anyChosen && lvwBackups->Count() > 0);
+    cmdRemoveBackups->SetEnabled(AnyRowChecked(lvwBackups));
 }
 
 void wHelperTools::mAccounts_Click(bool checked) {
@@ -515,6 +516,18 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
 
 void wHelperTools::cmdRestoreBackup_Click() {
     const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
+    if (!mAccounts->isChecked() && !mPlayers->isChecked()) {
+        SetStatus(QStringLiteral("Nothing to restore: choose Backup: Accounts or Backup: Players with the > arrow "
+                                 "button.."));
+        return;
+    }
+    if (!lvwBackups->SelectedItem()) {
+        SetStatus(QStringLiteral("Select the backup to restore in the list.."));
+        return;
+    }
+    // A running server writes its own accounts and characters over the
+    // restored files. Only servers on this machine can be seen, also in FTP mode.
+    WarnIfServersRunning(ServersWarning::kRestoring);
     QString question = QStringLiteral(
         "Are you completely sure you want to replace your current\r\nserver data with this backup? You can select what "
         "you would\r\nlike to restore by using the > arrow button.\r\n\r\n");
@@ -578,6 +591,10 @@ void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts
 void wHelperTools::cmdRemoveBackups_Click() { RemoveBackup(); }
 
 void wHelperTools::RemoveBackup() {
+    if (!AnyRowChecked(lvwBackups)) {
+        SetStatus(QStringLiteral("No backup is checked: check the backups to remove in the list.."));
+        return;
+    }
     const QString location = BackupFolderRoot();
     QStringList links;
     int removed = 0;
@@ -601,8 +618,6 @@ void wHelperTools::RemoveBackup() {
         }
     }
     ScanBackups();
-    UpdateBackupButtons();
-    if (lvwBackups->Count() == 0) cmdRestoreBackup->SetEnabled(false);
     if (!links.isEmpty())
         SetStatus(QStringLiteral("Left alone, being links and not backup folders: ") +
                   FewNames(Quoted(links), QStringLiteral(", ")) + QStringLiteral(".."));
@@ -791,9 +806,31 @@ void wHelperTools::lvwRegistrations_ItemCheck(ListItem*) { UpdateImportButton();
 void wHelperTools::cmdValidateRequests_Click() { ValidateRegistrations(); }
 
 void wHelperTools::ValidateRegistrations() {
+    const auto chooseNone = [this](const QString& status) {
+        for (int n = 1; n <= lvwRegistrations->Count(); ++n) lvwRegistrations->Item(n)->SetChecked(false);
+        cmdImportIntoAccounts->SetEnabled(false);
+        SetStatus(status);
+    };
+    // The requests are judged against the accounts that a save writes to:
+    // in FTP mode the server's, fetched now into a copy of this window's own.
+    QString accountsFile = AccountsFile;
+    WindowTempFiles serverCopy;
+    if (FtpEnabled) {
+        // The download lets window events run: a close waits for its end.
+        const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
+        SetStatus(QStringLiteral("Downloading accounts.txt from the FTP server to check for duplicate usernames .."));
+        QString reason;
+        const bool downloaded = DownloadServerCopy(kFtpAccounts, serverCopy.File1(), &reason);
+        if (routine.CloseWaiting()) return;
+        if (!downloaded) {
+            chooseNone(QStringLiteral("Couldn't download accounts.txt from the FTP server (") + reason +
+                       QStringLiteral("), so no request was checked or selected.."));
+            return;
+        }
+        accountsFile = serverCopy.File1();
+    }
     SetStatus(QStringLiteral("Checking for duplicate usernames in Accounts.txt ..."));
     // accounts.txt is read once for the whole batch.
-    const QString accountsFile = AccountsFile;
     QByteArray bytes;
     QSet<QByteArray> existing;
     bool readable = QFileInfo(accountsFile).isFile() && ReadWholeFile(accountsFile, &bytes);
@@ -807,9 +844,7 @@ void wHelperTools::ValidateRegistrations() {
                     MakeError(ErrorNumber::kSubscriptOutOfRange).Info());
     }
     if (!readable) {
-        for (int n = 1; n <= lvwRegistrations->Count(); ++n) lvwRegistrations->Item(n)->SetChecked(false);
-        cmdImportIntoAccounts->SetEnabled(false);
-        SetStatus(QStringLiteral("Accounts.txt could not be read, so no request was selected."));
+        chooseNone(QStringLiteral("Accounts.txt could not be read, so no request was selected."));
         return;
     }
 
@@ -948,8 +983,11 @@ wAccountsEditor* OpenAccountEditorModeless() {
         open->activateWindow();
         return open;
     }
-    auto* editor = new wAccountsEditor;
+    QPointer<wAccountsEditor> editor = new wAccountsEditor;
+    // It shows itself before its download; closed meanwhile, it goes.
+    editor->setAttribute(Qt::WA_DeleteOnClose);
     editor->FillAccountEditor();
+    if (!editor || editor->Unloaded()) return nullptr;
     ShowModeless(editor);
     return editor;
 }

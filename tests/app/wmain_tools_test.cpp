@@ -12,6 +12,7 @@
 #include "support/scripted_boxes.h"
 #include "support/test_env.h"
 #include "ui/controls/listview.h"
+#include "ui/running_servers.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>

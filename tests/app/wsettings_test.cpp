@@ -320,10 +320,14 @@ TEST_F(FtpLoginTest, BadDirectory) {
     const std::vector<test::FtpLogRow> rows = test::FtpLogRows();
     QStringList texts;
     for (const test::FtpLogRow& row : rows) texts << row.text;
+    ASSERT_EQ(texts.size(), 8);
+    // The server's reply says why.
+    EXPECT_TRUE(texts[4].startsWith("  Couldn't change directory to: /gone. Reason: 550")) << texts[4].toStdString();
+    texts[4] = "changing";
     EXPECT_EQ(texts,
               QStringList({"Beginning login test...", "  Connecting to remote server..", "  Connection established.",
-                           "  Current directory is: /", "  Couldn't change directory to: /gone",
-                           "  Disconnected from remote server.", "  Login test failed!", "End of login test."}));
+                           "  Current directory is: /", "changing", "  Disconnected from remote server.",
+                           "  Login test failed!", "End of login test."}));
     EXPECT_EQ(rows[4].icon, 3);
     EXPECT_EQ(rows[6].icon, 4);
     ExpectStoredLoginKept();
@@ -331,7 +335,11 @@ TEST_F(FtpLoginTest, BadDirectory) {
 
 TEST_F(FtpLoginTest, NotDuringATransfer) {
     FtpExclusiveUse transfer;
+    ShowFtpLogWindow();
+    FtpLogEvent(1, "Attempting to download: etc/players.txt");
     EXPECT_FALSE(RunFtpLoginTest(server->HostPort(), server->Options().user, server->Options().password, "/durnap"));
+    // The running transfer's lines stay: its status points to them.
+    EXPECT_EQ(test::FtpLogTexts().first(), "Attempting to download: etc/players.txt");
     EXPECT_EQ(test::FtpLogTexts().last(), "End of login test.");
     EXPECT_TRUE(test::FtpLogTexts().contains("  Login test failed!"));
     EXPECT_FALSE(server->Log().contains("<- USER "));

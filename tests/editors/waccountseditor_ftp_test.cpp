@@ -1,6 +1,8 @@
 #include "editors/account_editor_fixture.h"
 
+#include "editors/editor_download_checks.h"
 #include "support/ftp_server.h"
+#include "support/label_fit.h"
 #include "support/scripted_boxes.h"
 #include "ui/modal.h"
 
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -92,10 +96,9 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     QFile::remove(server->DurnapFile(server->PlayersName()));
     OpenWindow();
     EXPECT_FALSE(window->WorksOnFtpCopies());
-    // Said at once, not only when Save Changes finds nothing to upload.
-    EXPECT_EQ(Status(),
-              "Couldn't download the accounts from the FTP server (the FTP Log says why); the local files "
-              "are shown..");
+    // Said at once, not only when Save Changes finds nothing to upload, with the server's reason.
+    EXPECT_TRUE(Status().startsWith("Couldn't download players.txt from the FTP server (550 ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("); the local files are shown..")) << Status().toStdString();
     EXPECT_EQ(window->WorkingAccountsFile(), configuredAccounts);
     ExpectConfiguredPaths();
     EXPECT_EQ(Field(2, "USERNAME"), "stale");
@@ -110,6 +113,67 @@ TEST_F(AccountEditorFtp, AFailedDownloadWorksLocallyAndUploadsNothing) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().request.text.contains("Nothing was uploaded to the FTP server"));
     EXPECT_TRUE(boxes.Last().request.text.contains(configuredAccounts));
+}
+
+// What the administrator reads after a download that failed.
+TEST_F(AccountEditorFtp, AFailedDownloadSaysWhyTheServersFileDidNotCome) {
+    for (const test::FailedDownloadCase& c : test::kFailedDownloadCases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedMsgBoxes boxes;
+        test::OpenWithFailingDownload(c, [this] { OpenWindow(); });
+        test::ExpectFailedDownloadStatus(c, window->labStatus);
+        EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status())) << Status().toStdString();
+        EXPECT_EQ(boxes.Count(), 0) << boxes.Last().text.toStdString();
+        EXPECT_FALSE(window->WorksOnFtpCopies());
+        EXPECT_EQ(window->lvwAccounts->Count(), c.localFiles ? 2 : 0);
+        EXPECT_EQ(window->cmdSaveChanges->Enabled(), c.localFiles);
+        EXPECT_FALSE(window->Busy());
+        ExpectConfiguredPaths();
+        CloseWindow();
+        WriteFile(configuredAccounts, kLocalAccounts);
+        WriteFile(configuredPlayers, kLocalPlayers);
+    }
+    // The library's long reason for a server that is gone still leaves the line readable whole.
+    server->Stop();
+    OpenWindow();
+    EXPECT_TRUE(Status().startsWith("Couldn't download accounts.txt from the FTP server (")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("); the local files are shown..")) << Status().toStdString();
+    EXPECT_TRUE(test::FitsWrapped(window->labStatus, Status())) << Status().toStdString();
+}
+
+TEST_F(AccountEditorFtp, TheWindowShowsBeforeItsDownloadAndACloseMeanwhileWaitsForItsEnd) {
+    test::ScriptedMsgBoxes boxes;
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        test::HeldOpening opening;
+        int rowsDuring = -1;
+        test::DuringHeldTransfer held(*server, [&] {
+            wAccountsEditor* editor = wAccountsEditor::Instance();
+            ASSERT_NE(editor, nullptr);
+            // Nothing but the close controls acts meanwhile.
+            Click(editor->cmdCreateAccount);
+            rowsDuring = editor->lvwAccounts->Count();
+            opening.Observe(editor, editor->labStatus, editor->cmdCloseWindow, closeBox);
+        });
+        test::ModalWindows modal([](QDialog&) { return QDialog::Rejected; });
+        OpenAccountEditor(nullptr);
+        EXPECT_TRUE(held.Ran());
+        opening.Expect();
+        EXPECT_EQ(rowsDuring, 0);
+        test::ExpectNothingLeftOfTheOpening(modal.Opened(), boxes.Count(), server->PlayersName(), privateDir);
+        EXPECT_EQ(wAccountsEditor::Instance(), nullptr);
+        ExpectConfiguredPaths();
+        ExpectLocalFilesUntouched();
+    }
+    // Left alone, it downloads both and then runs modally with the server's accounts.
+    int rows = -1;
+    test::ModalWindows modal([&](QDialog& dialog) -> std::optional<int> {
+        if (auto* editor = qobject_cast<wAccountsEditor*>(&dialog)) rows = editor->lvwAccounts->Count();
+        return QDialog::Rejected;
+    });
+    OpenAccountEditor(nullptr);
+    EXPECT_EQ(modal.Opened(), QStringList({"wAccountsEditor"}));
+    EXPECT_EQ(rows, 3);
 }
 
 class AccountEditorFtpIdle : public AccountEditorFtp {

@@ -1,5 +1,6 @@
 #include "editors/player_editor_fixture.h"
 
+#include "editors/editor_download_checks.h"
 #include "support/ftp_server.h"
 #include "support/scripted_boxes.h"
 #include "ui/modal.h"
@@ -53,6 +54,8 @@ TEST_F(PlayerEditorFtp, ARoundTripUploadsPlayersAndLeavesTheServersAccounts) {
     test::ScriptedMsgBoxes boxes;
     OpenWindow();
     ASSERT_TRUE(window->WorksOnFtpCopies());
+    // The download's line gives way to the design text once the tree is loaded.
+    EXPECT_EQ(Status(), "All accounts information has been loaded..");
     const QString copy1 = window->WorkingAccountsFile();
     const QString copy2 = window->WorkingPlayersFile();
     EXPECT_TRUE(copy1.startsWith(privateDir));
@@ -104,6 +107,44 @@ TEST_F(PlayerEditorFtp, AFailedPlayersDownloadWorksLocallyAndUploadsNothing) {
     EXPECT_TRUE(boxes.Last().request.text.contains("Nothing was uploaded to the FTP server"));
     EXPECT_TRUE(boxes.Last().request.text.contains(configuredPlayers));
     ExpectLocalFilesAndPaths();
+}
+
+// What the administrator reads after a download that failed.
+TEST_F(PlayerEditorFtp, AFailedDownloadSaysWhyTheServersFileDidNotCome) {
+    for (const test::FailedDownloadCase& c : test::kFailedDownloadCases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedMsgBoxes boxes;
+        test::OpenWithFailingDownload(c, [this] { OpenWindow(); });
+        test::ExpectFailedDownloadStatus(c, window->labStatus);
+        EXPECT_EQ(boxes.Count(), 0) << boxes.Last().text.toStdString();
+        EXPECT_FALSE(window->WorksOnFtpCopies());
+        EXPECT_EQ(Character("Stale") != nullptr, c.localFiles);
+        EXPECT_EQ(window->cmdSaveChanges->Enabled(), c.localFiles);
+        window.reset();
+        WriteFile(configuredAccounts, kLocalAccounts);
+        WriteFile(configuredPlayers, LocalPlayers());
+        ExpectLocalFilesAndPaths();
+    }
+}
+
+TEST_F(PlayerEditorFtp, TheWindowShowsBeforeItsDownloadAndACloseMeanwhileWaitsForItsEnd) {
+    test::ScriptedMsgBoxes boxes;
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "the close box" : "Cancel Changes");
+        test::HeldOpening opening;
+        test::DuringHeldTransfer held(*server, [&] {
+            wPlayerEditor* editor = wPlayerEditor::Instance();
+            ASSERT_NE(editor, nullptr);
+            opening.Observe(editor, editor->labStatus, editor->cmdCloseWindow, closeBox);
+        });
+        test::ModalWindows modal([](QDialog&) { return QDialog::Rejected; });
+        OpenPlayerEditor(nullptr);
+        EXPECT_TRUE(held.Ran());
+        opening.Expect();
+        test::ExpectNothingLeftOfTheOpening(modal.Opened(), boxes.Count(), server->PlayersName(), privateDir);
+        EXPECT_EQ(wPlayerEditor::Instance(), nullptr);
+        ExpectLocalFilesAndPaths();
+    }
 }
 
 class PlayerEditorFtpReadOnly : public PlayerEditorFtp {

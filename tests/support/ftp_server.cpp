@@ -63,18 +63,22 @@ QStringList FtpLogTexts() {
 
 void ResetFtpState() { ResetFtpModule({5, 10, 10}); }
 
+void UseFtpServer(const FtpServer& server) {
+    IsDurnapV110 = server.Options().v110;
+    FtpEnabled = true;
+    FtpHost = server.HostPort();
+    FtpUsername = server.Options().user;
+    FtpPassword = server.Options().password;
+    FtpDirectory = QStringLiteral("/durnap");
+    FtpSetLogin(FtpHost, FtpUsername, FtpPassword);
+}
+
 void FtpTest::SetUp() {
     ProgramTest::SetUp();
     ResetFtpState();
     server = std::make_unique<FtpServer>(ServerOptions());
     ASSERT_TRUE(server->Start());
-    IsDurnapV110 = server->Options().v110;
-    FtpEnabled = true;
-    FtpHost = server->HostPort();
-    FtpUsername = server->Options().user;
-    FtpPassword = server->Options().password;
-    FtpDirectory = QStringLiteral("/durnap");
-    FtpSetLogin(FtpHost, FtpUsername, FtpPassword);
+    UseFtpServer(*server);
 }
 
 void FtpTest::TearDown() {

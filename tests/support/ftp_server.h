@@ -44,6 +44,10 @@ private:
 std::vector<FtpLogRow> FtpLogRows();
 QStringList FtpLogTexts();
 
+// The program in FTP mode against the server: FtpEnabled, the layout, the
+// stored login and FtpDirectory "/durnap".
+void UseFtpServer(const FtpServer& server);
+
 // A test with a running server and the program in FTP mode against it:
 // FtpEnabled, the stored login, FtpDirectory "/durnap", short timeouts, and
 // no connection left over from the test before.

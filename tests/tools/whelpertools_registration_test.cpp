@@ -4,11 +4,13 @@
 #include "data/registration_file.h"
 #include "editors/accounts/waccountseditor.h"
 #include "net/http_download.h"
+#include "remote/wftplog.h"
 #include "support/http_server.h"
 #include "support/pointer.h"
 #include "support/text_fit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 
 namespace velkor {
@@ -362,6 +364,47 @@ TEST_F(Registration, ValidationUnchecksWhatCannotBecomeANewAccount) {
     EXPECT_EQ(ErrorReports().size(), 1u);
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_FALSE(window->cmdImportIntoAccounts->Enabled());
+}
+
+// In FTP mode the accounts a save writes to are the server's.
+class RegistrationFtp : public Registration {
+protected:
+    void SetUp() override {
+        Registration::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(ftp.Start());
+        test::UseFtpServer(ftp);
+    }
+    void TearDown() override {
+        UnloadFtpLogWindow();
+        test::ResetFtpState();
+        ftp.Stop();
+        Registration::TearDown();
+    }
+    test::FtpServer ftp;
+};
+
+TEST_F(RegistrationFtp, ValidationJudgesTheRequestsAgainstTheServersAccounts) {
+    // The server holds firstuser; only the local file holds ann.
+    server.SetAnswer(HttpAnswer::File,
+                     Request("F", "firstuser", "pw", "") + "\r\n" + Request("A", "ann", "pw", "") + "\r\n");
+    Download();
+    Click(window->cmdValidateRequests);
+    EXPECT_EQ(Checked(), QStringList({"ann"}));
+    EXPECT_EQ(Status(), "1 duplicate username(s) found and not selected.");
+    EXPECT_TRUE(test::FtpLogTexts().contains("accounts.txt downloaded successfully."));
+    EXPECT_TRUE(window->cmdImportIntoAccounts->Enabled());
+    EXPECT_TRUE(QDir(privateDir).entryList({"velkor_temp*"}, QDir::Files).isEmpty()); // the copy is gone
+
+    // Without the server's file nothing is judged on the local one.
+    QFile::remove(ftp.DurnapFile(ftp.AccountsName()));
+    Click(window->cmdValidateRequests);
+    EXPECT_TRUE(Checked().isEmpty());
+    EXPECT_FALSE(window->cmdImportIntoAccounts->Enabled());
+    EXPECT_TRUE(Status().startsWith("Couldn't download accounts.txt from the FTP server (550 ")) << Status().toStdString();
+    EXPECT_TRUE(Status().endsWith("), so no request was checked or selected.."));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(ReadFile(AccountsFile), kAccounts);
 }
 
 // Enabling a disabled account gives its bare name back: that name is taken.

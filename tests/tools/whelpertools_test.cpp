@@ -2,6 +2,7 @@
 
 #include "core/ini.h"
 #include "core/settings_load.h"
+#include "support/fake_server.h"
 #include "support/text_fit.h"
 #include "support/widget_input.h"
 #include "ui/controls/imagelist.h"
@@ -200,17 +201,19 @@ TEST_F(HelperTools, MenuChoicesAreWrittenAtOnceAndDecideCreateAndRestore) {
     window->mPlayers->trigger();
     EXPECT_EQ(ReadINI("Settings", "Backup - Players", "?", IniFile), "0");
     EXPECT_FALSE(window->cmdCreateBackup->Enabled());
-    EXPECT_TRUE(window->cmdRestoreBackup->Enabled()); // left as it was
-
-    Restore(1);
-    ASSERT_EQ(questions.Count(), 1);
-    EXPECT_EQ(questions.Asked()[0].text, kRestoreQuestion);
-    ASSERT_EQ(notices.Count(), 1);
-    EXPECT_EQ(notices.Shown()[0].title, "RestoreBackup Complete");
-    EXPECT_EQ(notices.Shown()[0].icon, PlainIcon::Information);
-    EXPECT_EQ(notices.Shown()[0].text,
-              "Restoring Accounts ... skipped.\r\nRestoring Players ... skipped.\r\n\r\n\r\nRestoration complete.");
+    // With nothing chosen a restore would restore nothing: disabled, and
+    // run all the same it says why rather than "Restoration complete.".
+    EXPECT_FALSE(window->cmdRestoreBackup->Enabled());
+    ClickRow(1);
+    Click(window->cmdRestoreBackup);
+    window->cmdRestoreBackup_Click();
+    EXPECT_EQ(questions.Count(), 0);
+    EXPECT_EQ(notices.Count(), 0);
+    EXPECT_EQ(Status(), "Nothing to restore: choose Backup: Accounts or Backup: Players with the > arrow button..");
     ExpectLiveUntouched();
+    window->mAccounts->trigger();
+    EXPECT_TRUE(window->cmdRestoreBackup->Enabled());
+    window->mAccounts->trigger();
 
     // The choices survive the window; a key that does not convert counts as on.
     OpenWindow();
@@ -224,6 +227,63 @@ TEST_F(HelperTools, MenuChoicesAreWrittenAtOnceAndDecideCreateAndRestore) {
     OpenWindow();
     EXPECT_TRUE(window->mAccounts->isChecked());
     EXPECT_TRUE(window->mPlayers->isChecked());
+}
+
+TEST_F(HelperTools, ButtonsThatCouldDoNothingAreDisabledOrSayWhy) {
+    MakeBackup(QStringLiteral("2003-10-01 - one"), kLiveAccounts, kLivePlayers);
+    MakeBackup(QStringLiteral("2003-10-02 - two"), kLiveAccounts, kLivePlayers);
+    OpenWindow();
+    EXPECT_TRUE(window->cmdRestoreBackup->Enabled());
+    EXPECT_FALSE(window->cmdRemoveBackups->Enabled());
+    // Restore with no backup selected asks nothing and says so.
+    while (ListItem* selected = window->lvwBackups->SelectedItem()) selected->SetSelected(false);
+    Click(window->cmdRestoreBackup);
+    EXPECT_EQ(questions.Count(), 0);
+    EXPECT_EQ(Status(), "Select the backup to restore in the list..");
+
+    // A rescan drops the checks: Remove Checked goes with them.
+    ClickCheckBox(1);
+    EXPECT_TRUE(window->cmdRemoveBackups->Enabled());
+    ClickCreate(QStringLiteral("three"));
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_FALSE(window->cmdRemoveBackups->Enabled());
+    Click(window->cmdRemoveBackups);
+    window->RemoveBackup();
+    EXPECT_EQ(Status(), "No backup is checked: check the backups to remove in the list..");
+    EXPECT_EQ(Rows(), 3);
+    ClickCheckBox(2);
+    window->ScanBackups();
+    EXPECT_FALSE(window->cmdRemoveBackups->Enabled());
+}
+
+TEST_F(HelperTools, ARestoreWhileADurnapServerRunsIsWarnedAboutFirst) {
+    MakeBackup(QStringLiteral("2003-10-01 - before"), "1\tserver\tsp\t-\tS\t0\r\n", "150000\t1,0\tX\t0,1,1\r\n");
+    test::FakeServer server(durnap + QStringLiteral("login-server"));
+    ASSERT_TRUE(server.Start());
+    LoginServerExe = server.Path();
+    OpenWindow();
+    int questionsWhenWarned = -1;
+    boxes.OnShow([&](const test::ShownBox&) { questionsWhenWarned = questions.Count(); });
+    ClickRow(1);
+    Click(window->cmdRestoreBackup); // answered No
+    ASSERT_EQ(boxes.Count(), 1);
+    const test::ShownBox& box = boxes.Last();
+    EXPECT_EQ(box.request.title, "Durnap Servers are running..");
+    EXPECT_EQ(box.request.icon, kIconWarning);
+    EXPECT_TRUE(box.text.contains("will write it over the restored files")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("use the Settings window to disable it"));
+    EXPECT_EQ(questionsWhenWarned, 0); // before the question
+    EXPECT_EQ(questions.Count(), 1);
+    ExpectLiveUntouched();
+
+    // As before the editors: not with the setting on, nor once the server has stopped.
+    SuppressRunningMsg = true;
+    Click(window->cmdRestoreBackup);
+    SuppressRunningMsg = false;
+    server.Stop();
+    Click(window->cmdRestoreBackup);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(questions.Count(), 3);
 }
 
 TEST_F(HelperTools, LocalRestoreReplacesBothFilesKeepingTheirModes) {

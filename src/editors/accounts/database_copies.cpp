@@ -1,6 +1,7 @@
 #include "editors/accounts/database_copies.h"
 
 #include "core/settings.h"
+#include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
 
@@ -10,15 +11,34 @@ namespace velkor {
 
 AccountDatabaseCopies::~AccountDatabaseCopies() { GiveBackPaths(); }
 
-void AccountDatabaseCopies::Fetch() {
+bool DownloadServerCopy(int kind, const QString& path, QString* reason) {
+    // A download refused because another transfer holds the connection
+    // leaves FtpLastError as the last one made it.
+    const bool refused = FtpInUse();
+    if (DownloadServerFile(kind, path)) return true;
+    *reason = refused ? QStringLiteral("another FTP transfer is under way") : FtpLastError.trimmed();
+    if (reason->isEmpty()) *reason = QStringLiteral("the FTP Log says why");
+    return false;
+}
+
+bool AccountDatabaseCopies::Download(int kind, const QString& path, const CopyDownloadSteps& steps) {
+    if (steps.starting) steps.starting(kind);
+    if (DownloadServerCopy(kind, path, &failureReason_)) return true;
+    failedFile_ = FtpBareName(kind);
+    return false;
+}
+
+void AccountDatabaseCopies::Fetch(const CopyDownloadSteps& steps) {
     configuredAccounts_ = AccountsFile;
     configuredPlayers_ = PlayersFile;
     accounts_ = AccountsFile;
     players_ = PlayersFile;
+    failedFile_.clear();
+    failureReason_.clear();
     if (!FtpEnabled) return;
     copies_ = std::make_unique<WindowTempFiles>();
-    fromServer_ =
-        DownloadServerFile(kFtpAccounts, copies_->File1()) && DownloadServerFile(kFtpPlayers, copies_->File2());
+    fromServer_ = Download(kFtpAccounts, copies_->File1(), steps) && !(steps.stopWanted && steps.stopWanted()) &&
+                  Download(kFtpPlayers, copies_->File2(), steps);
     if (!fromServer_) {
         // A lone accounts copy is not used: the two files belong together.
         copies_->Delete();

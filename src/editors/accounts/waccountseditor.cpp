@@ -248,9 +248,17 @@ void wAccountsEditor::FillAccountEditor() {
     FillJobClassList(cboJob, 1);
     if (MaskPasswords) txtPassword->SetPasswordChar(QStringLiteral("*"));
 
-    // Window events run while the server is waited for; until the copies
-    // are in, nothing of this window may act.
-    FetchDatabaseCopies();
+    // The window shows first, then downloads: meanwhile only Cancel Changes
+    // and the close box act, and a close waits for the download's end.
+    if (!ShowAndFetchDatabaseCopies(lvwAccounts,
+                                    [this](const QString& text) { SetAccountEditorStatus(text); }))
+        return;
+    if (!HasFilesToLoad()) {
+        // The local path's "file not found" would say nothing of the server.
+        LockAccountEditor(false);
+        SetAccountEditorStatus(FailedDownloadStatus());
+        return;
+    }
 
     LoadAccounts(*this, carry_, files_.Accounts());
     ids_.Clear();
@@ -264,10 +272,7 @@ void wAccountsEditor::FillAccountEditor() {
         else
             ids_.Add(row->Text());
     }
-    if (FtpEnabled && !files_.FromServer())
-        SetAccountEditorStatus(
-            QStringLiteral("Couldn't download the accounts from the FTP server (the FTP Log says "
-                           "why); the local files are shown.."));
+    if (const QString failed = FailedDownloadStatus(); !failed.isEmpty()) SetAccountEditorStatus(failed);
     ShowLoading(false);
 }
 
@@ -701,8 +706,11 @@ void OpenAccountEditor(QWidget* owner) {
     }
     ShowLoading(true);
     wAccountsEditor window(owner);
+    // Modal from the moment it shows, before its download.
+    window.setWindowModality(Qt::ApplicationModal);
     window.FillAccountEditor();
-    ShowModal(window);
+    // Closed while it downloaded: nothing is left to show.
+    if (!window.Unloaded()) ShowModal(window);
 }
 
 } // namespace velkor

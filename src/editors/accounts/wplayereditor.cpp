@@ -630,18 +630,27 @@ void wPlayerEditor::OpenCharacterEditor() {
     LoadingControls = true;
     SetupCharacterEditorToolbars();
 
-    // The window's own copies stand in for the shared temporary files; window
-    // events run while the server is waited for.
-    FetchDatabaseCopies();
+    // The window's own copies stand in for the shared temporary files. The
+    // window shows first, then downloads: meanwhile only Cancel Changes and
+    // the close box act, and a close waits for the download's end.
+    if (!ShowAndFetchDatabaseCopies(tvwAccounts,
+                                    [this](const QString& text) { SetCharacterEditorStatus(text); })) {
+        LoadingControls = false;
+        return;
+    }
 
-    LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
+    // Without a local accounts.txt the loader's message would name the local path, not the server.
+    if (HasFilesToLoad()) LoadAccountsIntoPlayerEditor(*this, carry_, files_.Accounts(), files_.Players());
     SetFieldsEnabled(false, false);
     LoadingControls = false;
     LockItemsListFilter = true;
     ShowLoading(false);
     loaded_ = true;
+    const QString failedDownload = FailedDownloadStatus();
     if (tvwAccounts->Count() == 0) {
-        SetCharacterEditorStatus(QStringLiteral("There was an error while loading the accounts file!"));
+        SetCharacterEditorStatus(failedDownload.isEmpty()
+                                     ? QStringLiteral("There was an error while loading the accounts file!")
+                                     : failedDownload);
         cmdSaveChanges->SetEnabled(false);
         ShowLoadFailed();
     } else if (loadFailed_) {
@@ -649,10 +658,11 @@ void wPlayerEditor::OpenCharacterEditor() {
         SetCharacterEditorStatus(
             QStringLiteral("Not every character could be loaded; Save Changes is disabled so that none is lost.."));
         ShowLoadFailed();
-    } else if (FtpEnabled && !files_.FromServer()) {
-        SetCharacterEditorStatus(
-            QStringLiteral("Couldn't download the characters from the FTP server (the FTP Log says why); the "
-                           "local files are shown.."));
+    } else if (!failedDownload.isEmpty()) {
+        SetCharacterEditorStatus(failedDownload);
+    } else if (files_.FromServer()) {
+        // The line named the file downloaded; the design text says the load is done.
+        SetCharacterEditorStatus(kDesignStatus);
     }
 }
 
@@ -1473,8 +1483,11 @@ void OpenPlayerEditor(QWidget* owner) {
         return;
     }
     wPlayerEditor window(owner);
+    // Modal from the moment it shows, before its download.
+    window.setWindowModality(Qt::ApplicationModal);
     window.OpenCharacterEditor();
-    ShowModal(window);
+    // Closed while it downloaded: nothing is left to show.
+    if (!window.Unloaded()) ShowModal(window);
 }
 
 } // namespace velkor
