@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "net/ftp_client.h"
+#include "remote/server_change.h"
 #include "remote/wftplog.h"
 
 namespace velkor {
@@ -129,18 +130,24 @@ QString FtpBareName(int kind) {
 bool DownloadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
+    const bool wasConnected = FtpConnected;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to download: ") + FtpRemoteName(kind));
     if (!FtpConnected) return NotConnected();
+    // A change that an earlier run or connection left unended is settled first.
+    if (!wasConnected) RecoverServerChanges();
     return WithOneReconnection([&](bool mayRetry) { return DownloadSteps(kind, localPath, mayRetry); });
 }
 
 bool UploadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
+    const bool wasConnected = FtpConnected;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to upload: ") + FtpRemoteName(kind));
     if (!FtpConnected) return NotConnected();
+    // A change that an earlier run or connection left unended is settled first.
+    if (!wasConnected) RecoverServerChanges();
     return WithOneReconnection([&](bool mayRetry) { return UploadSteps(kind, localPath, mayRetry); });
 }
 

@@ -1,12 +1,18 @@
 #include "world/monster_editor_fixture.h"
 
 #include "net/ftp_client.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/progressbar.h"
+#include "ui/input_blocker.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -216,7 +222,8 @@ TEST_F(MonsterEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
     Save();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(Remote(), test::SampleMonstersBytes());
-    ASSERT_EQ(boxes->Count(), 1);
+    ASSERT_EQ(boxes->Count(), 2);
+    EXPECT_EQ(boxes->Shown()[0].request.title, "Upload Cannot Be Made Safe..");
     EXPECT_EQ(boxes->Last().request.title, "Upload Failed..");
     const QStringList kept = PrivateFiles().filter("monster2-not-uploaded");
     ASSERT_EQ(kept.size(), 1);
@@ -224,6 +231,48 @@ TEST_F(MonsterEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
     EXPECT_TRUE(ReadFile(privateDir + kept[0]).startsWith("1002,KEPT,"));
     EXPECT_EQ(MonsterFile, configured);
     EXPECT_EQ(ReadFile(configured), kLocalMonsters);
+}
+
+class MonsterEditorFtpSlow : public MonsterEditorFtp {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.throttle = 64 * 1024;
+        return options;
+    }
+};
+
+// A long upload does not look stalled: its bar moves with the bytes sent,
+// and every button but the close controls looks as disabled as it is.
+TEST_F(MonsterEditorFtpSlow, TheUploadShowsItsProgressAndDisabledButtons) {
+    QByteArray big;
+    for (int n = 0; n < 4000; ++n)
+        big += QByteArray::number(2000 + n) + ",MON" + QByteArray::number(n) + ",Mon,1,50,0,2,1\n";
+    WriteFile(server->DurnapFile(server->MonstersName()), big);
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopy());
+    Rename("SLOW");
+    std::set<int> shown;
+    QStringList usable;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ProgressBar* bar = window->prgProgress;
+        if (!bar->isVisible() || bar->Max() != 1000) return;
+        shown.insert(bar->Value());
+        for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>())
+            if (button->isEnabled() && !IsCloseControl(button) && !usable.contains(button->objectName()))
+                usable << button->objectName();
+    });
+    watch.start();
+    Save();
+    watch.stop();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(Remote().startsWith("2000,SLOW,"));
+    // Some value between empty and full was shown on the way.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int value) { return value > 0 && value < 1000; }))
+        << shown.size();
+    EXPECT_EQ(usable, QStringList());
 }
 
 } // namespace

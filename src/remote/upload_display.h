@@ -1,0 +1,37 @@
+#pragma once
+// What a window shows while its saved files go to the server: every button
+// of the window but its close controls looks as disabled as it is, and a bar moves with the bytes
+// sent, so that a long upload never looks stalled.
+
+#include "net/ftp_client.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/progressbar.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QWidget;
+
+namespace velkor {
+
+class UploadDisplay {
+public:
+    // bar: the window's own progress bar; nullptr puts one along the
+    // window's bottom edge for the upload.
+    UploadDisplay(QWidget* window, ProgressBar* bar);
+    ~UploadDisplay();
+    UploadDisplay(const UploadDisplay&) = delete;
+    UploadDisplay& operator=(const UploadDisplay&) = delete;
+
+    // Moves the bar; hand it to the transfer.
+    FtpProgress Progress();
+    ProgressBar* Bar() const { return bar_; }
+
+private:
+    QPointer<ProgressBar> bar_;
+    bool ownBar_ = false;
+    std::vector<QPointer<xpcmdbutton>> disabled_;
+};
+
+} // namespace velkor
