@@ -32,6 +32,7 @@ struct Outcome {
     QString localError;
     QString detail;
     std::vector<Reply> replies;
+    bool dataSent = false; // an upload had sent part of its file
 };
 
 struct Connection {
@@ -50,6 +51,7 @@ struct Connection {
     QString user;
     QString password;
     QString directory; // the remote current directory, as the server named it
+    QString home;      // the login's entry directory
     Outcome outcome;
     // The reply being received, line by line.
     QStringList replyLines;
@@ -205,67 +207,15 @@ size_t OnReplyLine(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
-// Turns the bytes of a text file into the lines of another form: each line
-// end (LF, with any CRs before it) becomes lineEnd; a lone CR is data.
-class LineEndConverter {
-public:
-    explicit LineEndConverter(QByteArray lineEnd) : lineEnd_(std::move(lineEnd)) {}
-    void Feed(const char* data, qsizetype size, QByteArray& out) {
-        out.reserve(out.size() + size + size / 16 + 2);
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c == '\r') {
-                ++pendingCR_;
-            } else if (c == '\n') {
-                pendingCR_ = 0;
-                out += lineEnd_;
-            } else {
-                FlushCR(out);
-                out += c;
-            }
-        }
-    }
-    void Finish(QByteArray& out) { FlushCR(out); }
-
-private:
-    void FlushCR(QByteArray& out) {
-        if (pendingCR_ > 0) out.append(pendingCR_, '\r');
-        pendingCR_ = 0;
-    }
-    QByteArray lineEnd_;
-    qsizetype pendingCR_ = 0;
-};
-
 struct DownloadSink {
     SafeFileWriter* file = nullptr;
-    bool ascii = true;
-    LineEndConverter converter{LineTerminator.toLatin1()};
-    QByteArray buffer;
     QString error;
-
-    bool Finish() {
-        buffer.clear();
-        if (ascii) converter.Finish(buffer);
-        if (!buffer.isEmpty() && !file->Write(buffer)) {
-            error = file->Error();
-            return false;
-        }
-        return true;
-    }
 };
 
 size_t OnDownloadData(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<DownloadSink*>(user);
     const size_t length = size * count;
-    bool ok;
-    if (sink->ascii) {
-        sink->buffer.clear();
-        sink->converter.Feed(data, static_cast<qsizetype>(length), sink->buffer);
-        ok = sink->file->Write(sink->buffer);
-    } else {
-        ok = sink->file->Write(data, static_cast<qsizetype>(length));
-    }
-    if (!ok) {
+    if (!sink->file->Write(data, static_cast<qsizetype>(length))) {
         sink->error = sink->file->Error();
         return 0;
     }
@@ -274,44 +224,19 @@ size_t OnDownloadData(char* data, size_t size, size_t count, void* user) {
 
 struct UploadSource {
     QFile file;
-    bool ascii = true;
-    LineEndConverter converter{QByteArray("\r\n")};
-    QByteArray pending;
-    qsizetype offset = 0;
-    bool atEnd = false;
+    qint64 sent = 0;
     QString error;
-    QByteArray block = QByteArray(1 << 16, Qt::Uninitialized);
-
-    bool Refill() {
-        pending.clear();
-        offset = 0;
-        while (pending.isEmpty() && !atEnd) {
-            const qint64 n = file.read(block.data(), block.size());
-            if (n < 0) {
-                error = file.errorString();
-                return false;
-            }
-            if (n == 0) {
-                atEnd = true;
-                if (ascii) converter.Finish(pending);
-            } else if (ascii) {
-                converter.Feed(block.constData(), n, pending);
-            } else {
-                pending = block.left(n);
-            }
-        }
-        return true;
-    }
 };
 
 size_t OnUploadData(char* buffer, size_t size, size_t count, void* user) {
     auto* source = static_cast<UploadSource*>(user);
-    const size_t room = size * count;
-    if (source->offset >= source->pending.size() && !source->Refill()) return CURL_READFUNC_ABORT;
-    const size_t n = std::min<size_t>(room, static_cast<size_t>(source->pending.size() - source->offset));
-    std::memcpy(buffer, source->pending.constData() + source->offset, n);
-    source->offset += static_cast<qsizetype>(n);
-    return n;
+    const qint64 n = source->file.read(buffer, static_cast<qint64>(size * count));
+    if (n < 0) {
+        source->error = source->file.errorString();
+        return CURL_READFUNC_ABORT;
+    }
+    source->sent += n;
+    return static_cast<size_t>(n);
 }
 
 // Starts a request on the one handle: every option back to a clean state
@@ -338,7 +263,7 @@ void BeginRequest(const QByteArray& address) {
     curl_easy_setopt(c.handle, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(c.handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(c.handle, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    curl_easy_setopt(c.handle, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(c.handle, CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(c.handle, CURLOPT_HEADERFUNCTION, &OnReplyLine);
     curl_easy_setopt(c.handle, CURLOPT_HEADERDATA, &c);
     curl_easy_setopt(c.handle, CURLOPT_ERRORBUFFER, c.errorBuffer);
@@ -359,11 +284,32 @@ private:
 constexpr int kPollMilliseconds = 25;
 constexpr qint64 kWaitNoticeMilliseconds = 2000;
 
+// What a request reports of its progress: the bytes moved and, when known,
+// the whole size.
+struct ProgressReport {
+    const FtpProgress* callback = nullptr;
+    qint64 knownTotal = -1; // an upload's size, known before it starts
+    bool upload = false;
+    qint64 lastDone = -1;
+
+    void Report(CURL* handle) {
+        if (!callback || !*callback) return;
+        curl_off_t done = 0;
+        curl_off_t total = 0;
+        curl_easy_getinfo(handle, upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &done);
+        if (!upload) curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        const qint64 whole = upload ? knownTotal : (total > 0 ? static_cast<qint64>(total) : -1);
+        if (done == lastDone) return;
+        lastDone = done;
+        (*callback)(static_cast<qint64>(done), whole);
+    }
+};
+
 // Runs the request prepared on the handle to its end. Between the library's
 // steps pending window events run, so that windows repaint and the FTP Log
 // shows its lines however long the server takes; the timeouts still end a
 // request to a server that never answers.
-CURLcode Perform() {
+CURLcode Perform(ProgressReport progress = {}) {
     Connection& c = Conn();
     CURLcode code = CURLE_FAILED_INIT;
     if (!c.multi) c.multi = curl_multi_init();
@@ -383,6 +329,7 @@ CURLcode Perform() {
                     done = true;
                 }
             }
+            progress.Report(c.handle);
             if (done || running == 0) break;
             curl_multi_poll(c.multi, nullptr, 0, kPollMilliseconds, nullptr);
             QCoreApplication::processEvents();
@@ -425,6 +372,7 @@ void CloseHandle() {
     c.multi = nullptr;
     c.closeWhenDone = false;
     c.directory.clear();
+    c.home.clear();
     c.host.clear();
     c.user.clear();
     c.password.clear();
@@ -432,12 +380,19 @@ void CloseHandle() {
 
 const QString kNotConnected = QStringLiteral("There is no connection to the FTP server.");
 const QString kBusy = QStringLiteral("Another FTP request is under way.");
+const QString kBadName = QStringLiteral("The file or directory name is not valid.");
+
+// What FtpLastFailure and FtpLastReplyCode report: set with FtpLastError.
+FtpFailure g_lastFailure = FtpFailure::kNone;
+int g_lastReplyCode = 0;
 
 // True when a call made while a request waits for the server must be
 // refused: it would reset or close the handle that request runs on.
 bool RefusedDuringRequest() {
     if (!Conn().performing) return false;
     FtpLastError = kBusy;
+    g_lastFailure = FtpFailure::kLocal;
+    g_lastReplyCode = 0;
     return true;
 }
 
@@ -447,32 +402,39 @@ void SettlePendingClose() {
     CloseHandle();
     FtpConnected = false;
 }
-const QString kBadName = QStringLiteral("The file or directory name is not valid.");
 
 // False, with the reason kept, without a connection or for a name that
 // cannot go to the server.
 bool ReadyForFile(const QString& remoteName) {
     if (!Conn().handle) return LocalFailure(kNotConnected);
-    if (remoteName.isEmpty() || HasControlCharacter(remoteName)) return LocalFailure(kBadName);
+    if (remoteName.isEmpty() || HasControlCharacter(remoteName) || HasControlCharacter(Conn().directory))
+        return LocalFailure(kBadName);
     return true;
 }
 
-bool DownloadInto(const QString& remoteName, const QString& localPath) {
+// The start of every public call that talks to the server: false (with the
+// reason kept) when it may not run now.
+bool MayStart() {
+    if (RefusedDuringRequest()) return false;
+    SettlePendingClose();
+    return true;
+}
+
+QString Absolute(const QString& remoteName) { return JoinRemote(Conn().directory, remoteName); }
+
+bool DownloadInto(const QString& remoteName, const QString& localPath, const FtpProgress& progress) {
     Connection& c = Conn();
     SafeFileWriter file;
     // A new local copy is readable by its user only: the databases hold passwords.
     if (!file.Open(localPath, kOwnTemporaryName, 0600)) return LocalFailure(file.Error());
     DownloadSink sink;
     sink.file = &file;
-    sink.ascii = (FtpTransferFlags & kFtpTransferAscii) != 0;
-    BeginRequest(FileAddress(JoinRemote(c.directory, remoteName)));
-    CommandList before;
-    if (sink.ascii) before.Add(QStringLiteral("TYPE A"));
-    // The library is told the data is binary: the line ends are ours to convert.
-    curl_easy_setopt(c.handle, CURLOPT_PREQUOTE, before.get());
+    BeginRequest(FileAddress(Absolute(remoteName)));
     curl_easy_setopt(c.handle, CURLOPT_WRITEFUNCTION, &OnDownloadData);
     curl_easy_setopt(c.handle, CURLOPT_WRITEDATA, &sink);
-    bool ok = Perform() == CURLE_OK && sink.Finish();
+    ProgressReport report;
+    report.callback = &progress;
+    bool ok = Perform(report) == CURLE_OK;
     if (ok && !file.Commit()) {
         sink.error = file.Error();
         ok = false;
@@ -484,31 +446,122 @@ bool DownloadInto(const QString& remoteName, const QString& localPath) {
     return ok;
 }
 
-bool UploadOnce(const QString& localPath, const QString& target, const QString& renameTo, bool ascii, bool* sentAll) {
+// Sends the local file to `target` (absolute), then runs the commands of
+// `after` on the same connection. *sentAll tells whether the server took
+// the whole file (its 226) before anything failed.
+bool StoreOnce(const QString& localPath, const QString& target, const QStringList& after,
+               const FtpProgress& progress, bool* sentAll) {
     Connection& c = Conn();
     UploadSource source;
-    source.ascii = ascii;
     source.file.setFileName(localPath);
     if (QFileInfo(localPath).isDir() || !source.file.open(QIODevice::ReadOnly))
         return LocalFailure(QStringLiteral("Cannot read %1: %2").arg(localPath, source.file.errorString()));
     BeginRequest(FileAddress(target));
-    CommandList before;
-    CommandList after;
-    if (ascii) before.Add(QStringLiteral("TYPE A"));
-    if (!renameTo.isEmpty()) {
-        after.Add(QStringLiteral("RNFR ") + target);
-        after.Add(QStringLiteral("RNTO ") + renameTo);
-    }
+    CommandList afterList;
+    for (const QString& command : after) afterList.Add(command);
     curl_easy_setopt(c.handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c.handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.file.size()));
     curl_easy_setopt(c.handle, CURLOPT_READFUNCTION, &OnUploadData);
     curl_easy_setopt(c.handle, CURLOPT_READDATA, &source);
-    if (!before.empty()) curl_easy_setopt(c.handle, CURLOPT_PREQUOTE, before.get());
-    if (!after.empty()) curl_easy_setopt(c.handle, CURLOPT_POSTQUOTE, after.get());
-    const CURLcode code = Perform();
-    *sentAll = source.atEnd && source.offset >= source.pending.size() && SawReply(226);
+    if (!afterList.empty()) curl_easy_setopt(c.handle, CURLOPT_POSTQUOTE, afterList.get());
+    ProgressReport report;
+    report.callback = &progress;
+    report.upload = true;
+    report.knownTotal = source.file.size();
+    const CURLcode code = Perform(report);
+    *sentAll = source.sent == report.knownTotal && SawReply(226);
     if (code != CURLE_OK && !source.error.isEmpty())
         c.outcome.localError = QStringLiteral("Cannot read %1: %2").arg(localPath, source.error);
+    c.outcome.dataSent = source.sent > 0;
     return code == CURLE_OK;
+}
+
+// Runs raw commands on the connection without a transfer.
+bool RunCommands(const QStringList& commands) {
+    Connection& c = Conn();
+    BeginRequest(RootAddress());
+    curl_easy_setopt(c.handle, CURLOPT_NOBODY, 1L);
+    CommandList list;
+    for (const QString& command : commands) list.Add(command);
+    curl_easy_setopt(c.handle, CURLOPT_QUOTE, list.get());
+    return Perform() == CURLE_OK;
+}
+
+// Removes a file of ours, keeping the outcome of the call that asked for it.
+void RemoveQuietly(const QString& absolutePath) {
+    const Outcome kept = Conn().outcome;
+    RunCommands({QStringLiteral("DELE ") + absolutePath});
+    Conn().outcome = kept;
+}
+
+// The failure the outcome of the last request stands for.
+FtpFailure FailureOf(const Outcome& outcome) {
+    if (!outcome.localError.isEmpty()) return FtpFailure::kLocal;
+    if (outcome.code == CURLE_OK) return FtpFailure::kNone;
+    switch (outcome.code) {
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+        case CURLE_ABORTED_BY_CALLBACK:
+            return FtpFailure::kNoAnswer;
+        default:
+            break;
+    }
+    if (outcome.replies.empty()) return FtpFailure::kNoAnswer;
+    const int last = outcome.replies.back().code;
+    // 421: the server is closing the connection, whatever it had done.
+    if (last < 400 || last == 421) return FtpFailure::kNoAnswer;
+    // A refusal that comes after part of a file went out may leave that part
+    // stored: whether the command was carried out is not known.
+    if (outcome.dataSent && outcome.code == CURLE_UPLOAD_FAILED) return FtpFailure::kNoAnswer;
+    return FtpFailure::kRefused;
+}
+
+// Reads one "ls -l" line: type and permissions, links, owner, group, size,
+// month, day, time or year, then the name (which may hold blanks).
+bool ParseListLine(const QString& line, FtpEntry* entry) {
+    if (line.size() < 10) return false;
+    const QChar type = line[0];
+    if (QStringLiteral("-dlbcps").indexOf(type) < 0) return false;
+    qsizetype at = 0;
+    QStringList fields;
+    for (int field = 0; field < 8; ++field) {
+        while (at < line.size() && line[at] == u' ') ++at;
+        const qsizetype begin = at;
+        while (at < line.size() && line[at] != u' ') ++at;
+        if (begin == at) return false;
+        fields << line.mid(begin, at - begin);
+    }
+    if (at >= line.size() || line[at] != u' ') return false;
+    QString name = line.mid(at + 1);
+    if (type == u'l') {
+        const qsizetype arrow = name.indexOf(QStringLiteral(" -> "));
+        if (arrow >= 0) name.truncate(arrow);
+    }
+    bool sized = false;
+    const qint64 size = fields[4].toLongLong(&sized);
+    if (!sized || name.isEmpty() || name == u'.' || name == QStringLiteral("..")) return false;
+    entry->name = name;
+    entry->size = size;
+    entry->permissions = fields[0].left(10);
+    entry->directory = type == u'd';
+    return true;
+}
+
+struct ListingSink {
+    QByteArray bytes;
+};
+
+size_t OnListingData(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<ListingSink*>(user);
+    sink->bytes.append(data, static_cast<qsizetype>(size * count));
+    return size * count;
 }
 
 } // namespace
@@ -534,7 +587,7 @@ bool FtpConnect(const QString& host, const QString& user, const QString& passwor
     if (RefusedDuringRequest()) return false;
     CloseHandle();
     FtpConnectFlags = 0;
-    FtpTransferFlags = kFtpTransferAscii;
+    FtpTransferFlags = 0;
     FtpConnected = false;
     if (!host.isEmpty()) FtpLoginHost = host;
     if (!user.isEmpty()) FtpLoginUser = user;
@@ -564,7 +617,11 @@ bool FtpConnect(const QString& host, const QString& user, const QString& passwor
         if (ok) {
             char* entry = nullptr;
             curl_easy_getinfo(c.handle, CURLINFO_FTP_ENTRY_PATH, &entry);
-            c.directory = entry && *entry ? QString::fromLatin1(entry) : QStringLiteral("/");
+            c.home = entry && *entry && !HasControlCharacter(QString::fromLatin1(entry))
+                         ? QString::fromLatin1(entry)
+                         : QStringLiteral("/");
+            if (!c.home.startsWith(u'/')) c.home.prepend(u'/');
+            c.directory = c.home;
             FtpConnected = true;
         } else {
             FtpUpdateLastError();
@@ -594,9 +651,21 @@ QString FtpGetDirectory() {
     return c.handle ? c.directory : QString();
 }
 
+QString FtpHomeDirectory() {
+    const Connection& c = Conn();
+    return c.handle ? c.home : QString();
+}
+
+QString FtpResolveDirectory(const QString& directory) {
+    const QString whole = directory.startsWith(u'/') ? directory : JoinRemote(FtpHomeDirectory(), directory);
+    QStringList kept;
+    for (const QString& segment : whole.split(u'/', Qt::SkipEmptyParts))
+        if (segment != u'.') kept << segment;
+    return u'/' + kept.join(u'/');
+}
+
 bool FtpChangeDirectory(const QString& directory) {
-    if (RefusedDuringRequest()) return false;
-    SettlePendingClose();
+    if (!MayStart()) return false;
     Connection& c = Conn();
     bool ok;
     if (!c.handle) {
@@ -604,16 +673,12 @@ bool FtpChangeDirectory(const QString& directory) {
     } else if (directory.isEmpty() || HasControlCharacter(directory) || HasControlCharacter(c.directory)) {
         ok = LocalFailure(kBadName);
     } else {
-        BeginRequest(RootAddress());
-        curl_easy_setopt(c.handle, CURLOPT_NOBODY, 1L);
-        CommandList commands;
+        QStringList commands;
         // A relative directory is taken from the one we are in, whatever the
         // server's own idea after a reconnection.
-        if (!directory.startsWith(u'/')) commands.Add(QStringLiteral("CWD ") + JoinRemote(c.directory, QString()));
-        commands.Add(QStringLiteral("CWD ") + directory);
-        commands.Add(QStringLiteral("PWD"));
-        curl_easy_setopt(c.handle, CURLOPT_QUOTE, commands.get());
-        ok = Perform() == CURLE_OK;
+        if (!directory.startsWith(u'/')) commands << QStringLiteral("CWD ") + JoinRemote(c.directory, QString());
+        commands << QStringLiteral("CWD ") + directory << QStringLiteral("PWD");
+        ok = RunCommands(commands);
         if (ok) {
             QString named;
             for (const Reply& reply : c.outcome.replies)
@@ -625,48 +690,103 @@ bool FtpChangeDirectory(const QString& directory) {
     return ok;
 }
 
-bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists) {
-    if (RefusedDuringRequest()) return false;
-    SettlePendingClose();
+bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists,
+                     const FtpProgress& progress) {
+    if (!MayStart()) return false;
     bool ok = false;
     if (ReadyForFile(remoteName)) {
         if (failIfExists && QFileInfo::exists(localPath))
             LocalFailure(QStringLiteral("The file exists: %1").arg(localPath));
         else
-            ok = DownloadInto(remoteName, localPath);
+            ok = DownloadInto(remoteName, localPath, progress);
     }
     FtpUpdateLastError();
     return ok;
 }
 
-bool FtpUploadFile(const QString& localPath, const QString& remoteName) {
-    if (RefusedDuringRequest()) return false;
-    SettlePendingClose();
-    Connection& c = Conn();
+bool FtpUploadFile(const QString& localPath, const QString& remoteName, const FtpProgress& progress) {
+    if (!MayStart()) return false;
     bool ok = false;
     if (ReadyForFile(remoteName)) {
-        const bool ascii = (FtpTransferFlags & kFtpTransferAscii) != 0;
-        const QString target = JoinRemote(c.directory, remoteName);
+        const QString target = Absolute(remoteName);
         const QString staging = target + kUploadSuffix;
         bool sentAll = false;
-        ok = UploadOnce(localPath, staging, target, ascii, &sentAll);
-        const bool refusedStaging =
-            !ok && c.outcome.localError.isEmpty() &&
-            ((c.outcome.code == CURLE_QUOTE_ERROR && sentAll) || c.outcome.code == CURLE_UPLOAD_FAILED);
-        if (refusedStaging) {
-            // The server will not take a file beside the old one or rename it
-            // over the old one: store it under its own name, as it always had.
-            const bool staged = c.outcome.code == CURLE_QUOTE_ERROR;
-            ok = UploadOnce(localPath, target, QString(), ascii, &sentAll);
-            if (ok && staged) {
-                const Outcome stored = c.outcome;
-                BeginRequest(RootAddress());
-                curl_easy_setopt(c.handle, CURLOPT_NOBODY, 1L);
-                CommandList commands;
-                commands.Add(QStringLiteral("DELE ") + staging);
-                curl_easy_setopt(c.handle, CURLOPT_QUOTE, commands.get());
-                Perform();
-                c.outcome = stored;
+        ok = StoreOnce(localPath, staging,
+                       {QStringLiteral("RNFR ") + staging, QStringLiteral("RNTO ") + target}, progress, &sentAll);
+        // The server took the whole side file but would not put it in place:
+        // the old file is as it was, and our copy beside it goes.
+        if (!ok && sentAll && FailureOf(Conn().outcome) == FtpFailure::kRefused) RemoveQuietly(staging);
+    }
+    FtpUpdateLastError();
+    return ok;
+}
+
+bool FtpStoreFile(const QString& localPath, const QString& remoteName, const FtpProgress& progress) {
+    if (!MayStart()) return false;
+    bool ok = false;
+    bool sentAll = false;
+    if (ReadyForFile(remoteName)) ok = StoreOnce(localPath, Absolute(remoteName), {}, progress, &sentAll);
+    FtpUpdateLastError();
+    return ok;
+}
+
+bool FtpRenameFile(const QString& from, const QString& to) {
+    if (!MayStart()) return false;
+    bool ok = false;
+    if (ReadyForFile(from) && ReadyForFile(to))
+        ok = RunCommands({QStringLiteral("RNFR ") + Absolute(from), QStringLiteral("RNTO ") + Absolute(to)});
+    FtpUpdateLastError();
+    return ok;
+}
+
+bool FtpDeleteFile(const QString& remoteName) {
+    if (!MayStart()) return false;
+    bool ok = false;
+    if (ReadyForFile(remoteName)) ok = RunCommands({QStringLiteral("DELE ") + Absolute(remoteName)});
+    FtpUpdateLastError();
+    return ok;
+}
+
+qint64 FtpFileSize(const QString& remoteName) {
+    if (!MayStart()) return -1;
+    qint64 size = -1;
+    // SIZE counts the bytes of a binary transfer only once TYPE I is set.
+    if (ReadyForFile(remoteName) &&
+        RunCommands({QStringLiteral("TYPE I"), QStringLiteral("SIZE ") + Absolute(remoteName)})) {
+        for (const Reply& reply : Conn().outcome.replies) {
+            if (reply.code != 213) continue;
+            bool valid = false;
+            const qint64 value = reply.text.mid(4).trimmed().toLongLong(&valid);
+            if (valid && value >= 0) size = value;
+        }
+        if (size < 0) {
+            Conn().outcome.code = CURLE_FTP_WEIRD_SERVER_REPLY;
+            Conn().outcome.detail = QStringLiteral("The server gave no size.");
+        }
+    }
+    FtpUpdateLastError();
+    return size;
+}
+
+bool FtpListDirectory(const QString& remoteDirectory, std::vector<FtpEntry>* entries) {
+    entries->clear();
+    if (!MayStart()) return false;
+    bool ok = false;
+    if (ReadyForFile(remoteDirectory)) {
+        Connection& c = Conn();
+        QString directory = Absolute(remoteDirectory);
+        if (!directory.endsWith(u'/')) directory += u'/';
+        BeginRequest(RootAddress() + (directory == QStringLiteral("/") ? QByteArray() : PathForAddress(directory)));
+        ListingSink sink;
+        curl_easy_setopt(c.handle, CURLOPT_WRITEFUNCTION, &OnListingData);
+        curl_easy_setopt(c.handle, CURLOPT_WRITEDATA, &sink);
+        ok = Perform() == CURLE_OK;
+        if (ok) {
+            for (const QByteArray& raw : sink.bytes.split('\n')) {
+                QString line = QString::fromLatin1(raw);
+                if (line.endsWith(u'\r')) line.chop(1);
+                FtpEntry entry;
+                if (ParseListLine(line, &entry)) entries->push_back(entry);
             }
         }
     }
@@ -692,8 +812,13 @@ void FtpUpdateLastError() {
     // A server may echo what it was sent; the password never leaves this module.
     if (FtpLoginPassword.size() >= 4) text.replace(FtpLoginPassword, QStringLiteral("********"));
     FtpLastError = text.left(kLastErrorLimit);
+    g_lastFailure = FailureOf(outcome);
+    g_lastReplyCode = outcome.replies.empty() ? 0 : outcome.replies.back().code;
     QCoreApplication::processEvents();
 }
+
+FtpFailure FtpLastFailure() { return g_lastFailure; }
+int FtpLastReplyCode() { return g_lastReplyCode; }
 
 bool FtpConnectionClosedByServer() {
     const Outcome& outcome = Conn().outcome;
@@ -746,7 +871,9 @@ void ResetFtpModule(const FtpTimeouts& timeouts) {
     FtpSetLogin(QString(), QString(), QString());
     FtpConnected = false;
     FtpLastError.clear();
-    FtpTransferFlags = kFtpTransferAscii;
+    g_lastFailure = FtpFailure::kNone;
+    g_lastReplyCode = 0;
+    FtpTransferFlags = 0;
     FtpConnectFlags = 0;
     SetFtpTimeouts(timeouts);
     SetFtpLogSink({});

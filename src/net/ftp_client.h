@@ -1,8 +1,8 @@
 #pragma once
 // The FTP connection of the whole program, on libcurl: the stored login, one
-// connection that stays open once made, the remote current directory, ASCII
-// downloads and uploads, the text of the last error and the log lines of the
-// FTP Log window.
+// connection that stays open once made, the remote current directory, binary
+// downloads and uploads, renames, deletions, sizes and listings, the text of
+// the last error and the log lines of the FTP Log window.
 //
 // libcurl keeps no remote directory of its own between requests, so the
 // module tracks it: it is what the server answered to PWD after the login
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <cstdint>
 
@@ -27,12 +28,38 @@ inline bool FtpConnected = false;
 // Why the last call failed: the server's reply when it refused, else the
 // library's text. Empty after a call that worked. At most 2048 characters.
 inline QString FtpLastError;
-// Flags of every download and upload: 1 is an ASCII transfer, 0 binary.
-inline std::uint32_t FtpTransferFlags = 1;
+// Flags of every download and upload: 0, binary. Every transfer moves the
+// file's bytes unchanged: the local copy of a download is exactly the
+// server's file, and an upload sends exactly the bytes the database writers
+// chose (their line ends are those of a local save). An ASCII transfer would
+// let the server rewrite the line ends as its own setting says, so a save
+// with no edit could change the server's file.
+inline std::uint32_t FtpTransferFlags = 0;
 // Flags of the connection: 0, passive data connections (EPSV, then PASV).
 inline std::uint32_t FtpConnectFlags = 0;
 
-inline constexpr std::uint32_t kFtpTransferAscii = 1;
+// Why the last call failed.
+enum class FtpFailure {
+    kNone,     // it worked
+    kRefused,  // the server answered with a 4xx/5xx reply: the command was not carried out
+    kNoAnswer, // timeout, dropped or lost connection: the command may or may not have been carried out
+    kLocal,    // refused on our side before anything was sent (bad name, unreadable local file, busy...)
+};
+FtpFailure FtpLastFailure();
+// The last reply code the server gave to the last call, 0 when none.
+int FtpLastReplyCode();
+
+// Bytes moved so far and the whole size (-1 when unknown). Always called on
+// the GUI thread.
+using FtpProgress = std::function<void(qint64 done, qint64 total)>;
+
+// One row of a directory listing.
+struct FtpEntry {
+    QString name;
+    qint64 size = -1;
+    QString permissions; // "-rw-r--r--" when the listing gave it, else ""
+    bool directory = false;
+};
 
 // Stores the three values for later connections; connects nothing. An open
 // connection made with another login is closed, so that the next transfer
@@ -54,18 +81,43 @@ QString FtpGetDirectory();
 // one. A directory holding control characters is refused.
 bool FtpChangeDirectory(const QString& directory);
 
-// Copies a remote file (relative to the current directory, or absolute) to a
-// local file. The data goes to a new file beside it and replaces the local
-// file only once the whole transfer worked; a failure leaves the local file as it
-// was. In ASCII transfers every line of the local file ends in
-// LineTerminator; a last line without a line end keeps having none.
-bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists);
+// The login's entry directory (where the server put us after logging in);
+// "" when not connected.
+QString FtpHomeDirectory();
+// The absolute form of a remote directory: a relative one is taken from the
+// home directory, never from wherever the last change left us. Repeated and
+// trailing "/" and "." segments are dropped.
+QString FtpResolveDirectory(const QString& directory);
 
-// Copies a local file to the remote name, replacing it. The data goes to a
-// temporary remote file that is renamed over the old one once the whole
-// transfer worked; a server that refuses the rename gets the file stored
-// under its own name. In ASCII transfers every line is sent with CR LF.
-bool FtpUploadFile(const QString& localPath, const QString& remoteName);
+// Remote names below are relative to the current directory, or absolute;
+// names holding control characters are refused before anything is sent.
+
+// Copies a remote file to a local file, byte for byte. The data goes to a
+// new file beside it and replaces the local file only once the whole
+// transfer worked; a failure leaves the local file as it was.
+bool FtpDownloadFile(const QString& remoteName, const QString& localPath, bool failIfExists,
+                     const FtpProgress& progress = {});
+
+// Copies a local file to the remote name, replacing it, byte for byte. The
+// data goes to "<name>.velkor-upload" beside it, which is renamed over the
+// old file once the whole transfer worked. Nothing is ever stored in place:
+// when the server refuses the side file or the rename, the call fails with
+// the server's reply and the old file stays as it was.
+bool FtpUploadFile(const QString& localPath, const QString& remoteName, const FtpProgress& progress = {});
+
+// A plain binary STOR of the local file to exactly that remote name.
+bool FtpStoreFile(const QString& localPath, const QString& remoteName, const FtpProgress& progress = {});
+
+// RNFR + RNTO.
+bool FtpRenameFile(const QString& from, const QString& to);
+// DELE.
+bool FtpDeleteFile(const QString& remoteName);
+// The size in bytes (SIZE, binary); -1 when unknown. FtpLastFailure says
+// why: kRefused when there is no such file or the server has no SIZE.
+qint64 FtpFileSize(const QString& remoteName);
+// LIST of a directory, its Unix "ls -l" lines read (names with blanks
+// kept); lines that cannot be read are skipped.
+bool FtpListDirectory(const QString& remoteDirectory, std::vector<FtpEntry>* entries);
 
 // Sets FtpLastError from the outcome of the last call.
 void FtpUpdateLastError();

@@ -1,7 +1,6 @@
 #include "remote/ftp_transfer.h"
 #include "core/settings.h"
 #include "net/ftp_client.h"
-#include "platform/text_lines.h"
 #include "remote/wftplog.h"
 #include "support/ftp_server.h"
 
@@ -22,12 +21,6 @@ using test::FtpLogRows;
 using test::FtpLogTexts;
 using test::ReadFile;
 using test::WriteFile;
-
-QByteArray WithLineEnds(const QByteArray& lfText, const QByteArray& lineEnd) {
-    QByteArray out = lfText;
-    out.replace("\n", lineEnd);
-    return out;
-}
 
 int FailureRows() {
     int failures = 0;
@@ -71,13 +64,13 @@ TEST_P(FtpTransferLayouts, EveryKindIsDownloadedAndUploadedUnderTheLayoutsNames)
         SCOPED_TRACE(kind);
         const QString local = Local(QStringLiteral("copy%1.txt").arg(kind));
         ASSERT_TRUE(DownloadServerFile(kind, local));
-        EXPECT_EQ(ReadFile(local), WithLineEnds(samples[kind], "\r\n"));
+        EXPECT_EQ(ReadFile(local), samples[kind]); // the server's bytes, line ends and all
         EXPECT_EQ(FtpLogTexts().last(), FtpBareName(kind) + " downloaded successfully.");
         EXPECT_TRUE(FtpLogTexts().contains("Attempting to download: " + RemoteName(kind)));
 
         WriteFile(local, ReadFile(local) + "added line\r\n");
         ASSERT_TRUE(UploadServerFile(kind, local));
-        EXPECT_EQ(Remote(RemoteName(kind)), samples[kind] + "added line\n");
+        EXPECT_EQ(Remote(RemoteName(kind)), samples[kind] + "added line\r\n");
         EXPECT_EQ(FtpLogTexts().last(), FtpBareName(kind) + " uploaded successfully.");
         EXPECT_TRUE(FtpLogTexts().contains("Attempting to upload: " + RemoteName(kind)));
     }
@@ -146,12 +139,13 @@ TEST_F(FtpTransfer, MissingRemoteFileIsLoggedWithTheServersReplyAndKeepsTheLocal
 TEST_F(FtpTransfer, DownloadReplacesAnExistingLocalFileAndCreatesNewOnesPrivate) {
     WriteFile(Local("a.txt"), "stale contents that are longer than the remote file ........................\r\n");
     ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
-    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+    EXPECT_EQ(ReadFile(Local("a.txt")), test::SampleAccountsBytes());
     ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("fresh.txt")));
     EXPECT_EQ(QFile::permissions(Local("fresh.txt")) & (QFile::ReadGroup | QFile::ReadOther), 0);
     // Asked not to replace, an existing file stays.
     EXPECT_FALSE(FtpDownloadFile("etc/players.txt", Local("a.txt"), true));
-    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+    EXPECT_EQ(FtpLastFailure(), FtpFailure::kLocal);
+    EXPECT_EQ(ReadFile(Local("a.txt")), test::SampleAccountsBytes());
 }
 
 TEST_F(FtpTransfer, WrongPasswordFailsTheConnect) {
@@ -200,9 +194,9 @@ TEST_F(FtpTransfer, DirectoriesRelativeOrWithBlanksAndPercentSigns) {
         QString current;
         QByteArray content;
     };
-    const Case cases[] = {{"/my dir%41", "/my dir%41", "odd\r\n"},
-                          {"durnap", "/durnap", WithLineEnds(test::SampleAccountsBytes(), "\r\n")},
-                          {"/durnap/", "/durnap", WithLineEnds(test::SampleAccountsBytes(), "\r\n")}};
+    const Case cases[] = {{"/my dir%41", "/my dir%41", "odd\n"},
+                          {"durnap", "/durnap", test::SampleAccountsBytes()},
+                          {"/durnap/", "/durnap", test::SampleAccountsBytes()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory.toStdString());
         FtpDirectory = c.directory;
@@ -260,7 +254,7 @@ TEST_F(FtpTransfer, SessionDroppedMidTransferLeavesBothSidesAsTheyWere) {
     EXPECT_EQ(Remote(server->AccountsName()), test::SampleAccountsBytes());
 }
 
-TEST_F(FtpTransfer, AServerThatWillNotRenameGetsTheFileUnderItsOwnName) {
+TEST_F(FtpTransfer, AServerThatWillNotRenameKeepsItsFileAndGetsNothingInPlace) {
     server->Stop();
     test::FtpServerOptions options;
     options.permissions = "elradmwMT";
@@ -269,41 +263,31 @@ TEST_F(FtpTransfer, AServerThatWillNotRenameGetsTheFileUnderItsOwnName) {
     FtpSetLogin(server->HostPort(), options.user, options.password);
 
     WriteFile(Local("a.txt"), "renamed nothing\r\n");
-    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt")));
-    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("renamed nothing\n"));
-    EXPECT_TRUE(FtpLastError.isEmpty()) << FtpLastError.toStdString();
+    EXPECT_FALSE(UploadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_EQ(FtpLastFailure(), FtpFailure::kRefused);
+    EXPECT_TRUE(FtpLastError.startsWith("550 ")) << FtpLastError.toStdString();
+    EXPECT_TRUE(FtpLogTexts().last().startsWith("Couldn't uploaded accounts.txt. Reason: 550 "));
+    EXPECT_EQ(Remote(server->AccountsName()), test::SampleAccountsBytes());
     EXPECT_FALSE(QFileInfo::exists(server->DurnapFile(server->AccountsName() + ".velkor-upload")));
+    EXPECT_EQ(server->Log().count("<- STOR "), 1); // never a second STOR in place
 }
 
-TEST_F(FtpTransfer, UploadedAndDownloadedAgainKeepsTheLines) {
+TEST_F(FtpTransfer, TransfersMoveTheBytesAsTheyAre) {
     const QByteArray mixed = "first\r\nsecond\nwith\rlone CR\r\n\r\nlast without end";
-    const QStringList lines = SplitLines(mixed);
     WriteFile(Local("a.txt"), mixed);
     ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt")));
-    EXPECT_EQ(SplitLines(Remote(server->AccountsName())), lines);
-    EXPECT_FALSE(Remote(server->AccountsName()).contains("\r\n")); // the server keeps its own line ends
-
-    struct Case {
-        QString terminator;
-        QByteArray expected;
-    };
-    const Case cases[] = {{"\r\n", "first\r\nsecond\r\nwith\rlone CR\r\n\r\nlast without end"},
-                          {"\n", "first\nsecond\nwith\rlone CR\n\nlast without end"}};
-    for (const Case& c : cases) {
-        LineTerminator = c.terminator;
+    EXPECT_EQ(Remote(server->AccountsName()), mixed);
+    // Whatever line ends the program writes, the download is the server's bytes.
+    for (const QString& terminator : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        LineTerminator = terminator;
         ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("back.txt")));
-        EXPECT_EQ(ReadFile(Local("back.txt")), c.expected);
+        EXPECT_EQ(ReadFile(Local("back.txt")), mixed);
     }
-
-    // A file stored with CR LF on the server, which some servers send as CR CR LF.
-    WriteFile(server->DurnapFile(server->PlayersName()), "one\r\ntwo\r\r\nthree\r\n");
-    LineTerminator = "\r\n";
+    const QByteArray odd = "one\r\ntwo\r\r\nthree\r\n";
+    WriteFile(server->DurnapFile(server->PlayersName()), odd);
     ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
-    EXPECT_EQ(ReadFile(Local("p.txt")), QByteArray("one\r\ntwo\r\nthree\r\n"));
-    // Binary transfers move the bytes as they are.
-    FtpTransferFlags = 0;
-    ASSERT_TRUE(FtpDownloadFile("etc/players.txt", Local("raw.txt"), false));
-    EXPECT_EQ(ReadFile(Local("raw.txt")), QByteArray("one\r\ntwo\r\r\nthree\r\n"));
+    EXPECT_EQ(ReadFile(Local("p.txt")), odd);
+    EXPECT_FALSE(server->Log().contains("TYPE A"));
 }
 
 TEST_F(FtpTransfer, ASecondTransferDuringTheFirstIsRefused) {
@@ -319,7 +303,7 @@ TEST_F(FtpTransfer, ASecondTransferDuringTheFirstIsRefused) {
     EXPECT_FALSE(inner);
     EXPECT_FALSE(QFileInfo::exists(Local("p.txt")));
     EXPECT_TRUE(FtpLogTexts().contains("Another FTP transfer is under way; players.txt was not transferred."));
-    EXPECT_EQ(ReadFile(Local("a.txt")), WithLineEnds(test::SampleAccountsBytes(), "\r\n"));
+    EXPECT_EQ(ReadFile(Local("a.txt")), test::SampleAccountsBytes());
     // Once it is over, the next one goes ahead.
     EXPECT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
 }
@@ -380,7 +364,7 @@ TEST_F(FtpTransferIdle, ADownloadAfterTheServerHungUpConnectsAgainAndGoesOn) {
     WaitForTheServerToHangUp();
     ClearFtpLog();
     ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt"))) << FtpLastError.toStdString();
-    EXPECT_EQ(ReadFile(Local("p.txt")), WithLineEnds(test::SamplePlayersBytes(), "\r\n"));
+    EXPECT_EQ(ReadFile(Local("p.txt")), test::SamplePlayersBytes());
     EXPECT_EQ(FtpLogTexts(), QStringList({"Already connected to server.", "Attempting to download: etc/players.txt",
                                           "Current directory is: /durnap", kReconnecting, "Connected again.",
                                           "Current directory is: /", "Changing directory to: /durnap",
@@ -394,7 +378,7 @@ TEST_F(FtpTransferIdle, AnUploadAfterTheServerHungUpConnectsAgainAndGoesOn) {
     ClearFtpLog();
     WriteFile(Local("a.txt"), "0\ts1\tp1\t-\tS\t0\r\n");
     ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("a.txt"))) << FtpLastError.toStdString();
-    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("0\ts1\tp1\t-\tS\t0\n"));
+    EXPECT_EQ(Remote(server->AccountsName()), QByteArray("0\ts1\tp1\t-\tS\t0\r\n"));
     EXPECT_TRUE(FtpLogTexts().contains(kReconnecting));
     EXPECT_EQ(FtpLogTexts().last(), "accounts.txt uploaded successfully.");
     EXPECT_EQ(FailureRows(), 0);

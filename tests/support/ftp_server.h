@@ -1,88 +1,17 @@
 #pragma once
-// A real FTP server on 127.0.0.1 for the tests: Debian's pyftpdlib run by
-// /usr/bin/python3 on a free port, serving a fresh root that holds a small
-// Durnap installation, ended by its process id.
+// The FTP side of the window tests: the servers of ftp_fixtures.h, the rows
+// of the FTP Log window, and a test with the program in FTP mode against a
+// running server.
 
-#include "support/test_env.h"
+#include "support/ftp_fixtures.h"
 
-#include <QByteArray>
 #include <QElapsedTimer>
-#include <QString>
-#include <QStringList>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
-class QProcess;
 class QTimer;
 
 namespace velkor::test {
-
-struct FtpServerOptions {
-    QString user = QStringLiteral("durnap-admin");
-    // Distinctive, so a test can look for it in everything the program shows.
-    QString password = QStringLiteral("Zq7-velvet-OTTER-551");
-    bool v110 = false;                                  // data/ and config/ instead of etc/ and cfg/
-    qint64 dropAfter = -1;                              // cut the session once a transfer has moved this many bytes
-    QString permissions = QStringLiteral("elradfmwMT"); // pyftpdlib's letters; "f" is renaming
-    double idleTimeout = 0; // seconds without a command after which the server says 421 and hangs up
-    int throttle = 0;       // bytes a second each data connection moves each way; 0 is no limit
-};
-
-// A server that hangs up ("421") on a client idle for a second, as real
-// servers do after a few minutes.
-FtpServerOptions HangingUpWhenIdle();
-
-class FtpServer {
-public:
-    explicit FtpServer(FtpServerOptions options = {});
-    ~FtpServer();
-    FtpServer(const FtpServer&) = delete;
-    FtpServer& operator=(const FtpServer&) = delete;
-
-    // Lays out the root and starts the server; false (with a test failure)
-    // when it does not listen within a few seconds.
-    bool Start();
-    void Stop();
-
-    const FtpServerOptions& Options() const { return options_; }
-    int Port() const { return port_; }
-    QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    // The server's "/" on the local disk, without a trailing separator.
-    const QString& Root() const { return root_; }
-    // The Durnap installation: "/durnap" to the server.
-    QString DurnapDir() const { return root_ + QStringLiteral("/durnap"); }
-    // The local path of a file the server shows as "/durnap/<relative>".
-    QString DurnapFile(const QString& relative) const { return DurnapDir() + u'/' + relative; }
-    // Where a database of the layout lives, relative to the Durnap directory.
-    QString AccountsName() const;
-    QString PlayersName() const;
-    QString MonstersName() const;
-    // Everything the server logged (commands and replies).
-    QByteArray Log() const;
-
-    // From now on the server does not answer a download or upload (or the
-    // commands named, such as "PASS" or "CWD") until ReleaseTransfers;
-    // TransferHeld tells that one is waiting.
-    void HoldTransfers(const QStringList& commands = {});
-    void ReleaseTransfers();
-    bool TransferHeld() const;
-
-private:
-    FtpServerOptions options_;
-    QString root_;
-    QString logFile_;
-    QString holdFile_;
-    int port_ = 0;
-    std::unique_ptr<QProcess> process_;
-};
-
-// The databases the fixture's installation starts with (as stored on the
-// server: LF line ends, a few bytes beyond ASCII).
-QByteArray SampleAccountsBytes();
-QByteArray SamplePlayersBytes();
-QByteArray SampleMonstersBytes();
 
 struct FtpLogRow {
     int icon = 0;

@@ -12,7 +12,9 @@ servers do after a few minutes. With --throttle B every data connection
 moves at most B bytes a second each way, as a slow line would. With --hold
 FILE a download or upload asked for while FILE exists is not answered (and
 the server makes FILE.held to say so) until the file is removed; when FILE
-names commands (such as "PASS CWD"), those are the ones held.
+names commands (such as "PASS CWD"), those are the ones held. With --home
+DIR the login starts in DIR (a path under the root), as a server without a
+chroot puts a user in his home directory.
 """
 
 import argparse
@@ -37,6 +39,7 @@ def main():
     parser.add_argument("--idle-timeout", type=float, default=0)
     parser.add_argument("--throttle", type=int, default=0)
     parser.add_argument("--hold", default=None)
+    parser.add_argument("--home", default=None)
     args = parser.parse_args()
 
     if args.log:
@@ -50,6 +53,7 @@ def main():
 
     drop_after = args.drop_after
     hold = args.hold
+    home = args.home
 
     base = DTPHandler
     if args.throttle > 0:
@@ -95,6 +99,10 @@ def main():
                                        _errback=self.handle_error, **kwargs)
                 return
             FTPHandler.process_command(self, cmd, *args, **kwargs)
+
+        def on_login(self, username):
+            if home:
+                self.fs.cwd = home
 
     handler = HoldingFTPHandler
     handler.authorizer = authorizer
