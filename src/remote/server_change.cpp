@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "platform/private_dir.h"
-#include "remote/ftp_transfer.h"
+#include "remote/ftp_names.h"
 #include "remote/wftplog.h"
 #include "ui/msgbox.h"
 

@@ -71,12 +71,14 @@ TEST_F(AccountEditorFtp, DownloadEditSaveUpload) {
     ASSERT_EQ(Row(4)->Text(), "3");
     SaveAndExpectClosed();
 
-    EXPECT_EQ(RemoteAccounts(), QByteArray("0\ts1\tp1\t-\tS\t0\n"
-                                           "2\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
-                                           "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n") +
-                                    "3\tUser 4\t" + Field(4, "PASSWORD").toLatin1() + "\t-\tM\t1\n");
-    EXPECT_EQ(RemotePlayers(), QByteArray("150000\t2,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
-                                          "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n"));
+    // The server gets the bytes a local save writes: its lines end as LineTerminator says.
+    const auto written = [](QByteArray lfText) { return lfText.replace("\n", LineTerminator.toLatin1()); };
+    EXPECT_EQ(RemoteAccounts(), written(QByteArray("0\ts1\tp1\t-\tS\t0\n"
+                                                   "2\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
+                                                   "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n") +
+                                        "3\tUser 4\t" + Field(4, "PASSWORD").toLatin1() + "\t-\tM\t1\n"));
+    EXPECT_EQ(RemotePlayers(), written("150000\t2,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
+                                       "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n"));
     EXPECT_TRUE(test::FtpLogTexts().contains("accounts.txt uploaded successfully."));
     EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
     // The local installation is not this window's business; its copies are gone.
@@ -148,7 +150,7 @@ TEST_F(AccountEditorFtpReadOnly, AFailedUploadKeepsTheSavedFilesAndSaysWhere) {
     EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
     EXPECT_EQ(RemotePlayers(), test::SamplePlayersBytes());
     // players.txt is not sent after accounts.txt was refused.
-    EXPECT_FALSE(server->Log().contains("players.txt.velkor-upload"));
+    EXPECT_FALSE(server->Log().contains("STOR /durnap/etc/players.txt.velkor-upload"));
     // The server refused the file beside the old one: a store in place is
     // offered, and not made when the user says No (the box's default answer).
     ASSERT_EQ(boxes.Count(), 2);
@@ -156,7 +158,7 @@ TEST_F(AccountEditorFtpReadOnly, AFailedUploadKeepsTheSavedFilesAndSaysWhere) {
     EXPECT_EQ(boxes.Shown()[0].request.buttons, kButtonsYesNo);
     EXPECT_EQ(boxes.Last().request.title, "Upload Failed..");
     const QString text = boxes.Last().request.text;
-    EXPECT_TRUE(text.contains("Nothing on the server has been changed.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Nothing on the server has been changed: it still holds the whole old")) << text.toStdString();
     const QStringList kept = PrivateFiles().filter("not-uploaded");
     ASSERT_EQ(kept.size(), 2);
     for (const QString& name : kept) EXPECT_TRUE(text.contains(privateDir + name)) << name.toStdString();

@@ -287,7 +287,12 @@ TEST_F(FtpTransfer, TransfersMoveTheBytesAsTheyAre) {
     WriteFile(server->DurnapFile(server->PlayersName()), odd);
     ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
     EXPECT_EQ(ReadFile(Local("p.txt")), odd);
-    EXPECT_FALSE(server->Log().contains("TYPE A"));
+    // Listings may be ASCII; every file moves in binary.
+    QByteArray type;
+    for (const QByteArray& line : server->Log().split('\n')) {
+        if (const qsizetype at = line.indexOf("<- TYPE "); at >= 0) type = line.mid(at + 8).trimmed();
+        if (line.contains("<- RETR ") || line.contains("<- STOR ")) EXPECT_EQ(type, "I") << line.toStdString();
+    }
 }
 
 TEST_F(FtpTransfer, ASecondTransferDuringTheFirstIsRefused) {

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "net/ftp_client.h"
 #include "remote/ftp_transfer.h"
+#include "support/ftp_fixtures.h"
 #include "support/ftp_server.h"
 #include "support/kill_harness.h"
 #include "support/scripted_boxes.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velkor {
@@ -89,49 +89,6 @@ TEST_F(ServerChange, APairGoesInPlaceTogetherWithEveryStepLogged) {
     const qint64 total = kNewAccounts.size() + kNewPlayers.size();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(total, total));
-}
-
-TEST_F(ServerChange, AWriteProtectedServerFileIsNotReplaced) {
-    const QByteArray players = QFile::encodeName(server->DurnapFile(server->PlayersName()));
-    ASSERT_EQ(::chmod(players.constData(), 0444), 0);
-    for (const std::vector<ServerFileChange>& files :
-         {Pair(), std::vector<ServerFileChange>{{kFtpPlayers, Local("players.txt")}}}) {
-        SCOPED_TRACE(files.size());
-        const ServerChangeOutcome outcome = ChangeServerFiles(files, {});
-        EXPECT_FALSE(outcome.done);
-        EXPECT_TRUE(outcome.reason.contains("write-protected")) << outcome.reason.toStdString();
-        EXPECT_TRUE(PairIsOld());
-        struct stat st {};
-        ASSERT_EQ(::stat(players.constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0444u);
-        EXPECT_EQ(OwnNames(), QStringList());
-        EXPECT_TRUE(ServerChangeFailureText(files, outcome).startsWith("Nothing on the server has been changed"));
-    }
-    EXPECT_FALSE(server->Log().contains("STOR"));
-}
-
-// A directory where the side file would go: the server refuses the file
-// beside the old one, as one whose directory may not be written does.
-TEST_F(ServerChange, ARefusedSideFileIsStoredInPlaceOnlyWhenTheUserSaysSo) {
-    ASSERT_TRUE(QDir().mkdir(OnServer("players.txt.velkor-upload")));
-    for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes);
-        QString asked;
-        const ServerChangeOutcome outcome = ChangeServerFiles(Pair(), [&](const QString& question) {
-            asked = question;
-            return yes;
-        });
-        EXPECT_TRUE(outcome.asked);
-        EXPECT_TRUE(asked.contains("cannot be made safe")) << asked.toStdString();
-        EXPECT_EQ(outcome.done, yes);
-        EXPECT_EQ(outcome.storedInPlace, yes);
-        EXPECT_EQ(PairIsNew(), yes);
-        EXPECT_EQ(PairIsOld(), !yes);
-        // The side file of accounts.txt that went first is gone again.
-        EXPECT_EQ(OwnNames(), QStringList({"players.txt.velkor-upload"}));
-        EXPECT_EQ(FtpLogTexts().filter("in place, straight over the server's file").size(), yes ? 2 : 0);
-        if (!yes) EXPECT_TRUE(ServerChangeFailureText(Pair(), outcome).startsWith("Nothing on the server"));
-    }
 }
 
 TEST_F(ServerChange, WithoutAnAskerARefusedSideFileChangesNothing) {
@@ -259,6 +216,220 @@ TEST_F(ServerChange, KilledAtEveryStepTheNextConnectionLeavesOneWholePair) {
     }
     EXPECT_GT(finished, 0);
     EXPECT_GT(undone, 0);
+}
+
+// ---- against each real server, and with a relay that loses replies ----
+
+struct ServerKind {
+    const char* name;
+    bool vsftpd;
+    bool asciiConversion;
+};
+const ServerKind kServerKinds[] = {{"pyftpdlib", false, false}, {"vsftpd", true, false},
+                                   {"vsftpdAsciiConversion", true, true}};
+
+// The pair changed against one real server (through a relay when a test
+// asks for one), the program in FTP mode at "/durnap".
+class ServerChangeOn : public test::ProgramTest, public ::testing::WithParamInterface<ServerKind> {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        // vsftpd needs root; CI runs as root with it installed.
+        if (GetParam().vsftpd && ::geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+        if (!GetParam().vsftpd) {
+            server = std::make_unique<test::FtpServer>();
+        } else {
+            test::VsftpdOptions vsftpd;
+            vsftpd.asciiConversion = GetParam().asciiConversion;
+            server = std::make_unique<test::VsftpdServer>(vsftpd);
+        }
+        ASSERT_TRUE(server->Start());
+        oldAccounts = Remote("etc/accounts.txt");
+        oldPlayers = Remote("etc/players.txt");
+        WriteFile(Local("accounts.txt"), kNewAccounts);
+        WriteFile(Local("players.txt"), kNewPlayers);
+        test::ResetFtpState();
+        SetFtpTimeouts({5, 3, 3});
+        FtpEnabled = true;
+        IsDurnapV110 = false;
+        FtpDirectory = QStringLiteral("/durnap");
+        Login(server->HostPort());
+    }
+    void TearDown() override {
+        test::ResetFtpState();
+        relay.reset();
+        if (server) server->Stop();
+        ProgramTest::TearDown();
+    }
+    void Login(const QString& hostPort) {
+        FtpDisconnect();
+        FtpSetLogin(hostPort, server->User(), server->Password());
+    }
+    bool Through(std::vector<test::FtpRelayRule> rules) {
+        relay = std::make_unique<test::FtpRelay>(server->Port(), std::move(rules));
+        if (!relay->Start()) return false;
+        Login(relay->HostPort());
+        return true;
+    }
+    test::VsftpdServer* Vsftpd() const { return dynamic_cast<test::VsftpdServer*>(server.get()); }
+    QString Local(const QString& name) const { return privateDir + QStringLiteral("new-") + name; }
+    QByteArray Remote(const QString& relative) const { return ReadFile(server->DurnapFile(relative)); }
+    std::vector<ServerFileChange> Pair() const {
+        return {{kFtpAccounts, Local("accounts.txt")}, {kFtpPlayers, Local("players.txt")}};
+    }
+    bool PairIsOld() const { return Remote("etc/accounts.txt") == oldAccounts && Remote("etc/players.txt") == oldPlayers; }
+    bool PairIsNew() const {
+        return Remote("etc/accounts.txt") == kNewAccounts && Remote("etc/players.txt") == kNewPlayers;
+    }
+    QStringList OwnNames() const {
+        QStringList own;
+        for (const QString& name : QDir(server->DurnapFile("etc")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (IsOwnName(name)) own << name;
+        return own;
+    }
+
+    std::unique_ptr<test::TestFtpServer> server;
+    std::unique_ptr<test::FtpRelay> relay;
+    QByteArray oldAccounts;
+    QByteArray oldPlayers;
+};
+
+TEST_P(ServerChangeOn, ThePairChangesByteForByte) {
+    const ServerChangeOutcome outcome = ChangeServerFiles(Pair(), {});
+    ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
+    EXPECT_TRUE(PairIsNew());
+    EXPECT_EQ(OwnNames(), QStringList());
+}
+
+// Every reply to a rename held back past the response timeout, or lost
+// with the connection: the change was decided once the record was in
+// place, so a look after connecting again finishes it; a connection cut
+// before the record's rename reached the server leaves the old pair. What
+// the user is told is what the server holds.
+TEST_P(ServerChangeOn, ALostRenameReplyIsLookedIntoAndSettled) {
+    if (GetParam().asciiConversion) GTEST_SKIP() << "the relay cases need one server kind only";
+    struct Case {
+        test::FtpRelayRule rule;
+        bool newPair;
+    };
+    const Case cases[] = {
+        {{"RNTO", 1, 1, test::FtpRelayRule::kHold, 5}, true}, // the record's rename
+        {{"RNTO", 3, 1, test::FtpRelayRule::kHold, 5}, true}, // the new accounts.txt into place
+        {{"RNTO", 1, 1, test::FtpRelayRule::kDrop, 0}, true},
+        {{"RNTO", 4, 1, test::FtpRelayRule::kDrop, 0}, true},
+        {{"RNTO", 1, 1, test::FtpRelayRule::kCut, 0}, false},
+        {{"STOR", 2, 1, test::FtpRelayRule::kCut, 0}, false}, // players.txt's side file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule.command.toStdString() + " #" + std::to_string(c.rule.occurrence) + " action " +
+                     std::to_string(c.rule.action));
+        server->Put(server->DurnapFile("etc/accounts.txt"), oldAccounts);
+        server->Put(server->DurnapFile("etc/players.txt"), oldPlayers);
+        ASSERT_TRUE(Through({c.rule}));
+        const ServerChangeOutcome outcome = ChangeServerFiles(Pair(), {});
+        EXPECT_FALSE(relay->Events().isEmpty());
+        EXPECT_EQ(outcome.done, c.newPair) << outcome.reason.toStdString();
+        EXPECT_EQ(PairIsNew(), c.newPair);
+        EXPECT_EQ(PairIsOld(), !c.newPair);
+        EXPECT_EQ(OwnNames(), QStringList());
+        if (!c.newPair) {
+            EXPECT_TRUE(ServerChangeFailureText(Pair(), outcome).startsWith("Nothing on the server has been changed"));
+            EXPECT_FALSE(outcome.reason.isEmpty());
+        }
+        FtpDisconnect();
+        relay.reset();
+    }
+}
+
+// A server file its owner may not write is never replaced, and keeps its mode.
+TEST_P(ServerChangeOn, AWriteProtectedFileIsRefused) {
+    const QString players = server->DurnapFile("etc/players.txt");
+    if (Vsftpd())
+        Vsftpd()->Own(players, 0444);
+    else
+        ASSERT_TRUE(QFile::setPermissions(players, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const std::vector<ServerFileChange>& files :
+         {Pair(), std::vector<ServerFileChange>{{kFtpPlayers, Local("players.txt")}}}) {
+        SCOPED_TRACE(files.size());
+        const ServerChangeOutcome outcome = ChangeServerFiles(files, {});
+        EXPECT_FALSE(outcome.done);
+        EXPECT_TRUE(outcome.reason.contains("write-protected")) << outcome.reason.toStdString();
+        EXPECT_TRUE(PairIsOld());
+        EXPECT_EQ(QFileInfo(players).permissions() & QFile::WriteOwner, 0);
+        EXPECT_EQ(OwnNames(), QStringList());
+        EXPECT_TRUE(ServerChangeFailureText(files, outcome).startsWith("Nothing on the server has been changed"));
+    }
+    EXPECT_FALSE(server->Log().contains("STOR"));
+}
+
+// The server refuses the file beside the old one: vsftpd in a directory of
+// mode 555 ("553"), pyftpdlib (which the root tests can write anywhere) where
+// a directory stands at the side file's name. A store in place then needs
+// the user's Yes.
+TEST_P(ServerChangeOn, ARefusedSideFileIsStoredInPlaceOnlyWhenTheUserSaysSo) {
+    QStringList left;
+    if (Vsftpd()) {
+        Vsftpd()->Own(server->DurnapFile("etc"), 0555);
+    } else {
+        ASSERT_TRUE(QDir().mkdir(server->DurnapFile("etc/players.txt.velkor-upload")));
+        left << "players.txt.velkor-upload";
+    }
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        QString asked;
+        const ServerChangeOutcome outcome = ChangeServerFiles(Pair(), [&](const QString& question) {
+            asked = question;
+            return yes;
+        });
+        EXPECT_TRUE(outcome.asked);
+        EXPECT_TRUE(asked.contains("cannot be made safe")) << asked.toStdString();
+        if (Vsftpd()) EXPECT_TRUE(asked.contains("553")) << asked.toStdString();
+        EXPECT_EQ(outcome.done, yes) << outcome.reason.toStdString();
+        EXPECT_EQ(outcome.storedInPlace, yes);
+        EXPECT_EQ(PairIsNew(), yes);
+        EXPECT_EQ(PairIsOld(), !yes);
+        EXPECT_EQ(OwnNames(), left);
+        EXPECT_EQ(FtpLogTexts().filter("in place, straight over the server's file").size(), yes ? 2 : 0);
+        if (!yes) EXPECT_TRUE(ServerChangeFailureText(Pair(), outcome).startsWith("Nothing on the server"));
+    }
+    if (Vsftpd()) Vsftpd()->Own(server->DurnapFile("etc"), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerChangeOn, ::testing::ValuesIn(kServerKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A connection lost in the middle of a store: beside the file nothing is
+// changed; straight over it (the user's choice) the file may be cut, and
+// the user is told so.
+class ServerChangeDropped : public ServerChange {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.dropAfter = 40000;
+        return options;
+    }
+    void SetUp() override {
+        ServerChange::SetUp();
+        QByteArray big;
+        while (big.size() < 100000) big += kNewPlayers;
+        WriteFile(Local("players.txt"), big);
+    }
+};
+
+TEST_F(ServerChangeDropped, BesideTheFileNothingChangesAndInPlaceItMayBeCut) {
+    ServerChangeOutcome outcome = ChangeServerFiles(Pair(), {});
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(PairIsOld());
+    EXPECT_EQ(OwnNames(), QStringList());
+    EXPECT_TRUE(ServerChangeFailureText(Pair(), outcome).startsWith("Nothing on the server has been changed"));
+
+    ASSERT_TRUE(QDir().mkdir(OnServer("players.txt.velkor-upload")));
+    outcome = ChangeServerFiles({{kFtpPlayers, Local("players.txt")}}, [](const QString&) { return true; });
+    EXPECT_FALSE(outcome.done);
+    EXPECT_TRUE(outcome.storedInPlace);
+    ASSERT_EQ(outcome.states.size(), 1u);
+    EXPECT_EQ(outcome.states[0], ServerFileState::kMaybeCut);
+    EXPECT_TRUE(ServerChangeFailureText({{kFtpPlayers, Local("players.txt")}}, outcome).contains("possibly cut"));
 }
 
 } // namespace

@@ -26,10 +26,9 @@ TEST_F(HelperToolsFtp, BackupDownloadsAndRestoreUploads) {
     OpenWindow();
     ClickCreate(QStringLiteral("Remote"));
     const QString folder = location + QStringLiteral("2003-10-08 - Remote/");
-    // The transfers are ASCII ones: lines arrive with CR LF, and go back as the server keeps them.
-    const auto withCrLf = [](QByteArray bytes) { return bytes.replace("\n", "\r\n"); };
-    EXPECT_EQ(ReadFile(folder + kBackupAccountsName), withCrLf(accounts));
-    EXPECT_EQ(ReadFile(folder + kBackupPlayersName), withCrLf(players));
+    // A backup holds the server's bytes as they are.
+    EXPECT_EQ(ReadFile(folder + kBackupAccountsName), accounts);
+    EXPECT_EQ(ReadFile(folder + kBackupPlayersName), players);
     EXPECT_EQ(ModeOf(folder + kBackupAccountsName), 0600u);
     // The local installation is not what FTP mode backs up.
     EXPECT_EQ(ReadFile(ServerDataDirectory + kBackupAccountsName), kLiveAccounts);

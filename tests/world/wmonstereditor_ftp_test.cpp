@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -56,8 +55,9 @@ TEST_F(MonsterEditorFtp, DownloadEditSaveUpload) {
     EXPECT_TRUE(window->Saved());
 
     const QByteArray pad(16, ',');
-    // The transfer is in ASCII mode: the server stores LF ends.
-    EXPECT_EQ(Remote(), "1002,KING_PORING,Poring,1,50,0,2,1" + pad + "\n1113,DROPS,Drops,3,55,0,4,3" + pad + "\n");
+    // The server gets the bytes the save writes, lines ending as LineTerminator says.
+    const QByteArray end = LineTerminator.toLatin1();
+    EXPECT_EQ(Remote(), "1002,KING_PORING,Poring,1,50,0,2,1" + pad + end + "1113,DROPS,Drops,3,55,0,4,3" + pad + end);
     EXPECT_TRUE(test::FtpLogTexts().contains("monster2.txt uploaded successfully."));
     EXPECT_EQ(ReadFile(configured), kLocalMonsters);
     EXPECT_EQ(MonsterFile, configured);
@@ -254,24 +254,24 @@ TEST_F(MonsterEditorFtpSlow, TheUploadShowsItsProgressAndDisabledButtons) {
     Rename("SLOW");
     std::set<int> shown;
     QStringList usable;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        ProgressBar* bar = window->prgProgress;
-        if (!bar->isVisible() || bar->Max() != 1000) return;
+    ProgressBar* bar = window->prgProgress;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        if (bar->Max() != 1000) return; // the save's own rows
         shown.insert(bar->Value());
         for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>())
             if (button->isEnabled() && !IsCloseControl(button) && !usable.contains(button->objectName()))
                 usable << button->objectName();
     });
-    watch.start();
     Save();
-    watch.stop();
     EXPECT_TRUE(window->Saved());
     EXPECT_TRUE(Remote().startsWith("2000,SLOW,"));
     // Some value between empty and full was shown on the way.
     EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int value) { return value > 0 && value < 1000; }))
-        << shown.size();
+        << [&] {
+               std::string values;
+               for (int value : shown) values += std::to_string(value) + ' ';
+               return values;
+           }();
     EXPECT_EQ(usable, QStringList());
 }
 
