@@ -111,6 +111,11 @@ private:
     QString path_;
 };
 
+QString WithoutFinalStop(QString text) {
+    while (text.endsWith(u'.')) text.chop(1);
+    return text;
+}
+
 bool NoAnswer() { return FtpLastFailure() == FtpFailure::kNoAnswer || FtpConnectionClosedByServer(); }
 
 // After a reply that did not come: a new connection, to look.
@@ -596,7 +601,7 @@ ServerChangeOutcome ChangeServerFiles(const std::vector<ServerFileChange>& files
         outcome.asked = true;
         const QString question =
             QStringLiteral("The FTP server refused to take the new ") + FtpBareName(file.kind) +
-            QStringLiteral(" under a name of its own beside the old file (") + outcome.reason +
+            QStringLiteral(" under a name of its own beside the old file (") + WithoutFinalStop(outcome.reason) +
             QStringLiteral(").||So the upload cannot be made safe there: the only way left is to write straight over "
                            "the server's ") +
             Bare(files) +
@@ -682,8 +687,14 @@ QString ServerChangeFailureText(const std::vector<ServerFileChange>& files, cons
 }
 
 bool AskStoreInPlace(const QString& question) {
-    return MsgBoxExResult(question, kIconWarning, kButtonsYesNo, QStringLiteral("Upload Cannot Be Made Safe.."), 0,
-                          0, false, true) == kResultYes;
+    MsgBoxRequest request;
+    request.text = question;
+    request.icon = kIconWarning;
+    request.buttons = kButtonsYesNo;
+    request.title = QStringLiteral("Upload Cannot Be Made Safe..");
+    request.defaultNo = true; // the safe answer
+    MsgBoxEx(request);
+    return MsgBoxResultCode == kResultYes;
 }
 
 } // namespace velkor

@@ -12,10 +12,10 @@ constexpr int kSteps = 1000; // the bar counts thousandths: files may pass the r
 constexpr int kOwnBarHeight = 16;
 } // namespace
 
-UploadDisplay::UploadDisplay(QWidget* window, ProgressBar* bar) : bar_(bar) {
+UploadDisplay::UploadDisplay(QWidget* window, ProgressBar* bar, Close close) : bar_(bar) {
     for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>()) {
-        // A close control keeps acting as the window's routine says.
-        if (!button->isEnabled() || IsCloseControl(button)) continue;
+        // A close control whose close waits for the upload keeps acting.
+        if (!button->isEnabled() || (close == Close::kWaits && IsCloseControl(button))) continue;
         button->SetEnabled(false);
         disabled_.emplace_back(button);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What a window shows while its saved files go to the server: every button
-// of the window but its close controls looks as disabled as it is, and a bar moves with the bytes
+// of the window that does not act looks as disabled as it is, and a bar moves with the bytes
 // sent, so that a long upload never looks stalled.
 
 #include "net/ftp_client.h"
@@ -17,9 +17,12 @@ namespace velkor {
 
 class UploadDisplay {
 public:
+    // What a close asked for during the upload comes to.
+    enum class Close { kRefused, kWaits };
     // bar: the window's own progress bar; nullptr puts one along the
-    // window's bottom edge for the upload.
-    UploadDisplay(QWidget* window, ProgressBar* bar);
+    // window's bottom edge for the upload. A close control stays usable
+    // only when a close waits for the upload.
+    UploadDisplay(QWidget* window, ProgressBar* bar, Close close = Close::kRefused);
     ~UploadDisplay();
     UploadDisplay(const UploadDisplay&) = delete;
     UploadDisplay& operator=(const UploadDisplay&) = delete;

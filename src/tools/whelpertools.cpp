@@ -626,7 +626,7 @@ void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts
         if (files.empty()) return;
         ServerChangeOutcome outcome;
         {
-            UploadDisplay display(this, nullptr);
+            UploadDisplay display(this, nullptr, UploadDisplay::Close::kWaits);
             outcome = ChangeServerFiles(files, AskStoreInPlace, display.Progress());
         }
         if (!outcome.done) {

@@ -156,6 +156,7 @@ TEST_F(AccountEditorFtpReadOnly, AFailedUploadKeepsTheSavedFilesAndSaysWhere) {
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Shown()[0].request.title, "Upload Cannot Be Made Safe..");
     EXPECT_EQ(boxes.Shown()[0].request.buttons, kButtonsYesNo);
+    EXPECT_EQ(boxes.Shown()[0].focusButton, "cmdNo");
     EXPECT_EQ(boxes.Last().request.title, "Upload Failed..");
     const QString text = boxes.Last().request.text;
     EXPECT_TRUE(text.contains("Nothing on the server has been changed: it still holds the whole old")) << text.toStdString();

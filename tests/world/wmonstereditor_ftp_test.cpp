@@ -3,7 +3,6 @@
 #include "net/ftp_client.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/progressbar.h"
-#include "ui/input_blocker.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,7 +242,7 @@ protected:
 };
 
 // A long upload does not look stalled: its bar moves with the bytes sent,
-// and every button but the close controls looks as disabled as it is.
+// and every button looks as disabled as it is (a close is refused meanwhile).
 TEST_F(MonsterEditorFtpSlow, TheUploadShowsItsProgressAndDisabledButtons) {
     QByteArray big;
     for (int n = 0; n < 4000; ++n)
@@ -259,7 +258,7 @@ TEST_F(MonsterEditorFtpSlow, TheUploadShowsItsProgressAndDisabledButtons) {
         if (bar->Max() != 1000) return; // the save's own rows
         shown.insert(bar->Value());
         for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>())
-            if (button->isEnabled() && !IsCloseControl(button) && !usable.contains(button->objectName()))
+            if (button->isEnabled() && !usable.contains(button->objectName()))
                 usable << button->objectName();
     });
     Save();
