@@ -4,14 +4,21 @@
 #include "platform/safe_replace.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace velkor {
@@ -35,11 +42,13 @@ struct Outcome {
     bool dataSent = false; // an upload had sent part of its file
 };
 
+// Everything here belongs to the GUI thread, except while a request runs:
+// then the library's callbacks on the request thread fill `outcome`,
+// `replyLines` and `replyCode`, which the GUI thread reads only once the
+// request is over.
 struct Connection {
+    // The handle keeps the open connection between requests.
     CURL* handle = nullptr;
-    // Runs every request, so that pending window events run while the
-    // server is waited for; it keeps the open connection between requests.
-    CURLM* multi = nullptr;
     // A request is under way: window events that run meanwhile may not
     // start another one or close the connection under it.
     bool performing = false;
@@ -254,8 +263,6 @@ void BeginRequest(const QByteArray& address) {
     curl_easy_setopt(c.handle, CURLOPT_USERNAME, LoginBytes(c.user).constData());
     curl_easy_setopt(c.handle, CURLOPT_PASSWORD, LoginBytes(c.password).constData());
     curl_easy_setopt(c.handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c.handle, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(c.handle, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(c.handle, CURLOPT_CONNECTTIMEOUT, t.connectSeconds);
     curl_easy_setopt(c.handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, t.responseSeconds);
     curl_easy_setopt(c.handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -284,6 +291,169 @@ private:
 constexpr int kPollMilliseconds = 25;
 constexpr qint64 kWaitNoticeMilliseconds = 2000;
 
+// What the request thread tells the waiting GUI thread while a request
+// runs. Written by the library's callbacks, read by the GUI thread.
+struct RequestSignals {
+    std::atomic<qint64> downloaded{0};
+    std::atomic<qint64> downloadTotal{0};
+    std::atomic<qint64> uploaded{0};
+    // Milliseconds of a steady clock when the server last sent or took
+    // something.
+    std::atomic<qint64> lastActivity{0};
+    // How many commands went out, and the last one's verb.
+    std::atomic<int> commands{0};
+    std::mutex verbMutex;
+    QString lastVerb;
+    // Set by the GUI thread: the request is to end at once.
+    std::atomic<bool> abort{false};
+
+    void Clear() {
+        downloaded = 0;
+        downloadTotal = 0;
+        uploaded = 0;
+        lastActivity = SteadyMilliseconds();
+        commands = 0;
+        abort = false;
+        std::lock_guard<std::mutex> lock(verbMutex);
+        lastVerb.clear();
+    }
+    QString LastVerb() {
+        std::lock_guard<std::mutex> lock(verbMutex);
+        return lastVerb;
+    }
+    static qint64 SteadyMilliseconds() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+RequestSignals& Signals() {
+    static RequestSignals state;
+    return state;
+}
+
+int OnTransferInfo(void*, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    RequestSignals& s = Signals();
+    if (dlnow != s.downloaded.load() || ulnow != s.uploaded.load()) s.lastActivity = RequestSignals::SteadyMilliseconds();
+    s.downloaded = dlnow;
+    s.downloadTotal = dltotal;
+    s.uploaded = ulnow;
+    return s.abort ? 1 : 0;
+}
+
+// Sees what goes over the control connection: the verb of each command
+// sent (never its argument: that of PASS is the password) and each reply.
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void*) {
+    RequestSignals& s = Signals();
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_DATA_OUT) {
+        s.lastActivity = RequestSignals::SteadyMilliseconds();
+    } else if (type == CURLINFO_HEADER_OUT) {
+        qsizetype length = 0;
+        while (length < static_cast<qsizetype>(size) && length < 8 && data[length] >= 'A' && data[length] <= 'Z')
+            ++length;
+        {
+            std::lock_guard<std::mutex> lock(s.verbMutex);
+            s.lastVerb = QString::fromLatin1(data, length);
+        }
+        ++s.commands;
+        s.lastActivity = RequestSignals::SteadyMilliseconds();
+    }
+    return 0;
+}
+
+// The thread every request runs on. The library blocks inside one call
+// while it waits for a reply (the 226 after a STOR, the answer to a RNTO),
+// so the GUI thread hands each request over and lets window events run
+// until it is done. Closing a connection (its QUIT) runs there too, and is
+// not waited for.
+class RequestThread {
+public:
+    ~RequestThread() {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            stop_ = true;
+            Signals().abort = true;
+            wake_.notify_all();
+            // Work still under way at exit is told to end; it is left
+            // behind rather than waited for without a bound.
+            finished_.wait_for(lock, std::chrono::seconds(5), [this] { return finishedCount_ == submittedCount_; });
+        }
+        if (!thread_.joinable()) return;
+        if (finishedCount_ == submittedCount_)
+            thread_.join();
+        else
+            thread_.detach();
+    }
+
+    // Queues the work; the number to wait for it by.
+    std::uint64_t Submit(std::function<void()> work) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        queue_.push_back(std::move(work));
+        wake_.notify_all();
+        return ++submittedCount_;
+    }
+
+    // Waits up to the given time; true once the work of that number is done.
+    bool WaitFor(std::uint64_t ticket, int milliseconds) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return finished_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [&] { return finishedCount_ >= ticket; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            std::function<void()> work = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+            ++finishedCount_;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<std::function<void()>> queue_;
+    std::uint64_t submittedCount_ = 0;
+    std::uint64_t finishedCount_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+RequestThread& Requests() {
+    Signals(); // made first, so that it outlives the thread at exit
+    static RequestThread thread;
+    return thread;
+}
+
+// Notices the program being asked to quit while a request waits: the
+// request is then ended, so that quitting never waits for a silent server.
+bool g_quitAsked = false;
+
+class QuitWatch : public QObject {
+public:
+    QuitWatch() {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool Asked() const { return asked_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) asked_ = g_quitAsked = true;
+        return false;
+    }
+
+private:
+    bool asked_ = false;
+};
+
 // What a request reports of its progress: the bytes moved and, when known,
 // the whole size.
 struct ProgressReport {
@@ -292,55 +462,63 @@ struct ProgressReport {
     bool upload = false;
     qint64 lastDone = -1;
 
-    void Report(CURL* handle) {
+    void Report() {
         if (!callback || !*callback) return;
-        curl_off_t done = 0;
-        curl_off_t total = 0;
-        curl_easy_getinfo(handle, upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &done);
-        if (!upload) curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-        const qint64 whole = upload ? knownTotal : (total > 0 ? static_cast<qint64>(total) : -1);
+        const RequestSignals& s = Signals();
+        const qint64 done = upload ? s.uploaded.load() : s.downloaded.load();
+        const qint64 total = s.downloadTotal.load();
+        const qint64 whole = upload ? knownTotal : (total > 0 ? total : -1);
         if (done == lastDone) return;
         lastDone = done;
-        (*callback)(static_cast<qint64>(done), whole);
+        (*callback)(done, whole);
     }
 };
 
-// Runs the request prepared on the handle to its end. Between the library's
-// steps pending window events run, so that windows repaint and the FTP Log
-// shows its lines however long the server takes; the timeouts still end a
-// request to a server that never answers.
+// The line that tells the user the server is being waited for, naming the
+// command whose answer is awaited.
+QString WaitingLine(const QString& verb) {
+    QString line = QStringLiteral("Waiting for the server to answer");
+    if (!verb.isEmpty()) line += u' ' + verb;
+    return line + QStringLiteral("..");
+}
+
+// Runs the request prepared on the handle to its end, on the request
+// thread. Meanwhile the GUI thread lets window events run, reports the
+// progress and, after a silence of the server, says in the FTP Log what is
+// awaited; the timeouts still end a request to a server that never answers.
+// Log lines and progress reports are made here, on the GUI thread only.
 CURLcode Perform(ProgressReport progress = {}) {
     Connection& c = Conn();
+    RequestSignals& s = Signals();
+    curl_easy_setopt(c.handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.handle, CURLOPT_XFERINFOFUNCTION, &OnTransferInfo);
+    curl_easy_setopt(c.handle, CURLOPT_DEBUGFUNCTION, &OnDebug);
+    curl_easy_setopt(c.handle, CURLOPT_VERBOSE, 1L);
+    s.Clear();
+    c.performing = true;
     CURLcode code = CURLE_FAILED_INIT;
-    if (!c.multi) c.multi = curl_multi_init();
-    if (c.multi && curl_multi_add_handle(c.multi, c.handle) == CURLM_OK) {
-        c.performing = true;
-        QElapsedTimer waited;
-        waited.start();
-        bool noticed = false;
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(c.multi, &running) != CURLM_OK) break;
-            bool done = false;
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(c.multi, &queued)) {
-                if (message->msg == CURLMSG_DONE && message->easy_handle == c.handle) {
-                    code = message->data.result;
-                    done = true;
-                }
-            }
-            progress.Report(c.handle);
-            if (done || running == 0) break;
-            curl_multi_poll(c.multi, nullptr, 0, kPollMilliseconds, nullptr);
+    // Once the program is quitting, no further request waits for a server.
+    if (g_quitAsked) {
+        code = CURLE_ABORTED_BY_CALLBACK;
+    } else {
+        QuitWatch quit;
+        int noticedCommands = -1;
+        CURL* handle = c.handle;
+        const std::uint64_t ticket = Requests().Submit([handle, &code] { code = curl_easy_perform(handle); });
+        while (!Requests().WaitFor(ticket, kPollMilliseconds)) {
             QCoreApplication::processEvents();
-            if (!noticed && waited.elapsed() >= kWaitNoticeMilliseconds) {
-                noticed = true;
-                FtpLogEvent(1, QStringLiteral("Waiting for the server to answer.."));
+            if (quit.Asked()) s.abort = true;
+            progress.Report();
+            const int sent = s.commands.load();
+            const qint64 silence = RequestSignals::SteadyMilliseconds() - s.lastActivity.load();
+            if (silence >= kWaitNoticeMilliseconds && sent != noticedCommands) {
+                noticedCommands = sent;
+                FtpLogEvent(1, WaitingLine(sent > 0 ? s.LastVerb() : QString()));
             }
         }
-        curl_multi_remove_handle(c.multi, c.handle);
-        c.performing = false;
     }
+    progress.Report();
+    c.performing = false;
     c.outcome.code = code;
     c.outcome.detail = QString::fromLatin1(c.errorBuffer).trimmed();
     return code;
@@ -363,13 +541,29 @@ bool SawReply(int code) {
     return false;
 }
 
+size_t IgnoreData(char*, size_t size, size_t count, void*) { return size * count; }
+
+FtpFailure FailureOf(const Outcome& outcome);
+
 void CloseHandle() {
     Connection& c = Conn();
-    if (c.handle) curl_easy_cleanup(c.handle);
+    if (c.handle) {
+        CURL* handle = c.handle;
+        // A server that did not answer the last request will not answer
+        // QUIT either: its connection is cut instead of waited for.
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (FailureOf(c.outcome) == FtpFailure::kNoAnswer &&
+            curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+            ::shutdown(socket, SHUT_RDWR);
+        // The handle's callbacks point at state a new connection reuses:
+        // none of them may run during the close.
+        curl_easy_reset(handle);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &IgnoreData);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &IgnoreData);
+        Requests().Submit([handle] { curl_easy_cleanup(handle); });
+    }
     c.handle = nullptr;
-    // The open connection lives in the multi handle's cache.
-    if (c.multi) curl_multi_cleanup(c.multi);
-    c.multi = nullptr;
     c.closeWhenDone = false;
     c.directory.clear();
     c.home.clear();
@@ -385,6 +579,7 @@ const QString kBadName = QStringLiteral("The file or directory name is not valid
 // What FtpLastFailure and FtpLastReplyCode report: set with FtpLastError.
 FtpFailure g_lastFailure = FtpFailure::kNone;
 int g_lastReplyCode = 0;
+bool g_lastClosedByServer = false;
 
 // True when a call made while a request waits for the server must be
 // refused: it would reset or close the handle that request runs on.
@@ -393,6 +588,7 @@ bool RefusedDuringRequest() {
     FtpLastError = kBusy;
     g_lastFailure = FtpFailure::kLocal;
     g_lastReplyCode = 0;
+    g_lastClosedByServer = false;
     return true;
 }
 
@@ -521,6 +717,24 @@ FtpFailure FailureOf(const Outcome& outcome) {
     // stored: whether the command was carried out is not known.
     if (outcome.dataSent && outcome.code == CURLE_UPLOAD_FAILED) return FtpFailure::kNoAnswer;
     return FtpFailure::kRefused;
+}
+
+// Whether the server had closed the control connection: a "421" reply, or
+// the connection dropped.
+bool ClosedByServer(const Outcome& outcome) {
+    if (!outcome.localError.isEmpty() || outcome.code == CURLE_OK) return false;
+    for (const Reply& reply : outcome.replies)
+        if (reply.code == 421) return true;
+    switch (outcome.code) {
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_FTP_WEIRD_SERVER_REPLY:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Reads one "ls -l" line: type and permissions, links, owner, group, size,
@@ -814,28 +1028,14 @@ void FtpUpdateLastError() {
     FtpLastError = text.left(kLastErrorLimit);
     g_lastFailure = FailureOf(outcome);
     g_lastReplyCode = outcome.replies.empty() ? 0 : outcome.replies.back().code;
+    g_lastClosedByServer = ClosedByServer(outcome);
     QCoreApplication::processEvents();
 }
 
 FtpFailure FtpLastFailure() { return g_lastFailure; }
 int FtpLastReplyCode() { return g_lastReplyCode; }
 
-bool FtpConnectionClosedByServer() {
-    const Outcome& outcome = Conn().outcome;
-    if (!outcome.localError.isEmpty() || outcome.code == CURLE_OK) return false;
-    for (const Reply& reply : outcome.replies)
-        if (reply.code == 421) return true;
-    switch (outcome.code) {
-        case CURLE_GOT_NOTHING:
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_PARTIAL_FILE:
-        case CURLE_FTP_WEIRD_SERVER_REPLY:
-            return true;
-        default:
-            return false;
-    }
-}
+bool FtpConnectionClosedByServer() { return g_lastClosedByServer; }
 
 namespace {
 FtpLogSink& LogSink() {
@@ -873,6 +1073,8 @@ void ResetFtpModule(const FtpTimeouts& timeouts) {
     FtpLastError.clear();
     g_lastFailure = FtpFailure::kNone;
     g_lastReplyCode = 0;
+    g_lastClosedByServer = false;
+    g_quitAsked = false;
     FtpTransferFlags = 0;
     FtpConnectFlags = 0;
     SetFtpTimeouts(timeouts);

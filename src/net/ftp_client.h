@@ -4,6 +4,15 @@
 // downloads and uploads, renames, deletions, sizes and listings, the text of
 // the last error and the log lines of the FTP Log window.
 //
+// Every request runs on a thread of its own while the GUI thread waits for
+// it and lets window events run, so that no reply, however late, stops the
+// windows; the calls themselves are made, and return, on the GUI thread, and
+// the log lines and progress reports come there too. A call made while a
+// request waits (from a window event) is refused. After two seconds of the
+// server's silence the FTP Log says what is awaited ("Waiting for the server
+// to answer RNTO.."). The program asked to quit ends a waiting request at
+// once, and no later request waits.
+//
 // libcurl keeps no remote directory of its own between requests, so the
 // module tracks it: it is what the server answered to PWD after the login
 // and after every change, and every file is named to the server by its full

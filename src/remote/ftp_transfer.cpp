@@ -48,7 +48,9 @@ Outcome Failed(bool mayRetry, const QString& line) {
 
 Outcome ChangeToBaseDirectory(bool mayRetry) {
     FtpLogEvent(kStep, QStringLiteral("Changing directory to: ") + FtpDirectory);
-    if (!FtpChangeDirectory(FtpDirectory))
+    // A relative setting is taken from the login's home, not from wherever
+    // the last change left us, so every transfer reaches the same place.
+    if (!FtpChangeDirectory(FtpResolveDirectory(FtpDirectory)))
         return Failed(mayRetry, QStringLiteral("Couldn't change directory. Reason: "));
     FtpLogEvent(kStep, QStringLiteral("Directory changed."));
     return Outcome::kDone;
@@ -57,7 +59,7 @@ Outcome ChangeToBaseDirectory(bool mayRetry) {
 Outcome DownloadSteps(int kind, const QString& localPath, bool mayRetry) {
     const QString current = FtpGetDirectory();
     FtpLogEvent(kStep, QStringLiteral("Current directory is: ") + current);
-    if (current != FtpDirectory) {
+    if (current != FtpResolveDirectory(FtpDirectory)) {
         const Outcome changed = ChangeToBaseDirectory(mayRetry);
         if (changed != Outcome::kDone) return changed;
     }

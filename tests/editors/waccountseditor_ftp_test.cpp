@@ -71,14 +71,13 @@ TEST_F(AccountEditorFtp, DownloadEditSaveUpload) {
     ASSERT_EQ(Row(4)->Text(), "3");
     SaveAndExpectClosed();
 
-    // The server gets the bytes a local save writes: its lines end as LineTerminator says.
-    const auto written = [](QByteArray lfText) { return lfText.replace("\n", LineTerminator.toLatin1()); };
-    EXPECT_EQ(RemoteAccounts(), written(QByteArray("0\ts1\tp1\t-\tS\t0\n"
-                                                   "2\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\n"
-                                                   "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\n") +
-                                        "3\tUser 4\t" + Field(4, "PASSWORD").toLatin1() + "\t-\tM\t1\n"));
-    EXPECT_EQ(RemotePlayers(), written("150000\t2,0\tHero\xAC\t0,10,5\t100,100,50,50\n"
-                                       "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\n"));
+    // Binary transfers: the server gets the bytes of a local save, lines ending as LineTerminator says.
+    EXPECT_EQ(RemoteAccounts(), QByteArray("0\ts1\tp1\t-\tS\t0\r\n"
+                                           "2\tfirstuser\tsecret1\t2024-01-05 10:00:00.000\tM\t12\r\n"
+                                           "2000001\tkim\xAC\xB1\xE8\tpw2\t-\tF\t0\r\n") +
+                                    "3\tUser 4\t" + Field(4, "PASSWORD").toLatin1() + "\t-\tM\t1\r\n");
+    EXPECT_EQ(RemotePlayers(), QByteArray("150000\t2,0\tHero\xAC\t0,10,5\t100,100,50,50\r\n"
+                                          "150001\t2000001,0\tMage\t2,20,8\t200,200,80,80\r\n"));
     EXPECT_TRUE(test::FtpLogTexts().contains("accounts.txt uploaded successfully."));
     EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));
     // The local installation is not this window's business; its copies are gone.

@@ -71,7 +71,7 @@ TEST_F(PlayerEditorFtp, ARoundTripUploadsPlayersAndLeavesTheServersAccounts) {
     EXPECT_EQ(boxes.Count(), 0);
     QByteArray expected = EditorPlayers(false);
     expected.replace("\tKali\t4,10,5\t100,50,900\t40,45,11,12\t5,", "\tKali\t4,10,5\t100,50,900\t40,45,11,12\t99,");
-    EXPECT_EQ(RemotePlayers(), expected); // the bytes the Character Editor writes, CR LF line ends
+    EXPECT_EQ(RemotePlayers(), expected); // binary: the bytes of a local save
     EXPECT_EQ(RemoteAccounts(), changedAccounts);
     EXPECT_FALSE(server->Log().contains("STOR " + QFileInfo(server->AccountsName()).fileName().toLatin1()));
     EXPECT_TRUE(test::FtpLogTexts().contains("players.txt uploaded successfully."));

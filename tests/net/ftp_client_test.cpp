@@ -3,8 +3,13 @@
 #include "core/settings.h"
 #include "support/ftp_fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +220,210 @@ TEST_P(FtpClientVsftpd, ARefusedSideFileStoresNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FtpClientVsftpd, ::testing::Values(Server::kVsftpd, Server::kVsftpdAscii),
+                         ServerName);
+
+// The module behind a relay that holds back or loses the replies a test
+// names, with a 20 ms timer on the GUI thread that counts how often it got
+// to run, and the FTP Log's lines caught as they come.
+class FtpClientWaiting : public FtpClient {
+protected:
+    void SetUp() override {
+        FtpClient::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        FtpLogLoaded = true;
+        SetFtpLogSink([this](int, const QString& text) {
+            logLines << text;
+            offGuiThread += QThread::currentThread() != qApp->thread();
+        });
+        QObject::connect(&ticker, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - lastTick);
+            lastTick = now;
+            ++ticks;
+        });
+    }
+    // Connects again through a relay with the rules; "/durnap" is current.
+    void Relay(std::vector<test::FtpRelayRule> rules, qint64 dropAfter = -1) {
+        relay = std::make_unique<test::FtpRelay>(server->Port(), std::move(rules), dropAfter);
+        ASSERT_TRUE(relay->Start());
+        ASSERT_TRUE(Connect(relay->HostPort())) << FtpLastError.toStdString();
+        ASSERT_TRUE(FtpChangeDirectory("/durnap")) << FtpLastError.toStdString();
+    }
+    void StartTicking() {
+        clock.start();
+        lastTick = 0;
+        longestGap = 0;
+        ticks = 0;
+        ticker.start(20);
+    }
+    // The timer kept running all along: no wait of the module froze the
+    // GUI thread for anything like the time the server kept silent.
+    void ExpectNoFreeze(double silentSeconds) {
+        ticker.stop();
+        const qint64 ms = clock.elapsed();
+        EXPECT_GE(ticks, ms / 20 / 4) << ticks << " ticks in " << ms << " ms";
+        EXPECT_LT(longestGap, static_cast<qint64>(silentSeconds * 1000 / 3)) << "the longest gap between ticks";
+    }
+    // Runs `during` from the window events the module lets run once the
+    // relay holds a reply back.
+    void WhileHeld(std::function<void()> during) {
+        whileHeld = std::move(during);
+        QObject::connect(&heldPoll, &QTimer::timeout, [this] {
+            if (!relay->Events().join(' ').contains("held")) return;
+            heldPoll.stop();
+            whileHeld();
+        });
+        heldPoll.start(20);
+    }
+
+    std::unique_ptr<test::FtpRelay> relay;
+    QTimer heldPoll;
+    std::function<void()> whileHeld;
+    QStringList logLines;
+    int offGuiThread = 0;
+    QTimer ticker;
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    int ticks = 0;
+};
+
+TEST_P(FtpClientWaiting, ALateAnswerToTheRenameFreezesNothing) {
+    Relay({test::HoldReply("RNTO", 6)});
+    SetFtpTimeouts({5, 20, 20});
+    const QByteArray bytes = "2000000\tnew\r\n";
+    WriteFile(Local("up.txt"), bytes);
+    int progressOffGuiThread = 0;
+    StartTicking();
+    ASSERT_TRUE(FtpUploadFile(Local("up.txt"), "etc/accounts.txt", [&](qint64, qint64) {
+        progressOffGuiThread += QThread::currentThread() != qApp->thread();
+    })) << FtpLastError.toStdString();
+    ExpectNoFreeze(6);
+    EXPECT_TRUE(relay->Events().contains("released RNTO")) << relay->Events().join(", ").toStdString();
+    EXPECT_EQ(Remote("etc/accounts.txt"), bytes);
+    EXPECT_TRUE(logLines.contains("Waiting for the server to answer RNTO..")) << logLines.join("\n").toStdString();
+    EXPECT_EQ(logLines.filter("Waiting for the server").size(), 1);
+    EXPECT_EQ(offGuiThread, 0);
+    EXPECT_EQ(progressOffGuiThread, 0);
+}
+
+TEST_P(FtpClientWaiting, ALateEndOfTheStoreFreezesNothing) {
+    // The second reply after STOR: its 226, once the data is all sent.
+    Relay({test::HoldReply("STOR", 6, 2)});
+    SetFtpTimeouts({5, 20, 20});
+    WriteFile(Local("up.txt"), QByteArray(100000, 'y'));
+    StartTicking();
+    ASSERT_TRUE(FtpStoreFile(Local("up.txt"), "etc/players.txt")) << FtpLastError.toStdString();
+    ExpectNoFreeze(6);
+    EXPECT_TRUE(logLines.contains("Waiting for the server to answer STOR..")) << logLines.join("\n").toStdString();
+    EXPECT_EQ(Remote("etc/players.txt"), QByteArray(100000, 'y'));
+}
+
+// An answer later than the response timeout ends the request; what the
+// server did meanwhile is not known, and the failure says so.
+TEST_P(FtpClientWaiting, NoAnswerWithinTheTimeoutIsNotARefusal) {
+    Relay({test::HoldReply("RNTO", 10)});
+    SetFtpTimeouts({5, 3, 3});
+    const QByteArray bytes = "2000000\tnew\r\n";
+    WriteFile(Local("up.txt"), bytes);
+    StartTicking();
+    EXPECT_FALSE(FtpUploadFile(Local("up.txt"), "etc/accounts.txt"));
+    EXPECT_FALSE(relay->Events().contains("released RNTO")); // the timeout, not the answer, ended it
+    ExpectNoFreeze(3);
+    ExpectFailure(FtpFailure::kNoAnswer);
+    // The server had carried the rename out all the same.
+    EXPECT_EQ(Remote("etc/accounts.txt"), bytes);
+}
+
+TEST_P(FtpClientWaiting, ALostConnectionIsNoAnswer) {
+    const QByteArray bytes = "2000000\tnew\r\n";
+    WriteFile(Local("up.txt"), bytes);
+    struct Case {
+        const char* name;
+        test::FtpRelayRule rule;
+        bool serverHasNew;
+    };
+    const Case cases[] = {{"the answer to RNTO lost", test::DropReply("RNTO"), true},
+                          {"cut before STOR", test::CutAt("STOR"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->Put(server->DurnapFile("etc/accounts.txt"), test::SampleAccountsBytes());
+        Relay({c.rule});
+        EXPECT_FALSE(FtpUploadFile(Local("up.txt"), "etc/accounts.txt"));
+        ExpectFailure(FtpFailure::kNoAnswer);
+        EXPECT_EQ(Remote("etc/accounts.txt"), c.serverHasNew ? bytes : test::SampleAccountsBytes());
+    }
+    // The control connection cut in the middle of a reply.
+    Relay({test::TruncateReply("SIZE", 5)});
+    EXPECT_EQ(FtpFileSize("etc/accounts.txt"), -1);
+    ExpectFailure(FtpFailure::kNoAnswer);
+    // Or in the middle of the greeting.
+    relay = std::make_unique<test::FtpRelay>(server->Port(), std::vector<test::FtpRelayRule>{}, 10);
+    ASSERT_TRUE(relay->Start());
+    EXPECT_FALSE(Connect(relay->HostPort()));
+    ExpectFailure(FtpFailure::kNoAnswer);
+    EXPECT_TRUE(relay->Events().contains("dropped after 10 bytes"));
+}
+
+// While a request waits, every other call is refused on our side and
+// touches neither the request nor the server.
+TEST_P(FtpClientWaiting, CallsMadeWhileARequestWaitsAreRefused) {
+    Relay({test::HoldReply("RNTO", 3)});
+    WriteFile(Local("up.txt"), "new\r\n");
+    std::vector<std::pair<FtpFailure, QString>> refusals;
+    std::vector<FtpEntry> entries;
+    WhileHeld([&] {
+        const auto note = [&](bool ok) {
+            EXPECT_FALSE(ok);
+            refusals.emplace_back(FtpLastFailure(), FtpLastError);
+        };
+        note(FtpDownloadFile("etc/players.txt", Local("p.txt"), false));
+        note(FtpStoreFile(Local("up.txt"), "etc/players.txt"));
+        note(FtpUploadFile(Local("up.txt"), "etc/players.txt"));
+        note(FtpRenameFile("etc/players.txt", "etc/x.txt"));
+        note(FtpDeleteFile("etc/players.txt"));
+        note(FtpFileSize("etc/players.txt") >= 0);
+        note(FtpListDirectory("etc", &entries));
+        note(FtpChangeDirectory("/"));
+        note(FtpConnect(QString(), QString(), QString()));
+    });
+    ASSERT_TRUE(FtpUploadFile(Local("up.txt"), "etc/accounts.txt")) << FtpLastError.toStdString();
+    EXPECT_EQ(FtpLastFailure(), FtpFailure::kNone);
+    ASSERT_EQ(refusals.size(), 9u);
+    for (const auto& [failure, text] : refusals) {
+        EXPECT_EQ(failure, FtpFailure::kLocal);
+        EXPECT_EQ(text, "Another FTP request is under way.");
+    }
+    EXPECT_EQ(Remote("etc/players.txt"), test::SamplePlayersBytes());
+    EXPECT_FALSE(QFileInfo::exists(Local("p.txt")));
+    EXPECT_EQ(FtpGetDirectory(), "/durnap");
+}
+
+// The program asked to quit while the server keeps silent: the request
+// ends at once instead of at the timeout, and later ones do not wait.
+TEST_P(FtpClientWaiting, QuittingEndsAWaitingRequest) {
+    Relay({test::HoldReply("RNTO", 20)});
+    SetFtpTimeouts({5, 30, 30});
+    WriteFile(Local("up.txt"), "new\r\n");
+    bool uploaded = true;
+    QStringList eventsAtTheEnd;
+    QTimer::singleShot(0, qApp, [&] {
+        uploaded = FtpUploadFile(Local("up.txt"), "etc/accounts.txt");
+        eventsAtTheEnd = relay->Events();
+        EXPECT_FALSE(FtpConnect(QString(), QString(), QString()));
+    });
+    WhileHeld([] { QCoreApplication::quit(); });
+    QTimer bound; // should all else fail
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    bound.start(40000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(uploaded);
+    EXPECT_FALSE(eventsAtTheEnd.contains("released RNTO")) << eventsAtTheEnd.join(", ").toStdString();
+    EXPECT_EQ(FtpLastFailure(), FtpFailure::kNoAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, FtpClientWaiting, ::testing::Values(Server::kPyftpdlib, Server::kVsftpd),
                          ServerName);
 
 // Where a relative directory leads: from the login's home, however often

@@ -207,6 +207,51 @@ TEST_F(FtpTransfer, DirectoriesRelativeOrWithBlanksAndPercentSigns) {
     }
 }
 
+// A relative "FTP - Directory" is taken from the login's home directory by
+// every transfer of a connection, whatever the one before left current.
+class FtpTransferFromAHome : public FtpTransfer {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.home = "/home/admin";
+        return options;
+    }
+};
+
+TEST_F(FtpTransferFromAHome, ARelativeDirectoryIsReachedByEveryTransfer) {
+    const QString sample = server->Root() + "/home/admin/sample/";
+    WriteFile(sample + "etc/accounts.txt", "accounts of the sample\n");
+    WriteFile(sample + "etc/players.txt", "players of the sample\n");
+    FtpDirectory = "sample";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2) {
+            ASSERT_TRUE(FtpChangeDirectory("/durnap")); // somebody else's change
+            EXPECT_EQ(FtpGetDirectory(), "/durnap");
+        }
+        for (int kind : {kFtpAccounts, kFtpPlayers}) {
+            const QString local = Local(QStringLiteral("copy%1.txt").arg(kind));
+            ASSERT_TRUE(DownloadServerFile(kind, local)) << FtpLogTexts().join("\n").toStdString();
+            EXPECT_TRUE(ReadFile(local).contains("of the sample"));
+            EXPECT_EQ(FtpGetDirectory(), "/home/admin/sample");
+            WriteFile(local, ReadFile(local) + QByteArray::number(round) + "\r\n");
+            ASSERT_TRUE(UploadServerFile(kind, local)) << FtpLogTexts().join("\n").toStdString();
+        }
+    }
+    EXPECT_EQ(ReadFile(sample + "etc/accounts.txt"), QByteArray("accounts of the sample\n0\r\n1\r\n2\r\n"));
+    EXPECT_EQ(ReadFile(sample + "etc/players.txt"), QByteArray("players of the sample\n0\r\n1\r\n2\r\n"));
+    EXPECT_EQ(server->Log().count("<- USER "), 1); // one connection all along
+    EXPECT_EQ(FailureRows(), 0);
+    // The download finds itself there already and changes nothing.
+    ClearFtpLog();
+    ASSERT_TRUE(DownloadServerFile(kFtpAccounts, Local("again.txt")));
+    EXPECT_TRUE(FtpLogTexts().filter("Changing directory to:").isEmpty()) << FtpLogTexts().join("\n").toStdString();
+    // So does a new connection, which starts at the home again.
+    FtpDisconnect();
+    ASSERT_TRUE(UploadServerFile(kFtpAccounts, Local("again.txt")));
+    EXPECT_EQ(FtpGetDirectory(), "/home/admin/sample");
+}
+
 TEST_F(FtpTransfer, ControlCharactersNeverReachTheServer) {
     const QString accounts = server->DurnapFile(server->AccountsName());
     // In the host: refused before any connection.

@@ -278,6 +278,9 @@ FtpRelayRule HoldReply(const QString& command, double seconds, int reply) {
 }
 FtpRelayRule DropReply(const QString& command, int reply) { return {command, 1, reply, FtpRelayRule::kDrop, 0}; }
 FtpRelayRule CutAt(const QString& command) { return {command, 1, 1, FtpRelayRule::kCut, 0}; }
+FtpRelayRule TruncateReply(const QString& command, int bytes, int reply) {
+    return {command, 1, reply, FtpRelayRule::kTruncate, static_cast<double>(bytes)};
+}
 
 FtpRelay::FtpRelay(int upstreamPort, std::vector<FtpRelayRule> rules, qint64 dropAfterBytes)
     : upstream_(upstreamPort), rules_(std::move(rules)), dropAfter_(dropAfterBytes) {}
@@ -289,7 +292,7 @@ bool FtpRelay::Start() {
     eventsFile_ = dir + QStringLiteral("/events");
     QStringList arguments = {QStringLiteral(VELKOR_FTP_RELAY_SCRIPT), QStringLiteral("--upstream"),
                              QString::number(upstream_), QStringLiteral("--events"), eventsFile_};
-    static const char* const kActions[] = {"hold", "drop", "cut"};
+    static const char* const kActions[] = {"hold", "drop", "cut", "truncate"};
     for (const FtpRelayRule& rule : rules_)
         arguments << QStringLiteral("--rule")
                   << QStringLiteral("%1#%2,%3,%4,%5")

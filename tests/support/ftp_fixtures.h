@@ -153,17 +153,20 @@ private:
 // What the relay does to the reply-th reply that follows the occurrence-th
 // time a client sends `command`.
 struct FtpRelayRule {
-    enum Action { kHold, kDrop, kCut };
+    enum Action { kHold, kDrop, kCut, kTruncate };
     QString command;
     int occurrence = 1;
     int reply = 1;
     Action action = kHold;
-    double seconds = 0; // kHold: how long the reply is held back
+    double seconds = 0; // kHold: how long the reply is held back; kTruncate: the bytes passed on
 };
 // kHold: the reply comes `seconds` late. kDrop: the connection is closed in
 // place of the reply (the server has carried the command out). kCut: the
 // connection is closed when the command comes, before the server sees it.
+// kTruncate: the reply is cut after a number of bytes, and the connection
+// with it.
 FtpRelayRule HoldReply(const QString& command, double seconds, int reply = 1);
+FtpRelayRule TruncateReply(const QString& command, int bytes, int reply = 1);
 FtpRelayRule DropReply(const QString& command, int reply = 1);
 FtpRelayRule CutAt(const QString& command);
 
@@ -181,7 +184,7 @@ public:
     int Port() const { return port_; }
     QString HostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     // What the relay did so far: "held RNTO", "released RNTO", "dropped
-    // RNTO", "cut STOR", "dropped after 300 bytes".
+    // RNTO", "cut STOR", "truncated SIZE", "dropped after 300 bytes".
     QStringList Events() const;
 
 private:

@@ -15,6 +15,8 @@ the server (its PASV/EPSV replies name its own ports).
                (the server has carried the command out; the client never hears)
       cut      close both connections when the command comes, without
                sending it to the server
+      truncate pass on only the first SECONDS bytes of that reply, then
+               close both connections
 --drop-after BYTES
     Close both connections once BYTES bytes of the server's replies have
     gone to the client on one connection (the reply that crosses the mark
@@ -167,6 +169,10 @@ class Session:
             rule = pending[0]
             if rule.action == "drop":
                 self.relay.note("dropped " + rule.command)
+                return False
+            if rule.action == "truncate":
+                self.client.sendall(whole[:int(rule.seconds)])
+                self.relay.note("truncated " + rule.command)
                 return False
             if rule.action == "hold":
                 self.relay.note("held " + rule.command)

@@ -26,7 +26,7 @@ TEST_F(HelperToolsFtp, BackupDownloadsAndRestoreUploads) {
     OpenWindow();
     ClickCreate(QStringLiteral("Remote"));
     const QString folder = location + QStringLiteral("2003-10-08 - Remote/");
-    // A backup holds the server's bytes as they are.
+    // The transfers are binary: the backup holds the server's bytes, and gives them back.
     EXPECT_EQ(ReadFile(folder + kBackupAccountsName), accounts);
     EXPECT_EQ(ReadFile(folder + kBackupPlayersName), players);
     EXPECT_EQ(ModeOf(folder + kBackupAccountsName), 0600u);

@@ -54,9 +54,8 @@ TEST_F(MonsterEditorFtp, DownloadEditSaveUpload) {
     EXPECT_TRUE(window->Saved());
 
     const QByteArray pad(16, ',');
-    // The server gets the bytes the save writes, lines ending as LineTerminator says.
-    const QByteArray end = LineTerminator.toLatin1();
-    EXPECT_EQ(Remote(), "1002,KING_PORING,Poring,1,50,0,2,1" + pad + end + "1113,DROPS,Drops,3,55,0,4,3" + pad + end);
+    // The transfer is binary: the server gets the line ends of a local save.
+    EXPECT_EQ(Remote(), "1002,KING_PORING,Poring,1,50,0,2,1" + pad + "\r\n1113,DROPS,Drops,3,55,0,4,3" + pad + "\r\n");
     EXPECT_TRUE(test::FtpLogTexts().contains("monster2.txt uploaded successfully."));
     EXPECT_EQ(ReadFile(configured), kLocalMonsters);
     EXPECT_EQ(MonsterFile, configured);
