@@ -558,16 +558,22 @@ void wHelperTools::CreateBackupFromServer(const QString& sName, const QString& l
                                       : QStringLiteral("..")));
         return;
     }
-    if (PathExists(folder) && RemoveBackupFolder(folder, &error) != FolderRemoval::kDone) {
+    // The earlier backup of the name steps aside before the new one takes
+    // its name, so that one of them is always whole under a name.
+    const QString earlier = location + QStringLiteral(".velkor-replaced - ") + folderName + PathSeparator;
+    if (PathExists(earlier) && RemoveBackupFolder(earlier, &error) != FolderRemoval::kDone) {
         RemoveBackupFolder(partial);
         fail(error);
         return;
     }
-    if (!QDir().rename(partial, folder)) {
+    const bool replacing = PathExists(folder);
+    if ((replacing && !QDir().rename(folder, earlier)) || !QDir().rename(partial, folder)) {
+        if (replacing && !PathExists(folder)) QDir().rename(earlier, folder);
         RemoveBackupFolder(partial);
         fail({ErrorNumber::kPathFileAccess, QStringLiteral("The downloaded backup could not be renamed to ") + folder});
         return;
     }
+    if (replacing) RemoveBackupFolder(earlier);
     SetStatus(BackupMadeStatus(sName, copied, {}));
 }
 

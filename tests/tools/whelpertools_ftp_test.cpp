@@ -76,6 +76,22 @@ TEST_F(HelperToolsFtp, ABackupWhoseDownloadFailedIsNotMade) {
     }
 }
 
+// Replaced by a whole new backup, the earlier one of the name goes, and
+// nothing of ours stays beside them.
+TEST_F(HelperToolsFtp, AWholeBackupReplacesTheEarlierOneOfItsName) {
+    const QString folder = location + QStringLiteral("2003-10-08 - Remote/");
+    WriteFile(folder + kBackupAccountsName, "earlier");
+    WriteFile(folder + QStringLiteral("notes.txt"), "earlier");
+    OpenWindow();
+    questions.Answer(true);
+    ClickCreate(QStringLiteral("Remote"));
+    EXPECT_EQ(Status(), "Backup \"Remote\" made of accounts.txt and players.txt..");
+    EXPECT_EQ(ReadFile(folder + kBackupAccountsName), Remote(server->AccountsName()));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"accounts.txt", "players.txt"}));
+    EXPECT_EQ(QDir(location).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"2003-10-08 - Remote"}));
+}
+
 // The restore of an incomplete backup is refused whole: the server keeps both files.
 TEST_F(HelperToolsFtp, AnIncompleteBackupIsNotRestored) {
     const QString folder = location + QStringLiteral("2003-10-01 - accounts only/");
