@@ -13,6 +13,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <unistd.h>
 
@@ -89,6 +91,9 @@ TEST_F(ServerChange, APairGoesInPlaceTogetherWithEveryStepLogged) {
     const qint64 total = kNewAccounts.size() + kNewPlayers.size();
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), std::make_pair(total, total));
+    // One bar for the pair: after the first file it stands at that file's share.
+    EXPECT_NE(std::find(progress.begin(), progress.end(), std::make_pair(qint64(kNewAccounts.size()), total)),
+              progress.end());
 }
 
 TEST_F(ServerChange, WithoutAnAskerARefusedSideFileChangesNothing) {
