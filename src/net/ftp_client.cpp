@@ -368,18 +368,20 @@ int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void*) {
 // not waited for.
 class RequestThread {
 public:
+    RequestThread() : thread_([this] { Run(); }) {}
+
     ~RequestThread() {
         {
-            std::unique_lock<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
             Signals().abort = true;
             wake_.notify_all();
-            // Work still under way at exit is told to end; it is left
-            // behind rather than waited for without a bound.
-            finished_.wait_for(lock, std::chrono::seconds(5), [this] { return finishedCount_ == submittedCount_; });
         }
+        // Work still under way at exit is told to end; it is left behind
+        // rather than waited for without a bound.
+        const bool idle = WaitFor(Submitted(), 5000);
         if (!thread_.joinable()) return;
-        if (finishedCount_ == submittedCount_)
+        if (idle)
             thread_.join();
         else
             thread_.detach();
@@ -388,20 +390,30 @@ public:
     // Queues the work; the number to wait for it by.
     std::uint64_t Submit(std::function<void()> work) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         queue_.push_back(std::move(work));
         wake_.notify_all();
         return ++submittedCount_;
     }
 
-    // Waits up to the given time; true once the work of that number is done.
+    // Waits up to the given time; true once the work of that number is
+    // done, and all it wrote may then be read. (A short sleep between looks
+    // rather than a timed wait on a condition: the GUI thread looks again
+    // within a few milliseconds either way.)
     bool WaitFor(std::uint64_t ticket, int milliseconds) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return finished_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                                  [&] { return finishedCount_ >= ticket; });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (finishedCount_.load(std::memory_order_acquire) < ticket) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
 
 private:
+    std::uint64_t Submitted() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return submittedCount_;
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
@@ -411,20 +423,18 @@ private:
             queue_.pop_front();
             lock.unlock();
             work();
+            finishedCount_.fetch_add(1, std::memory_order_release);
             lock.lock();
-            ++finishedCount_;
-            finished_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable finished_;
     std::deque<std::function<void()>> queue_;
     std::uint64_t submittedCount_ = 0;
-    std::uint64_t finishedCount_ = 0;
+    std::atomic<std::uint64_t> finishedCount_{0};
     bool stop_ = false;
-    std::thread thread_;
+    std::thread thread_; // last: it starts once the members above exist
 };
 
 RequestThread& Requests() {

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "net/ftp_client.h"
+#include "remote/server_change.h"
 #include "remote/wftplog.h"
 
 namespace velkor {
@@ -100,49 +101,27 @@ bool WithOneReconnection(Steps steps) {
 
 } // namespace
 
-QString FtpRemoteName(int kind) {
-    const QString data = IsDurnapV110 ? QStringLiteral("data/") : QStringLiteral("etc/");
-    const QString config = IsDurnapV110 ? QStringLiteral("config/") : QStringLiteral("cfg/");
-    switch (kind) {
-        case kFtpAccounts:
-            return data + QStringLiteral("accounts.txt");
-        case kFtpPlayers:
-            return data + QStringLiteral("players.txt");
-        case kFtpMonsters:
-            return config + QStringLiteral("monster2.txt");
-        default:
-            return QString();
-    }
-}
-
-QString FtpBareName(int kind) {
-    switch (kind) {
-        case kFtpAccounts:
-            return QStringLiteral("accounts.txt");
-        case kFtpPlayers:
-            return QStringLiteral("players.txt");
-        case kFtpMonsters:
-            return QStringLiteral("monster2.txt");
-        default:
-            return QString();
-    }
-}
-
 bool DownloadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
+    const bool wasConnected = FtpConnected;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to download: ") + FtpRemoteName(kind));
     if (!FtpConnected) return NotConnected();
+    // A change that an earlier run or connection left unended is settled first.
+    if (!wasConnected) RecoverServerChanges();
     return WithOneReconnection([&](bool mayRetry) { return DownloadSteps(kind, localPath, mayRetry); });
 }
 
 bool UploadServerFile(int kind, const QString& localPath) {
     if (!FtpEnabled || FtpRemoteName(kind).isEmpty()) return false;
     FtpExclusiveUse use;
+    const bool wasConnected = FtpConnected;
     if (!BeginTransfer(kind, use)) return false;
     FtpLogEvent(kStep, QStringLiteral("Attempting to upload: ") + FtpRemoteName(kind));
     if (!FtpConnected) return NotConnected();
+    // A change that an earlier run or connection left unended is settled first.
+    if (!wasConnected) RecoverServerChanges();
     return WithOneReconnection([&](bool mayRetry) { return UploadSteps(kind, localPath, mayRetry); });
 }
 

@@ -2,18 +2,12 @@
 // The transfer of one database file between the local disk and the FTP
 // server, with its steps listed in the FTP Log window.
 
+#include "remote/ftp_names.h"
+
 #include <QString>
 
 namespace velkor {
 
-// The files that travel: the remote name follows the configured server
-// layout, relative to FtpDirectory.
-enum FtpFileKind { kFtpAccounts = 0, kFtpPlayers = 1, kFtpMonsters = 2 };
-
-// "etc/accounts.txt" or "data/accounts.txt"..., "" for an unknown kind.
-QString FtpRemoteName(int kind);
-// "accounts.txt", "players.txt", "monster2.txt".
-QString FtpBareName(int kind);
 
 // True when the remote file of kind was copied to localPath. A failed
 // download leaves localPath as it was. False at once, with nothing logged

@@ -20,6 +20,8 @@
 #include "platform/safe_replace.h"
 #include "platform/text_lines.h"
 #include "remote/ftp_transfer.h"
+#include "remote/server_change.h"
+#include "remote/upload_display.h"
 #include "tools/helper_tools_art.h"
 #include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -52,6 +55,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace velkor {
@@ -469,10 +473,15 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
                   QStringLiteral("\" is a link, not a backup folder; left alone.."));
         return;
     }
-    if (PathExists(folder)) {
-        if (!AskPlainQuestion(QStringLiteral("There is already a backup with this name. Replace it?"),
-                              QStringLiteral("Backup.."), this))
-            return;
+    const bool replacing = PathExists(folder);
+    if (replacing && !AskPlainQuestion(QStringLiteral("There is already a backup with this name. Replace it?"),
+                                       QStringLiteral("Backup.."), this))
+        return;
+    if (FtpEnabled) {
+        CreateBackupFromServer(sName, location, folderName, bBackupAccounts, bBackupPlayers);
+        return;
+    }
+    if (replacing) {
         if (EmptyBackupFolder(folder, &error) != FolderRemoval::kDone) {
             fail(error);
             return;
@@ -482,23 +491,7 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
         return;
     }
 
-    // What went into the folder, for the status line.
     QStringList copied;
-    QStringList missing;
-    const auto count = [&](bool done, const QString& name) { (done ? copied : missing) << name; };
-    if (FtpEnabled) {
-        // The transfers give their reasons through the FTP Log.
-        if (bBackupAccounts) {
-            DeleteFileQuiet(folder + kBackupAccountsName);
-            count(DownloadServerFile(kFtpAccounts, folder + kBackupAccountsName), kBackupAccountsName);
-        }
-        if (bBackupPlayers) {
-            DeleteFileQuiet(folder + kBackupPlayersName);
-            count(DownloadServerFile(kFtpPlayers, folder + kBackupPlayersName), kBackupPlayersName);
-        }
-        SetStatus(BackupMadeStatus(sName, copied, missing));
-        return;
-    }
     if (bBackupAccounts &&
         !CopyFileSafely(ServerDataDirectory + kBackupAccountsName, folder + kBackupAccountsName, 0600, &error)) {
         fail(error);
@@ -511,7 +504,78 @@ void wHelperTools::CreateBackup(const QString& sName, bool bBackupAccounts, bool
     }
     if (bBackupAccounts) copied << kBackupAccountsName;
     if (bBackupPlayers) copied << kBackupPlayersName;
-    SetStatus(BackupMadeStatus(sName, copied, missing));
+    SetStatus(BackupMadeStatus(sName, copied, {}));
+}
+
+void wHelperTools::CreateBackupFromServer(const QString& sName, const QString& location, const QString& folderName,
+                                          bool bBackupAccounts, bool bBackupPlayers) {
+    const WindowRoutine routine(this, CloseWhileRunning::kWaits, RoutineInput::kBlocked);
+    const auto fail = [&](const ErrorInfo& error) {
+        ReportError(QStringLiteral("Error while trying to create backup."), sName, QStringLiteral("CreateBackup()"),
+                    QString(), QString(), error);
+    };
+    // The downloads go into a folder that the list does not show; it
+    // becomes the backup only once every file came whole, so a failed or
+    // half download is never offered for a restore, and a backup of the
+    // same name stays as it was.
+    const QString folder = location + folderName + PathSeparator;
+    const QString partial = location + QStringLiteral(".velkor-partial - ") + folderName + PathSeparator;
+    ErrorInfo error;
+    if (PathExists(partial) && RemoveBackupFolder(partial, &error) != FolderRemoval::kDone) {
+        fail(error);
+        return;
+    }
+    if (!MakePrivateDirectory(partial, &error)) {
+        fail(error);
+        return;
+    }
+    // A close asked for meanwhile waits for the transfer: say so.
+    QString doing;
+    QTimer closeWatch;
+    closeWatch.setInterval(200);
+    connect(&closeWatch, &QTimer::timeout, this, [&] {
+        if (routine.CloseWaiting())
+            SetStatus(QStringLiteral("The window closes once the FTP transfer has ended. ") + doing);
+    });
+    closeWatch.start();
+    QStringList copied;
+    QStringList missing;
+    const auto fetch = [&](int kind, const QString& name) {
+        doing = QStringLiteral("Downloading ") + name + QStringLiteral(" from the FTP server for the backup \"") +
+                sName + QStringLiteral("\"..");
+        SetStatus(doing);
+        // The transfer gives its reason through the FTP Log.
+        (DownloadServerFile(kind, partial + name) ? copied : missing) << name;
+    };
+    if (bBackupAccounts) fetch(kFtpAccounts, kBackupAccountsName);
+    if (bBackupPlayers && missing.isEmpty()) fetch(kFtpPlayers, kBackupPlayersName);
+    closeWatch.stop();
+    if (!missing.isEmpty()) {
+        RemoveBackupFolder(partial);
+        SetStatus(QStringLiteral("No backup was made: ") + missing.join(QStringLiteral(" and ")) +
+                  QStringLiteral(" could not be downloaded (the FTP Log says why)") +
+                  (PathExists(folder) ? QStringLiteral("; the earlier backup \"") + sName +
+                                            QStringLiteral("\" is kept as it was..")
+                                      : QStringLiteral("..")));
+        return;
+    }
+    // The earlier backup of the name steps aside before the new one takes
+    // its name, so that one of them is always whole under a name.
+    const QString earlier = location + QStringLiteral(".velkor-replaced - ") + folderName + PathSeparator;
+    if (PathExists(earlier) && RemoveBackupFolder(earlier, &error) != FolderRemoval::kDone) {
+        RemoveBackupFolder(partial);
+        fail(error);
+        return;
+    }
+    const bool replacing = PathExists(folder);
+    if ((replacing && !QDir().rename(folder, earlier)) || !QDir().rename(partial, folder)) {
+        if (replacing && !PathExists(folder)) QDir().rename(earlier, folder);
+        RemoveBackupFolder(partial);
+        fail({ErrorNumber::kPathFileAccess, QStringLiteral("The downloaded backup could not be renamed to ") + folder});
+        return;
+    }
+    if (replacing) RemoveBackupFolder(earlier);
+    SetStatus(BackupMadeStatus(sName, copied, {}));
 }
 
 void wHelperTools::cmdRestoreBackup_Click() {
@@ -558,13 +622,42 @@ void wHelperTools::RestoreBackup(const QString& sBackupDir, bool bBackupAccounts
     QString accountsOutcome = skipped;
     QString playersOutcome = skipped;
     if (FtpEnabled) {
-        const auto upload = [&](int kind, const QString& name) {
+        // Both files change together on the server too, or neither does.
+        std::vector<ServerFileChange> files;
+        QStringList absent;
+        const auto take = [&](int kind, const QString& name) {
             const QString file = sBackupDir + name;
-            return !IsSymbolicLink(file) && UploadServerFile(kind, file) ? QStringLiteral("complete")
-                                                                         : QStringLiteral("failed");
+            if (IsSymbolicLink(file) || !QFileInfo(file).isFile())
+                absent << name;
+            else
+                files.push_back({kind, file});
         };
-        if (bBackupAccounts) accountsOutcome = upload(kFtpAccounts, kBackupAccountsName);
-        if (bBackupPlayers) playersOutcome = upload(kFtpPlayers, kBackupPlayersName);
+        if (bBackupAccounts) take(kFtpAccounts, kBackupAccountsName);
+        if (bBackupPlayers) take(kFtpPlayers, kBackupPlayersName);
+        if (!absent.isEmpty()) {
+            MsgBoxEx(QStringLiteral("This backup is incomplete: it holds no ") + absent.join(QStringLiteral(" or ")) +
+                         QStringLiteral(".||Nothing was restored; the files on the FTP server have not been "
+                                        "changed.||The backup: ") +
+                         sBackupDir,
+                     kIconWarning, kButtonsOkay, QStringLiteral("RestoreBackup Failed.."), 0, 0, false, false);
+            return;
+        }
+        if (files.empty()) return;
+        ServerChangeOutcome outcome;
+        {
+            UploadDisplay display(this, nullptr, UploadDisplay::Close::kWaits);
+            outcome = ChangeServerFiles(files, AskStoreInPlace, display.Progress());
+        }
+        if (!outcome.done) {
+            MsgBoxEx(QStringLiteral("The backup could not be restored to the FTP server (the FTP Log window lists "
+                                    "every step).||") +
+                         ServerChangeFailureText(files, outcome) +
+                         QStringLiteral("||The backup itself is unchanged: ") + sBackupDir,
+                     kIconWarning, kButtonsOkay, QStringLiteral("RestoreBackup Failed.."), 0, 0, false, true);
+            return;
+        }
+        if (bBackupAccounts) accountsOutcome = QStringLiteral("complete");
+        if (bBackupPlayers) playersOutcome = QStringLiteral("complete");
     } else {
         // Both files change together or not at all: the old accounts beside
         // the current characters would put characters under the wrong accounts.

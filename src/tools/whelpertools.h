@@ -43,6 +43,9 @@ public:
     void ScanBackups();
     // Makes one backup named sName of the chosen databases.
     void CreateBackup(const QString& sName, bool bBackupAccounts, bool bBackupPlayers);
+    // The FTP branch: the downloads become the backup only when all came whole.
+    void CreateBackupFromServer(const QString& sName, const QString& location, const QString& folderName,
+                                bool bBackupAccounts, bool bBackupPlayers);
     // Restores the chosen databases from the folder (ending in the separator).
     void RestoreBackup(const QString& sBackupDir, bool bBackupAccounts, bool bBackupPlayers);
     // Removes every checked backup.

@@ -150,7 +150,7 @@ void wMsgBoxEx::Setup(const MsgBoxRequest& request) {
             break;
         case kButtonsYesNo:
             frame = 1;
-            defaultButton_ = cmdYes;
+            defaultButton_ = request.defaultNo ? cmdNo : cmdYes;
             break;
         default:
             frame = 3;
@@ -302,7 +302,10 @@ bool SetWindowTopmost(QWidget* window, bool onTop) {
 
 int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
              bool onTop, bool scrolling) {
-    const MsgBoxRequest request{text, icon, buttons, title, autoCloseSeconds, position, onTop, scrolling};
+    return MsgBoxEx(MsgBoxRequest{text, icon, buttons, title, autoCloseSeconds, position, onTop, scrolling});
+}
+
+int MsgBoxEx(const MsgBoxRequest& request) {
     wMsgBoxEx box(QApplication::activeWindow());
     box.Setup(request);
     if (Hook()) {

@@ -30,6 +30,7 @@ struct MsgBoxRequest {
     int position = 0;
     bool onTop = false;
     bool scrolling = false;
+    bool defaultNo = false; // a Yes/No box whose Enter answers No
 };
 
 // The answer of a box closed without a button: its set's negative answer.
@@ -88,6 +89,8 @@ int MsgBoxEx(const QString& text, int icon, int buttons, const QString& title, i
              bool onTop, bool scrolling);
 int MsgBoxExResult(const QString& text, int icon, int buttons, const QString& title, int autoCloseSeconds, int position,
                    bool onTop, bool scrolling);
+// The same for a whole request (the answer also in MsgBoxResultCode).
+int MsgBoxEx(const MsgBoxRequest& request);
 
 bool SetWindowTopmost(QWidget* window, bool onTop);
 

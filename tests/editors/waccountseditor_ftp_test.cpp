@@ -212,12 +212,17 @@ TEST_F(AccountEditorFtpReadOnly, AFailedUploadKeepsTheSavedFilesAndSaysWhere) {
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(RemoteAccounts(), test::SampleAccountsBytes());
     EXPECT_EQ(RemotePlayers(), test::SamplePlayersBytes());
-    // players.txt is not sent after accounts.txt failed.
-    EXPECT_FALSE(test::FtpLogTexts().contains("Attempting to upload: " + server->PlayersName()));
-    ASSERT_EQ(boxes.Count(), 1);
+    // players.txt is not sent after accounts.txt was refused.
+    EXPECT_FALSE(server->Log().contains("STOR /durnap/etc/players.txt.velkor-upload"));
+    // The server refused the file beside the old one: a store in place is
+    // offered, and not made when the user says No (the box's default answer).
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[0].request.title, "Upload Cannot Be Made Safe..");
+    EXPECT_EQ(boxes.Shown()[0].request.buttons, kButtonsYesNo);
+    EXPECT_EQ(boxes.Shown()[0].focusButton, "cmdNo");
     EXPECT_EQ(boxes.Last().request.title, "Upload Failed..");
     const QString text = boxes.Last().request.text;
-    EXPECT_TRUE(text.contains("Nothing on the server has been changed.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Nothing on the server has been changed: it still holds the whole old")) << text.toStdString();
     const QStringList kept = PrivateFiles().filter("not-uploaded");
     ASSERT_EQ(kept.size(), 2);
     for (const QString& name : kept) EXPECT_TRUE(text.contains(privateDir + name)) << name.toStdString();

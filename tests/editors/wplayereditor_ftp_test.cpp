@@ -166,8 +166,10 @@ TEST_F(PlayerEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
     EXPECT_TRUE(window->Saved());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(RemotePlayers(), ServerPlayers());
-    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[0].request.title, "Upload Cannot Be Made Safe..");
     EXPECT_EQ(boxes.Last().request.title, "Upload Failed..");
+    EXPECT_TRUE(boxes.Last().request.text.contains("Nothing on the server has been changed"));
     const QString kept = window->KeptPlayersFile();
     ASSERT_FALSE(kept.isEmpty());
     EXPECT_TRUE(kept.startsWith(privateDir));

@@ -332,7 +332,12 @@ TEST_F(FtpTransfer, TransfersMoveTheBytesAsTheyAre) {
     WriteFile(server->DurnapFile(server->PlayersName()), odd);
     ASSERT_TRUE(DownloadServerFile(kFtpPlayers, Local("p.txt")));
     EXPECT_EQ(ReadFile(Local("p.txt")), odd);
-    EXPECT_FALSE(server->Log().contains("TYPE A"));
+    // Listings may be ASCII; every file moves in binary.
+    QByteArray type;
+    for (const QByteArray& line : server->Log().split('\n')) {
+        if (const qsizetype at = line.indexOf("<- TYPE "); at >= 0) type = line.mid(at + 8).trimmed();
+        if (line.contains("<- RETR ") || line.contains("<- STOR ")) EXPECT_EQ(type, "I") << line.toStdString();
+    }
 }
 
 TEST_F(FtpTransfer, ASecondTransferDuringTheFirstIsRefused) {
@@ -472,7 +477,12 @@ TEST_F(FtpTransferSilentServer, NothingRunMeanwhileDisturbsTheRequest) {
     bool directoryChanged = true;
     bool connected = true;
     QString refusal;
-    QTimer::singleShot(300, [&] {
+    // Once the request is seen waiting (not merely about to start: the log
+    // lines before it let events run too).
+    QTimer meanwhile;
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (!FtpLogTexts().contains("Waiting for the server to answer..")) return;
+        meanwhile.stop();
         secondTransfer = DownloadServerFile(kFtpPlayers, Local("p.txt"));
         directoryChanged = FtpChangeDirectory("/elsewhere");
         connected = FtpConnect(QString(), QString(), QString());
@@ -480,7 +490,9 @@ TEST_F(FtpTransferSilentServer, NothingRunMeanwhileDisturbsTheRequest) {
         FtpSetLogin(server->HostPort(), server->Options().user, server->Options().password);
         FtpDisconnect();
     });
+    meanwhile.start(20);
     EXPECT_FALSE(DownloadServerFile(kFtpAccounts, Local("a.txt")));
+    EXPECT_FALSE(meanwhile.isActive());
     EXPECT_FALSE(secondTransfer);
     EXPECT_FALSE(directoryChanged);
     EXPECT_FALSE(connected);

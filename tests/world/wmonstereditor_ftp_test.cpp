@@ -1,12 +1,15 @@
 #include "world/monster_editor_fixture.h"
 
 #include "net/ftp_client.h"
+#include "ui/controls/command_button.h"
+#include "ui/controls/progressbar.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -216,7 +219,8 @@ TEST_F(MonsterEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
     Save();
     EXPECT_TRUE(window->Saved());
     EXPECT_EQ(Remote(), test::SampleMonstersBytes());
-    ASSERT_EQ(boxes->Count(), 1);
+    ASSERT_EQ(boxes->Count(), 2);
+    EXPECT_EQ(boxes->Shown()[0].request.title, "Upload Cannot Be Made Safe..");
     EXPECT_EQ(boxes->Last().request.title, "Upload Failed..");
     const QStringList kept = PrivateFiles().filter("monster2-not-uploaded");
     ASSERT_EQ(kept.size(), 1);
@@ -224,6 +228,44 @@ TEST_F(MonsterEditorFtpReadOnly, AFailedUploadKeepsTheSavedFileAndSaysWhere) {
     EXPECT_TRUE(ReadFile(privateDir + kept[0]).startsWith("1002,KEPT,"));
     EXPECT_EQ(MonsterFile, configured);
     EXPECT_EQ(ReadFile(configured), kLocalMonsters);
+}
+
+class MonsterEditorFtpSlow : public MonsterEditorFtp {
+protected:
+    test::FtpServerOptions ServerOptions() const override {
+        test::FtpServerOptions options;
+        options.throttle = 64 * 1024;
+        return options;
+    }
+};
+
+// A long upload does not look stalled: its bar follows the bytes sent,
+// and every button looks as disabled as it is (a close is refused meanwhile).
+TEST_F(MonsterEditorFtpSlow, TheUploadShowsItsProgressAndDisabledButtons) {
+    QByteArray big;
+    for (int n = 0; n < 4000; ++n)
+        big += QByteArray::number(2000 + n) + ",MON" + QByteArray::number(n) + ",Mon,1,50,0,2,1\n";
+    WriteFile(server->DurnapFile(server->MonstersName()), big);
+    OpenWindow();
+    ASSERT_TRUE(window->WorksOnFtpCopy());
+    Rename("SLOW");
+    std::set<int> shown;
+    QStringList usable;
+    ProgressBar* bar = window->prgProgress;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        if (bar->Max() != 1000) return; // the save's own rows
+        shown.insert(bar->Value());
+        for (xpcmdbutton* button : window->findChildren<xpcmdbutton*>())
+            if (button->isEnabled() && !usable.contains(button->objectName()))
+                usable << button->objectName();
+    });
+    Save();
+    EXPECT_TRUE(window->Saved());
+    EXPECT_TRUE(Remote().startsWith("2000,SLOW,"));
+    // The bar starts empty and fills as the bytes go (on loopback they may all
+    // leave at once, so the values between are not counted on).
+    EXPECT_TRUE(shown.count(0) && shown.count(1000)) << shown.size();
+    EXPECT_EQ(usable, QStringList());
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "editors/accounts/job_classes.h"
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
+#include "remote/server_change.h"
+#include "remote/upload_display.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
@@ -667,10 +669,15 @@ void wAccountsEditor::SaveAccountChanges() {
 }
 
 void wAccountsEditor::UploadCopies() {
-    const bool accountsSent = UploadServerFile(kFtpAccounts, files_.Accounts());
-    // The two files belong together: players.txt goes only after accounts.txt went.
-    const bool playersSent = accountsSent && UploadServerFile(kFtpPlayers, files_.Players());
-    if (accountsSent && playersSent) {
+    SetAccountEditorStatus(QStringLiteral("Uploading accounts.txt and players.txt to the FTP server.."));
+    // The two files belong together: the server gets both or neither.
+    const std::vector<ServerFileChange> files{{kFtpAccounts, files_.Accounts()}, {kFtpPlayers, files_.Players()}};
+    ServerChangeOutcome outcome;
+    {
+        UploadDisplay display(this, prgProgress);
+        outcome = ChangeServerFiles(files, AskStoreInPlace, display.Progress());
+    }
+    if (outcome.done) {
         files_.Delete();
         return;
     }
@@ -678,14 +685,11 @@ void wAccountsEditor::UploadCopies() {
     const QString keptAccounts = files_.Keep(kFtpAccounts, QStringLiteral("accounts-not-uploaded"));
     const QString keptPlayers = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
     const bool kept = !keptAccounts.isEmpty() && !keptPlayers.isEmpty();
-    const QString failed = accountsSent ? QStringLiteral("players.txt") : QStringLiteral("accounts.txt");
-    const QString serverState =
-        accountsSent ? QStringLiteral("The server already has the new accounts.txt, but still the old players.txt.")
-                     : QStringLiteral("Nothing on the server has been changed.");
-    MsgBoxEx(QStringLiteral("Your changes were saved, but ") + failed +
-                 QStringLiteral(" could not be uploaded to the FTP server (the FTP Log window says why). ") +
-                 serverState +
-                 (kept ? QStringLiteral("||The saved files are kept here; upload both to the server yourself:|") +
+    MsgBoxEx(QStringLiteral("Your changes were saved, but accounts.txt and players.txt could not be put on the FTP "
+                            "server (the FTP Log window lists every step).||") +
+                 ServerChangeFailureText(files, outcome) +
+                 (kept ? QStringLiteral("||The saved files are kept here whole; upload both to the server "
+                                        "yourself:|") +
                              keptAccounts + u'|' + keptPlayers
                        : QStringLiteral("||The saved files could not be kept.")),
              kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);

@@ -15,6 +15,8 @@
 #include "editors/accounts/player_editor_art.h"
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
+#include "remote/server_change.h"
+#include "remote/upload_display.h"
 #include "ui/controls/check_box.h"
 #include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
@@ -970,20 +972,26 @@ void wPlayerEditor::SaveCharacterChanges() {
 
 void wPlayerEditor::UploadPlayers() {
     // accounts.txt is the login server's: its old copy is never sent back.
-    const bool sent = UploadServerFile(kFtpPlayers, files_.Players());
-    if (!sent) {
+    const std::vector<ServerFileChange> files{{kFtpPlayers, files_.Players()}};
+    ServerChangeOutcome outcome;
+    {
+        UploadDisplay display(this, nullptr);
+        outcome = ChangeServerFiles(files, AskStoreInPlace, display.Progress());
+    }
+    if (!outcome.done) {
         // Keep the saved file under a name that no window deletes, and say where.
         keptPlayers_ = files_.Keep(kFtpPlayers, QStringLiteral("players-not-uploaded"));
     }
     files_.Delete();
-    if (sent) return;
-    MsgBoxEx(
-        QStringLiteral("Your changes were saved, but players.txt could not be uploaded to the FTP server (the "
-                       "FTP Log window says why). Nothing on the server has been changed.") +
-            (keptPlayers_.isEmpty()
-                 ? QStringLiteral("||The saved file could not be kept.")
-                 : QStringLiteral("||The saved file is kept here; upload it to the server yourself:|") + keptPlayers_),
-        kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
+    if (outcome.done) return;
+    MsgBoxEx(QStringLiteral("Your changes were saved, but players.txt could not be put on the FTP server (the FTP "
+                            "Log window lists every step).||") +
+                 ServerChangeFailureText(files, outcome) +
+                 (keptPlayers_.isEmpty()
+                      ? QStringLiteral("||The saved file could not be kept.")
+                      : QStringLiteral("||The saved file is kept here whole; upload it to the server yourself:|") +
+                            keptPlayers_),
+             kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
 
 // As the close box: the window's close drops the copies and the edits.

@@ -14,6 +14,8 @@
 #include "net/ftp_client.h"
 #include "platform/private_dir.h"
 #include "remote/ftp_transfer.h"
+#include "remote/server_change.h"
+#include "remote/upload_display.h"
 #include "ui/controls/column_fit.h"
 #include "ui/controls/command_button.h"
 #include "ui/controls/etched_rule.h"
@@ -655,16 +657,24 @@ void wMonsterEditor::SaveMonsterChanges() {
 }
 
 void wMonsterEditor::UploadCopy() {
-    if (UploadServerFile(kFtpMonsters, copy_->File1())) {
+    const std::vector<ServerFileChange> files{{kFtpMonsters, copy_->File1()}};
+    ServerChangeOutcome outcome;
+    {
+        UploadDisplay display(this, prgProgress);
+        outcome = ChangeServerFiles(files, AskStoreInPlace, display.Progress());
+    }
+    if (outcome.done) {
         copy_->Delete();
         return;
     }
     // Keep the saved file under a name that no window deletes, and say where.
     const QString kept = NewPrivateFileName(QStringLiteral("monster2-not-uploaded"));
     const bool moved = QFile::rename(copy_->File1(), kept);
-    MsgBoxEx(QStringLiteral("Your changes were saved, but monster2.txt could not be uploaded to the FTP server (the "
-                            "FTP Log window says why). Nothing on the server has been changed.") +
-                 (moved ? QStringLiteral("||The saved file is kept here; upload it to the server yourself:|") + kept
+    MsgBoxEx(QStringLiteral("Your changes were saved, but monster2.txt could not be put on the FTP server (the FTP "
+                            "Log window lists every step).||") +
+                 ServerChangeFailureText(files, outcome) +
+                 (moved ? QStringLiteral("||The saved file is kept here whole; upload it to the server yourself:|") +
+                              kept
                         : QStringLiteral("||The saved file could not be kept.")),
              kIconWarning, kButtonsOkay, QStringLiteral("Upload Failed.."), 0, 0, false, true);
 }
